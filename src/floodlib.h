@@ -1,0 +1,7 @@
+#pragma once
+// Umbrella header: every public header of floodlib.
+
+#include "report/memory.h"
+#include "report/report.h"
+#include "tools/path.h"
+#include "tools/text.h"

@@ -1,0 +1,43 @@
+#pragma once
+// Progress log, numbered warnings and errors, critical errors and the
+// process-wide return code that becomes the exit code.
+
+#include <cstdio>
+
+// 0: nothing reported, 1: a warning was reported last, 2: an error.
+extern int ReturnCode;
+// Where WriteProgress writes; the runner points it at standard error.
+extern FILE* ProgressStream;
+// Where warnings and errors go; the runner points it at standard error.
+extern FILE* ErrorStream;
+
+// Current indentation of the progress log: two blanks per open "->" step.
+constexpr int kIndentCapacity = 1000;
+extern char Indent[kIndentCapacity + 1];
+
+// Writes a time-stamped, indented progress line. A format beginning with
+// "->" opens a level after the line, one beginning with "<-" closes one
+// before it. Beyond kIndentCapacity characters the indentation stops growing.
+void WriteProgress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the warning block and sets ReturnCode to 1; returns normally.
+void WriteWarning(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes the error block, empties Indent, sets ReturnCode to 2 and throws
+// std::runtime_error("Fehler").
+[[noreturn]] void WriteError(int code, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Writes the critical block naming the last component of file and the line,
+// empties Indent, sets ReturnCode to 2 and throws std::runtime_error("Problem").
+[[noreturn]] void WriteCriticalError(const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Local time of day for the log's time stamp: UTC shifted by the whole hours
+// of the time-zone offset, plus one hour in daylight-saving time.
+void GetTimeOfDay(long* hours, long* minutes, long* seconds);
+
+// The hour rule of GetTimeOfDay on given inputs: seconds since 1970 (UTC),
+// time-zone offset in minutes west of Greenwich, daylight-saving flag.
+void SplitTimeOfDay(long long epochSeconds, int minutesWest, int dstFlag, long* hours,
+                    long* minutes, long* seconds);
