@@ -3,5 +3,6 @@
 
 #include "report/memory.h"
 #include "report/report.h"
+#include "report/source_files.h"
 #include "tools/path.h"
 #include "tools/text.h"

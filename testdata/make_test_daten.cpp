@@ -1,8 +1,29 @@
 // Writes the sample folder test_daten that floodcheck reads.
 
+#include "samples.h"
+
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+
+const char* const kSampleProjection =
+    "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\",GEOGCS[\"GCS_Deutsches_Hauptdreiecksnetz\","
+    "DATUM[\"D_Deutsches_Hauptdreiecksnetz\",SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+    "PROJECTION[\"Gauss_Kruger\"],PARAMETER[\"False_Easting\",3500000.0],"
+    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",9.0],"
+    "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+
+void WriteSampleProjection(const std::string& folder, const std::string& base) {
+    const std::string name = folder + "/" + base + ".prj";
+    FILE* file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) {
+        std::perror(name.c_str());
+        return;
+    }
+    std::fputs(kSampleProjection, file);
+    std::fclose(file);
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -11,5 +32,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     mkdir(folder.c_str(), 0755);
+    WriteTerrainSamples(folder);
+    WriteRiverSamples(folder);
+    WriteParameterSamples(folder);
     return 0;
 }

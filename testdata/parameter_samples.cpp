@@ -1,0 +1,3 @@
+#include "samples.h"
+
+void WriteParameterSamples(const std::string& /*folder*/) {}

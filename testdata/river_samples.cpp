@@ -1,0 +1,3 @@
+#include "samples.h"
+
+void WriteRiverSamples(const std::string& /*folder*/) {}

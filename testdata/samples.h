@@ -1,0 +1,15 @@
+#pragma once
+// The writers of the sample folder, one per family of samples. Each takes
+// the folder (native path, no trailing slash) and writes its files into it.
+
+#include <string>
+
+// The one projection line that every sample's .prj holds.
+extern const char* const kSampleProjection;
+
+void WriteTerrainSamples(const std::string& folder);
+void WriteRiverSamples(const std::string& folder);
+void WriteParameterSamples(const std::string& folder);
+
+// Writes folder/<base>.prj with kSampleProjection.
+void WriteSampleProjection(const std::string& folder, const std::string& base);

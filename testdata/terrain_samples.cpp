@@ -1,0 +1,3 @@
+#include "samples.h"
+
+void WriteTerrainSamples(const std::string& /*folder*/) {}
