@@ -1,3 +1,4 @@
+#include "report/progress.h"
 #include "report/report.h"
 #include "support/capture.h"
 
@@ -136,6 +137,20 @@ TEST(Literals, UmlautsArePrintedAsLatin1) {
     WriteWarning(9103, "Verfügung\n");
     const std::string text = reports.ErrorText();
     EXPECT_NE(text.find("Verf\xfcgung\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CounterDue, FollowsTheThreeThresholds) {
+    EXPECT_TRUE(CounterDue(9, 7, 5000, 50000));
+    EXPECT_FALSE(CounterDue(8, 7, 5000, 50000));
+    EXPECT_TRUE(CounterDue(1, 10000, 5000, 50000));
+    EXPECT_FALSE(CounterDue(0, 10000, 5000, 50000));
+    EXPECT_TRUE(CounterDue(0, 100000, 5000, 50000));
+    EXPECT_TRUE(CounterDue(3, 0, 5000, 50000));
+    EXPECT_FALSE(CounterDue(0, 0, 5000, 50000));
 }
 
 } // namespace
