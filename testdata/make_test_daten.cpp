@@ -35,5 +35,7 @@ int main(int argc, char** argv) {
     WriteTerrainSamples(folder);
     WriteRiverSamples(folder);
     WriteParameterSamples(folder);
+    WritePointSamples(folder);
+    WriteToolsSamples(folder);
     return 0;
 }

@@ -10,6 +10,8 @@ extern const char* const kSampleProjection;
 void WriteTerrainSamples(const std::string& folder);
 void WriteRiverSamples(const std::string& folder);
 void WriteParameterSamples(const std::string& folder);
+void WritePointSamples(const std::string& folder);
+void WriteToolsSamples(const std::string& folder);
 
 // Writes folder/<base>.prj with kSampleProjection.
 void WriteSampleProjection(const std::string& folder, const std::string& base);

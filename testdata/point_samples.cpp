@@ -1,0 +1,3 @@
+#include "samples.h"
+
+void WritePointSamples(const std::string& /*folder*/) {}

@@ -1,0 +1,3 @@
+#include "samples.h"
+
+void WriteToolsSamples(const std::string& /*folder*/) {}
