@@ -11,6 +11,8 @@ const std::vector<TSuite>& SuiteTable() {
     // A suite brings its row when it is built; the order is that of a full
     // run: tools, xy, profil, nodes, quadtree, file, tri, qhull.
     static const std::vector<TSuite> table = {
+        {"profil", TestProfil},
+        {"qhull", TestQHull},
     };
     return table;
 }

@@ -1,0 +1,376 @@
+#include "shape/shape.h"
+
+#include "report/memory.h"
+#include "report/report.h"
+#include "report/source_files.h"
+#include "tools/path.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kAppendPointLine = 795;
+constexpr int kAppendPolygonLine = 1097;
+constexpr int kUnknownTypeLine = 1374;
+constexpr int kWriteObjectLine = 1417;
+constexpr const char* kWriteFailedText = "Error in fseek() or fwrite().\n";
+
+constexpr int kFieldNameLength = 10;
+constexpr int kRecordHeaderBytes = 8;
+constexpr int kPointRecordBytes = 28;
+constexpr int kPolygonFixedBytes = 52;
+// The shapefile file code, big-endian at the start of .shp and .shx.
+constexpr unsigned char kFileCode[4] = {0x00, 0x00, 0x27, 0x0a};
+
+// Opening and creating report nothing themselves; shapelib's messages about
+// files it cannot open are dropped, those about records it cannot read stay.
+bool OpeningFiles = false;
+
+void ReportLibraryError(const char* message) {
+    if (!OpeningFiles) {
+        std::fprintf(stderr, "%s\n", message);
+    }
+}
+
+SAHooks* LayerHooks() {
+    static SAHooks hooks = [] {
+        SAHooks defaults;
+        SASetupDefaultHooks(&defaults);
+        defaults.Error = ReportLibraryError;
+        return defaults;
+    }();
+    return &hooks;
+}
+
+class TQuietOpening {
+public:
+    TQuietOpening() { OpeningFiles = true; }
+    ~TQuietOpening() { OpeningFiles = false; }
+};
+
+// shapelib 1.5 checks the file code of the index only.
+bool BeginsWithFileCode(SHPHandle file) {
+    unsigned char code[4] = {};
+    return file->sHooks.FSeek(file->fpSHP, 0, SEEK_SET) == 0 &&
+           file->sHooks.FRead(code, sizeof(code), 1, file->fpSHP) == 1 &&
+           std::memcmp(code, kFileCode, sizeof(code)) == 0;
+}
+
+[[noreturn]] void StopOnFailedAssertion(const char* condition) {
+    std::fprintf(stderr, "Assertion failed: %s\n", condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Record bytes are composed byte by byte, so the host's byte order does not
+// matter.
+unsigned char* PutBigEndian32(unsigned char* at, std::int32_t value) {
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; i++) {
+        at[i] = static_cast<unsigned char>(bits >> (24 - 8 * i));
+    }
+    return at + 4;
+}
+
+unsigned char* PutLittleEndian32(unsigned char* at, std::int32_t value) {
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; i++) {
+        at[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    return at + 4;
+}
+
+unsigned char* PutLittleEndianDouble(unsigned char* at, double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int i = 0; i < 8; i++) {
+        at[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    return at + 8;
+}
+
+void ResizeRecordIndex(SHPHandle file, int capacity) {
+    // The index arrays belong to shapelib, which releases them with free().
+    size_t bytes = sizeof(unsigned int) * static_cast<size_t>(capacity);
+    void* offsets = std::realloc(file->panRecOffset, bytes);
+    if (offsets != nullptr) {
+        file->panRecOffset = static_cast<unsigned int*>(offsets);
+    }
+    void* sizes = offsets != nullptr ? std::realloc(file->panRecSize, bytes) : nullptr;
+    if (sizes == nullptr) {
+        WriteError(9201, "Es steht nicht genug Arbeitsspeicher zur Verfügung\n");
+    }
+    file->panRecSize = static_cast<unsigned int*>(sizes);
+    file->nMaxRecords = capacity;
+}
+
+// Counts a new record of recordBytes at the end of the .shp and returns its
+// index; a record that would carry the file beyond the 32-bit offsets of the
+// index is a failed write.
+int EnterRecord(SHPHandle file, long long recordBytes, int failureLine) {
+    if (file->nFileSize + static_cast<unsigned long long>(recordBytes) > UINT_MAX ||
+        file->nRecords == INT_MAX) {
+        WriteCriticalError(kShapeFile, failureLine, kWriteFailedText);
+    }
+    if (file->nRecords + 1 > file->nMaxRecords) {
+        ResizeRecordIndex(file, GrownRecordCapacity(file->nMaxRecords));
+    }
+    int index = file->nRecords++;
+    file->panRecOffset[index] = file->nFileSize;
+    file->panRecSize[index] = static_cast<unsigned int>(recordBytes - kRecordHeaderBytes);
+    file->nFileSize += static_cast<unsigned int>(recordBytes);
+    return index;
+}
+
+unsigned char* PutRecordHeader(unsigned char* at, int index, long long recordBytes) {
+    at = PutBigEndian32(at, index + 1);
+    return PutBigEndian32(at, static_cast<std::int32_t>((recordBytes - kRecordHeaderBytes) / 2));
+}
+
+bool WriteRecordBytes(SHPHandle file, int index, const unsigned char* record, long long bytes) {
+    return file->sHooks.FSeek(file->fpSHP, file->panRecOffset[index], SEEK_SET) == 0 &&
+           file->sHooks.FWrite(const_cast<unsigned char*>(record), static_cast<SAOffset>(bytes), 1,
+                               file->fpSHP) == 1;
+}
+
+// The first record starts the bounds at its first vertex. (Taking bounds that
+// are all 0.0 for "no record yet" would drop a first point at the origin.)
+void StartBoundsAtFirstRecord(SHPHandle file, int index, double x, double y) {
+    if (index == 0) {
+        file->adBoundsMin[0] = file->adBoundsMax[0] = x;
+        file->adBoundsMin[1] = file->adBoundsMax[1] = y;
+        file->adBoundsMin[2] = file->adBoundsMax[2] = 0.0;
+        file->adBoundsMin[3] = file->adBoundsMax[3] = 0.0;
+    }
+}
+
+void WidenBound(SHPHandle file, int axis, double value) {
+    if (value < file->adBoundsMin[axis]) {
+        file->adBoundsMin[axis] = value;
+    }
+    if (value > file->adBoundsMax[axis]) {
+        file->adBoundsMax[axis] = value;
+    }
+}
+
+bool IsKnownShapeType(int type) {
+    static const int kTypes[] = {SHPT_NULL,        SHPT_POINT,     SHPT_ARC,  SHPT_POLYGON,
+                                 SHPT_MULTIPOINT,  SHPT_POINTZ,    SHPT_ARCZ, SHPT_POLYGONZ,
+                                 SHPT_MULTIPOINTZ, SHPT_POINTM,    SHPT_ARCM, SHPT_POLYGONM,
+                                 SHPT_MULTIPOINTM, SHPT_MULTIPATCH};
+    for (int known : kTypes) {
+        if (type == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+char UpperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameFieldName(const char* stored, const char* wanted) {
+    for (int i = 0; i < kFieldNameLength; i++) {
+        if (UpperLetter(stored[i]) != UpperLetter(wanted[i])) {
+            return false;
+        }
+        if (stored[i] == '\0') {
+            return true;
+        }
+    }
+    return true;
+}
+
+// shapelib 1.5 only strips blanks from a name of the full 11 characters.
+void TrimTrailingBlanks(char* name) {
+    size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == ' ') {
+        name[--length] = '\0';
+    }
+}
+
+DBFFieldType ShapelibFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::FTString:
+        return FTString;
+    case TFieldType::FTInteger:
+        return FTInteger;
+    case TFieldType::FTDouble:
+        return FTDouble;
+    case TFieldType::FTLogical:
+        return FTLogical;
+    default:
+        return FTInvalid;
+    }
+}
+
+} // namespace
+
+SHPHandle SHPOpenFile(const std::string& fileName, const char* access) {
+    TQuietOpening quiet;
+    SHPHandle file = SHPOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
+    if (file != nullptr && !BeginsWithFileCode(file)) {
+        SHPClose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+SHPHandle SHPCreateFile(const std::string& fileName, int shapeType) {
+    TQuietOpening quiet;
+    return SHPCreateLL(NativeFileName(fileName).c_str(), shapeType, LayerHooks());
+}
+
+DBFHandle DBFOpenFile(const std::string& fileName, const char* access) {
+    TQuietOpening quiet;
+    return DBFOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
+}
+
+DBFHandle DBFCreateFile(const std::string& fileName) {
+    TQuietOpening quiet;
+    // The code page that shapelib's DBFCreate writes.
+    return DBFCreateLL(NativeFileName(fileName).c_str(), "LDID/87", LayerHooks());
+}
+
+int DBFFindField(DBFHandle table, const char* name) {
+    int count = DBFGetFieldCount(table);
+    for (int column = 0; column < count; column++) {
+        char stored[XBASE_FLDNAME_LEN_READ + 1] = "";
+        DBFGetFieldType(table, column, stored, nullptr, nullptr);
+        if (SameFieldName(stored, name)) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+TFieldType DBFGetFieldType(DBFHandle table, int column, char* name, int* width, int* decimals) {
+    char stored[XBASE_FLDNAME_LEN_READ + 1] = "";
+    int storedWidth = 0;
+    int storedDecimals = 0;
+    if (DBFGetFieldInfo(table, column, stored, &storedWidth, &storedDecimals) == FTInvalid) {
+        return TFieldType::FTInvalid;
+    }
+    TrimTrailingBlanks(stored);
+    if (name != nullptr) {
+        std::strcpy(name, stored);
+    }
+    if (width != nullptr) {
+        *width = storedWidth;
+    }
+    if (decimals != nullptr) {
+        *decimals = storedDecimals;
+    }
+    switch (DBFGetNativeFieldType(table, column)) {
+    case 'N':
+    case 'F':
+    case 'D':
+        return storedDecimals > 0 ? TFieldType::FTDouble : TFieldType::FTInteger;
+    case 'L':
+        return TFieldType::FTLogical;
+    default:
+        return TFieldType::FTString;
+    }
+}
+
+int DBFAddField(DBFHandle table, const char* name, TFieldType type, int width, int decimals) {
+    // shapelib 1.5 would add columns to a table with records and accept
+    // decimals for any type.
+    if (DBFGetRecordCount(table) > 0 || width < 1 || type == TFieldType::FTInvalid ||
+        (decimals != 0 && type != TFieldType::FTDouble)) {
+        return -1;
+    }
+    return ::DBFAddField(table, name, ShapelibFieldType(type), width, decimals);
+}
+
+int SHPAppendObject(SHPHandle file, SHPObject* object) {
+    if (!IsKnownShapeType(object->nSHPType)) {
+        WriteCriticalError(kShapeFile, kUnknownTypeLine, "Unbekannter Shape-Typ %d\n",
+                           object->nSHPType);
+    }
+    int index = SHPWriteObject(file, -1, object);
+    if (index < 0) {
+        WriteCriticalError(kShapeFile, kWriteObjectLine, kWriteFailedText);
+    }
+    return index;
+}
+
+int SHPAppendPoint(SHPHandle file, double x, double y) {
+    file->bUpdated = 1;
+    if (file->nShapeType != SHPT_POINT) {
+        StopOnFailedAssertion("SHPT_POINT == psSHP->nShapeType");
+    }
+    int index = EnterRecord(file, kPointRecordBytes, kAppendPointLine);
+    unsigned char record[kPointRecordBytes];
+    unsigned char* at = PutRecordHeader(record, index, kPointRecordBytes);
+    at = PutLittleEndian32(at, SHPT_POINT);
+    at = PutLittleEndianDouble(at, x);
+    PutLittleEndianDouble(at, y);
+    if (!WriteRecordBytes(file, index, record, kPointRecordBytes)) {
+        WriteCriticalError(kShapeFile, kAppendPointLine, kWriteFailedText);
+    }
+    StartBoundsAtFirstRecord(file, index, x, y);
+    WidenBound(file, 0, x);
+    WidenBound(file, 1, y);
+    WidenBound(file, 2, 0.0);
+    WidenBound(file, 3, 0.0);
+    return index;
+}
+
+int SHPAppendPolygon(SHPHandle file, const SHPObject* object) {
+    file->bUpdated = 1;
+    if (object->nSHPType != file->nShapeType && object->nSHPType != SHPT_NULL) {
+        StopOnFailedAssertion(
+            "psObject->nSHPType == psSHP->nShapeType || psObject->nSHPType == SHPT_NULL");
+    }
+    long long bytes = kPolygonFixedBytes + 4LL * object->nParts + 16LL * object->nVertices;
+    if (bytes > INT_MAX) {
+        WriteCriticalError(kShapeFile, kAppendPolygonLine, kWriteFailedText);
+    }
+    int index = EnterRecord(file, bytes, kAppendPolygonLine);
+    char* record = ReallocMemory(static_cast<char*>(nullptr), static_cast<int>(bytes));
+    unsigned char* at = PutRecordHeader(reinterpret_cast<unsigned char*>(record), index, bytes);
+    at = PutLittleEndian32(at, object->nSHPType);
+    at = PutLittleEndianDouble(at, object->dfXMin);
+    at = PutLittleEndianDouble(at, object->dfYMin);
+    at = PutLittleEndianDouble(at, object->dfXMax);
+    at = PutLittleEndianDouble(at, object->dfYMax);
+    at = PutLittleEndian32(at, object->nParts);
+    at = PutLittleEndian32(at, object->nVertices);
+    for (int part = 0; part < object->nParts; part++) {
+        at = PutLittleEndian32(at, object->panPartStart[part]);
+    }
+    for (int vertex = 0; vertex < object->nVertices; vertex++) {
+        at = PutLittleEndianDouble(at, object->padfX[vertex]);
+        at = PutLittleEndianDouble(at, object->padfY[vertex]);
+    }
+    bool written = WriteRecordBytes(file, index, reinterpret_cast<unsigned char*>(record), bytes);
+    FreeMemory(record);
+    if (!written) {
+        WriteCriticalError(kShapeFile, kAppendPolygonLine, kWriteFailedText);
+    }
+    if (object->nVertices > 0) {
+        StartBoundsAtFirstRecord(file, index, object->padfX[0], object->padfY[0]);
+    }
+    for (int vertex = 0; vertex < object->nVertices; vertex++) {
+        WidenBound(file, 0, object->padfX[vertex]);
+        WidenBound(file, 1, object->padfY[vertex]);
+    }
+    return index;
+}
+
+void SHPReserveRecords(SHPHandle file, int count) {
+    if (file->nMaxRecords < count) {
+        ResizeRecordIndex(file, count);
+    }
+}
+
+int GrownRecordCapacity(int capacity) {
+    double grown = capacity * 1.3 + 100;
+    return grown < INT_MAX ? static_cast<int>(grown) : INT_MAX;
+}

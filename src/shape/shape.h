@@ -1,0 +1,99 @@
+#pragma once
+// The shapefile and dBASE layer over shapelib. Every shapefile (".shp" with
+// its index ".shx") and every dBASE table (".dbf") the library reads or writes
+// is opened or created here, with the name turned into a native one
+// (NativeFileName) and shown as given in every message of the callers.
+//
+// Operations whose shapelib behaviour is what the library needs are called
+// under their shapelib names: SHPGetInfo, SHPReadObject, SHPDestroyObject,
+// SHPTypeName, SHPCreateSimpleObject, SHPRewindObject, SHPClose,
+// DBFGetRecordCount, DBFGetFieldCount, DBFReadDoubleAttribute,
+// DBFReadStringAttribute (blanks around the text removed, valid until the
+// next read), DBFWriteIntegerAttribute, DBFWriteDoubleAttribute, DBFClose.
+// Where the library needs another behaviour, the layer's function below has a
+// name of its own and callers use it instead of shapelib's:
+//
+//   instead of        use             why
+//   SHPOpen           SHPOpenFile     native name; the .shp file code is checked
+//   SHPCreate         SHPCreateFile   native name
+//   DBFOpen           DBFOpenFile     native name
+//   DBFCreate         DBFCreateFile   native name
+//   DBFGetFieldIndex  DBFFindField    first 10 characters, A-Z without case
+//   DBFGetFieldInfo   DBFGetFieldType every numeric column without decimals is
+//                                     an integer column; TFieldType values
+//   DBFAddField       DBFAddField     the overload taking a TFieldType
+//   SHPWriteObject    SHPAppendObject unknown types and failed writes are
+//                                     critical errors
+//
+// Opening and creating report nothing: a failure returns null and the caller
+// reports it. Numbers in tables are converted by the C library in the current
+// locale; the program keeps the "C" numeric locale. shapelib allocates its
+// handles, objects and record indexes itself; those blocks are not part of
+// the tracked memory (report/memory.h).
+
+#include <shapefil.h>
+#include <string>
+
+// The attribute column types as the library sees them.
+enum class TFieldType : unsigned char {
+    FTString = 0,
+    FTInteger = 1,
+    FTDouble = 2,
+    FTLogical = 3,
+    FTInvalid = 4
+};
+
+// Opens the shapefile of fileName's base name for access ("rb" to read): the
+// extension is replaced, ".shp" is tried before ".SHP" and ".shx" before
+// ".SHX"; the base name's letters are kept. Null when either file cannot be
+// opened or either does not begin with the shapefile file code 9994.
+SHPHandle SHPOpenFile(const std::string& fileName, const char* access);
+
+// Creates (or truncates) the ".shp" and ".shx" of fileName's base name for
+// shapes of shapeType (SHPT_*); the handle is open for update until SHPClose,
+// which writes both headers and the index. Null when a file cannot be created.
+SHPHandle SHPCreateFile(const std::string& fileName, int shapeType);
+
+// Opens the ".dbf" (then ".DBF") of fileName's base name; null on failure.
+DBFHandle DBFOpenFile(const std::string& fileName, const char* access);
+
+// Creates the ".dbf" of fileName's base name; null on failure.
+DBFHandle DBFCreateFile(const std::string& fileName);
+
+// Index of the first column whose name equals name in its first 10
+// characters, the letters A to Z compared without regard to case; -1 if none.
+int DBFFindField(DBFHandle table, const char* name);
+
+// Type of a column: 'N', 'F' and 'D' columns are FTDouble with decimals and
+// FTInteger without, 'L' is FTLogical, everything else FTString; FTInvalid
+// for a column out of range. name (at least 12 characters) receives the name
+// without trailing blanks; name, width and decimals may each be null.
+TFieldType DBFGetFieldType(DBFHandle table, int column, char* name, int* width, int* decimals);
+
+// Adds a column and returns its index; the name is cut to 10 characters.
+// -1 when the table holds records already, when decimals are given for a type
+// other than FTDouble, when width is below 1 or the type is FTInvalid.
+int DBFAddField(DBFHandle table, const char* name, TFieldType type, int width, int decimals);
+
+// Appends object through shapelib and returns the new record's index. An
+// object type that is none of the fourteen shape types is critical error 1374;
+// a failed write is critical error 1417 (the handle is left as it is).
+int SHPAppendObject(SHPHandle file, SHPObject* object);
+
+// Appends a 2-D point record at (x, y) (file units, metres here) and returns
+// its index. The file must be an SHPT_POINT file; otherwise the program stops
+// with an assertion. A failed seek or write is critical error 795.
+int SHPAppendPoint(SHPHandle file, double x, double y);
+
+// Appends object as a 2-D polygon or polyline record, reading only nSHPType,
+// nParts, panPartStart, nVertices, padfX, padfY and the X/Y extents (never Z,
+// M or part types), and returns its index. The object's type must equal the
+// file's or be SHPT_NULL; otherwise the program stops with an assertion. A
+// failed seek or write is critical error 1097.
+int SHPAppendPolygon(SHPHandle file, const SHPObject* object);
+
+// Makes room in the record index for at least count records.
+void SHPReserveRecords(SHPHandle file, int count);
+
+// Capacity of the record index after growing from capacity: ×1.3 + 100.
+int GrownRecordCapacity(int capacity);

@@ -1,0 +1,188 @@
+#include "tools/geometry.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kRadius12Line = 821;
+constexpr int kRadius13Line = 827;
+constexpr int kRadius23Line = 833;
+constexpr long double kRadiusTolerance = 0.2;
+
+constexpr int kShortSegmentALine = 2083;
+constexpr int kShortSegmentBLine = 2087;
+constexpr int kCheckPxLine = 2201;
+constexpr int kCheckPyLine = 2209;
+constexpr int kCheckQxLine = 2217;
+constexpr int kCheckQyLine = 2225;
+constexpr long double kParallelTolerance = 0.0001;
+constexpr long double kCrossingTolerance = 0.1;
+
+long double SquaredDistance(long double x1, long double y1, long double x2, long double y2) {
+    return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+}
+
+void CheckRadiusPair(long double da, long double db, int line, long double d1, long double d2,
+                     long double d3) {
+    const long double difference = da - db;
+    if (difference < -kRadiusTolerance || difference > kRadiusTolerance) {
+        WriteProgress("CR1 = %lf CR2 = %lf CR3=%lf\n", static_cast<double>(d1),
+                      static_cast<double>(d2), static_cast<double>(d3));
+        WriteCriticalError(kToolsFile, line, "Die Genauigkeit der Radien ist nicht gegeben.\n");
+    }
+}
+
+// Coordinates span the whole int range, so their differences need 64 bits.
+long double Difference(int to, int from) {
+    return static_cast<long double>(static_cast<int64_t>(to) - from);
+}
+
+// The two segments of one Calc2Schnitt call, for the report of a failed check.
+struct TSegmentPair {
+    int X1, Y1, X2, Y2, X3, Y3, X4, Y4;
+};
+
+void CheckCrossing(long double deviation, int line, const char* message,
+                   const TSegmentPair& segments, long double sx, long double sy) {
+    if (deviation <= kCrossingTolerance) {
+        return;
+    }
+    WriteProgress("%d,%d %d,%d\n", segments.X1, segments.Y1, segments.X2, segments.Y2);
+    WriteProgress("%d,%d %d,%d\n", segments.X3, segments.Y3, segments.X4, segments.Y4);
+    WriteProgress("%.2f,%.2f\n", static_cast<double>(sx), static_cast<double>(sy));
+    WriteCriticalError(kToolsFile, line, "%s", message);
+}
+
+// The first of |dy1|, |dx1|, |dy2|, |dx2| that is at least as large as each
+// of the others: 0, 1, 2 or 3 in this order.
+int GreatestDifference(long double dx1, long double dy1, long double dx2, long double dy2) {
+    const long double magnitudes[4] = {std::fabs(dy1), std::fabs(dx1), std::fabs(dy2),
+                                       std::fabs(dx2)};
+    int greatest = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (magnitudes[i] > magnitudes[greatest]) {
+            greatest = i;
+        }
+    }
+    return greatest;
+}
+
+bool BoxesApart(int a1, int a2, int b1, int b2) {
+    const bool bothSmaller = a1 < b1 && a1 < b2 && a2 < b1 && a2 < b2;
+    const bool bothGreater = a1 > b1 && a1 > b2 && a2 > b1 && a2 > b2;
+    return bothSmaller || bothGreater;
+}
+
+} // namespace
+
+bool CircumCircle(long double x1, long double y1, long double x2, long double y2, long double x3,
+                  long double y3, long double& cx, long double& cy, long double& r2) {
+    const long double g = CrossProduct(x1, y1, x2, y2, x3, y3);
+    if (g == 0) {
+        return false;
+    }
+    const long double h1 = x1 * x1 + y1 * y1;
+    const long double h2 = x2 * x2 + y2 * y2;
+    const long double h3 = x3 * x3 + y3 * y3;
+    const long double centreX = (h1 * (y2 - y3) + h2 * (y3 - y1) + h3 * (y1 - y2)) / (2 * g);
+    const long double centreY = (h1 * (x3 - x2) + h2 * (x1 - x3) + h3 * (x2 - x1)) / (2 * g);
+    const long double d1 = SquaredDistance(x1, y1, centreX, centreY);
+    const long double d2 = SquaredDistance(x2, y2, centreX, centreY);
+    const long double d3 = SquaredDistance(x3, y3, centreX, centreY);
+    CheckRadiusPair(d1, d2, kRadius12Line, d1, d2, d3);
+    CheckRadiusPair(d1, d3, kRadius13Line, d1, d2, d3);
+    CheckRadiusPair(d2, d3, kRadius23Line, d1, d2, d3);
+    cx = centreX;
+    cy = centreY;
+    r2 = d1;
+    return true;
+}
+
+bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
+                  double* sy) {
+    *sx = 0;
+    *sy = 0;
+    if (BoxesApart(x1, x2, x3, x4) || BoxesApart(y1, y2, y3, y4)) {
+        return false;
+    }
+    const long double dx1 = Difference(x2, x1);
+    const long double dy1 = Difference(y2, y1);
+    const long double dx2 = Difference(x4, x3);
+    const long double dy2 = Difference(y4, y3);
+    if (dx1 == 0 && dy1 == 0) {
+        WriteCriticalError(kToolsFile, kShortSegmentALine,
+                           "Punktabstand (%d %d) - (%d %d) ist zu klein\n", x1, y1, x2, y2);
+    }
+    if (dx2 == 0 && dy2 == 0) {
+        WriteCriticalError(kToolsFile, kShortSegmentBLine,
+                           "Punktabstand (%d %d) - (%d %d) ist zu klein\n", x3, y3, x4, y4);
+    }
+    if ((dx1 == 0 && dx2 == 0) || (dy1 == 0 && dy2 == 0)) {
+        return false;
+    }
+
+    // A side parallel to an axis gives the meeting point directly; otherwise
+    // the formula divides by the difference of greatest magnitude.
+    long double t = 0;
+    long double meetX = 0;
+    long double meetY = 0;
+    if (dx1 == 0) {
+        t = Difference(x1, x3) / dx2;
+        meetX = x1;
+        meetY = y3 + t * dy2;
+    } else if (dy1 == 0) {
+        t = Difference(y1, y3) / dy2;
+        meetX = x3 + t * dx2;
+        meetY = y1;
+    } else if (dx2 == 0) {
+        t = Difference(x3, x1) / dx1;
+        meetX = x3;
+        meetY = y1 + t * dy1;
+    } else if (dy2 == 0) {
+        t = Difference(y3, y1) / dy1;
+        meetX = x1 + t * dx1;
+        meetY = y3;
+    } else {
+        if (std::fabs(dy2 / dy1 - dx2 / dx1) < kParallelTolerance ||
+            std::fabs(dy1 / dy2 - dx1 / dx2) < kParallelTolerance) {
+            return false;
+        }
+        switch (GreatestDifference(dx1, dy1, dx2, dy2)) {
+        case 0:
+            t = (Difference(x1, x3) + Difference(y3, y1) * dx1 / dy1) / (dx2 - dy2 * dx1 / dy1);
+            meetX = x3 + t * dx2;
+            meetY = y3 + t * dy2;
+            break;
+        case 1:
+            t = (y1 + Difference(x3, x1) / dx1 * dy1 - y3) / (dy2 - dx2 / dx1 * dy1);
+            meetX = x3 + t * dx2;
+            meetY = y3 + t * dy2;
+            break;
+        case 2:
+            t = (x3 + Difference(y1, y3) / dy2 * dx2 - x1) / (dx1 - dy1 / dy2 * dx2);
+            meetX = x1 + t * dx1;
+            meetY = y1 + t * dy1;
+            break;
+        default:
+            t = (y3 + Difference(x1, x3) / dx2 * dy2 - y1) / (dy1 - dx1 / dx2 * dy2);
+            meetX = x1 + t * dx1;
+            meetY = y1 + t * dy1;
+            break;
+        }
+    }
+
+    const long double u = dx1 != 0 ? (meetX - x1) / dx1 : (meetY - y1) / dy1;
+    const long double v = dx2 != 0 ? (meetX - x3) / dx2 : (meetY - y3) / dy2;
+    const TSegmentPair segments{x1, y1, x2, y2, x3, y3, x4, y4};
+    CheckCrossing(std::fabs(x1 + u * dx1 - meetX), kCheckPxLine, "TPX nicht korrekt", segments,
+                  meetX, meetY);
+    CheckCrossing(std::fabs(y1 + u * dy1 - meetY), kCheckPyLine, "TPY nicht korrekt", segments,
+                  meetX, meetY);
+    CheckCrossing(std::fabs(x3 + v * dx2 - meetX), kCheckQxLine, "TSX nicht korrekt", segments,
+                  meetX, meetY);
+    CheckCrossing(std::fabs(y3 + v * dy2 - meetY), kCheckQyLine, "TSY nicht korrekt", segments,
+                  meetX, meetY);
+    *sx = static_cast<double>(meetX);
+    *sy = static_cast<double>(meetY);
+    return u >= 0 && u <= 1 && v >= 0 && v <= 1;
+}

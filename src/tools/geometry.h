@@ -1,0 +1,109 @@
+#pragma once
+// The plane primitives behind all geometry of the library: side test,
+// circumcircle, segment crossing and point in polygon. Coordinates are
+// centimetres; every intermediate value is a long double (64-bit mantissa),
+// because the tolerances are absolute while products of coordinates reach
+// 10^18 and beyond.
+
+#include "report/report.h"
+#include "report/source_files.h"
+#include "xy/points.h"
+
+#include <cmath>
+
+// Twice the signed area of the triangle 1, 2, 3: positive when point 3 lies
+// to the left of the directed line 1 -> 2, negative to its right, 0 on it.
+inline long double CrossProduct(long double x1, long double y1, long double x2, long double y2,
+                                long double x3, long double y3) {
+    return (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
+}
+
+// The circumcircle of the triangle 1, 2, 3: centre (cx, cy) and squared
+// radius r2 (cm^2). Returns false, leaving the out-parameters unchanged, when
+// the points are exactly collinear. Throws the critical error of the tools
+// module (lines 821, 827, 833) when the squared distances of the centre to
+// the points differ by more than 0.2 cm^2.
+bool CircumCircle(long double x1, long double y1, long double x2, long double y2, long double x3,
+                  long double y3, long double& cx, long double& cy, long double& r2);
+
+// Whether the segment (x1,y1)-(x2,y2) crosses the segment (x3,y3)-(x4,y4),
+// end points included. *sx, *sy receive the meeting point of the two lines,
+// also when it lies outside a segment; they stay (0, 0) when the boxes of the
+// segments are apart or the segments are parallel. Throws the critical error
+// of the tools module for a segment of length 0 (lines 2083, 2087) and when
+// the meeting point fails its 0.1 cm check (lines 2201, 2209, 2217, 2225).
+bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
+                  double* sy);
+
+// Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
+// borders; -1 when the two coincide. Part of IsInside.
+inline int WindingQuadrant(long double vx, long double vy, long double x, long double y) {
+    if (vx < x && vy <= y) {
+        return 0;
+    }
+    if (vx >= x && vy < y) {
+        return 1;
+    }
+    if (vx > x && vy >= y) {
+        return 2;
+    }
+    if (vx <= x && vy > y) {
+        return 3;
+    }
+    return -1;
+}
+
+// The winding of the closed polygon around (x, y) in quarter turns: 0
+// outside, 4 inside a counter-clockwise ring, -4 inside a clockwise one
+// (multiples for rings that wind more than once), -1 on a vertex or within
+// 0.005 cm of an edge. A polygon without points gives 0. Throws the critical
+// error of the tools header (line 99) for a null polygon.
+inline int IsInside(TXYZList* polygon, double x, double y) {
+    constexpr int kNoPolygonLine = 99;
+    constexpr long double kOnEdge = 0.005;
+    if (polygon == nullptr) {
+        WriteCriticalError(kToolsHeader, kNoPolygonLine,
+                           "IsInside wurde ohne Polygon aufgerufen.\n");
+    }
+    if (polygon->empty()) {
+        return 0;
+    }
+    const long double px = x;
+    const long double py = y;
+    // The ring is closed implicitly: the last vertex precedes the first.
+    long double prevX = polygon->back()->X;
+    long double prevY = polygon->back()->Y;
+    int prevQuadrant = WindingQuadrant(prevX, prevY, px, py);
+    if (prevQuadrant < 0) {
+        return -1;
+    }
+    int sum = 0;
+    for (const TXYZ* vertex : *polygon) {
+        const long double vx = vertex->X;
+        const long double vy = vertex->Y;
+        const int quadrant = WindingQuadrant(vx, vy, px, py);
+        if (quadrant < 0) {
+            return -1;
+        }
+        if (quadrant == (prevQuadrant + 1) % 4) {
+            ++sum;
+        } else if (quadrant == (prevQuadrant + 3) % 4) {
+            --sum;
+        } else if (quadrant == (prevQuadrant + 2) % 4) {
+            // The edge passes the point diagonally: the side of its crossing
+            // with the horizontal through the point decides the direction.
+            if (std::fabs(vy - prevY) < kOnEdge) {
+                return -1;
+            }
+            const long double crossX = prevX + (vx - prevX) * (py - prevY) / (vy - prevY);
+            if (std::fabs(px - crossX) < kOnEdge) {
+                return -1;
+            }
+            sum += ((px > crossX) != (vy > prevY)) ? 2 : -2;
+        }
+        prevX = vx;
+        prevY = vy;
+        prevQuadrant = quadrant;
+    }
+    return sum;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The nodes a triangulation can connect, copied into a flat array in k-d
+// order, and the search for the third node of a triangle on one side of an
+// edge. A site's position in the array is its id throughout a triangulation.
+
+#include <cstdint>
+#include <vector>
+
+class TNode;
+class TNodeList;
+
+// The plane position (cm) and the number of one indexed node.
+struct TSite {
+    int X;
+    int Y;
+    int Nr;
+};
+
+class TTriangulationSites {
+public:
+    // Copies every node of the list's quadtree (so of nodes at one place only
+    // the one the tree holds) with its current coordinates. The list must be
+    // sorted and must not move until the sites are dropped.
+    explicit TTriangulationSites(TNodeList* nodes);
+
+    // The id of an indexed node; -1 for a node outside the tree.
+    int IdOf(const TNode* node) const;
+
+    // The third site of the Delaunay triangle on the left of a -> b: among the
+    // sites that lie within the circle through a, b and the point 256 edge
+    // lengths to the left of the edge's integer midpoint (radius + 0.001 cm),
+    // at least 1e-7 to the left (CrossProduct) and whose Nr differs from a's
+    // and b's, the one whose circle with a and b holds no other; co-circular
+    // sites are decided by the exact in-circle sign and a fixed tie-break, so
+    // the answer does not depend on the order of the search. -1 when there is
+    // no such site. Throws the critical error of CircumCircle.
+    int FindThirdSite(int a, int b) const;
+
+    std::vector<TSite> Sites;
+    // The node behind each site.
+    std::vector<TNode*> Nodes;
+
+private:
+    struct TBox {
+        double MinX;
+        double MaxX;
+        double MinY;
+        double MaxY;
+    };
+    class TSearch;
+
+    void BuildTree(int low, int high, int depth);
+    void SearchTree(TSearch& search, int low, int high, int depth, const TBox& box) const;
+
+    TBox Bounds{};
+    // The determinant of the in-circle test fits 128 bits while the sites
+    // span less than this (cm).
+    bool ExactInCircle = true;
+};

@@ -1,0 +1,267 @@
+#include "xy/nodes.h"
+
+#include "report/progress.h"
+#include "report/report.h"
+#include "report/source_files.h"
+#include "xy/elements.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Deleting nodes or their edge indexes reports every this many nodes.
+constexpr int kFreedReportStep = 100000;
+// The array grows by 10 % plus this many entries at a time.
+constexpr double kGrowthFactor = 1.1;
+constexpr double kGrowthStep = 100000.0;
+
+bool FreedReportDue(long long done) {
+    return CounterDue(0, done, kFreedReportStep, kFreedReportStep);
+}
+
+// Adds an offset in 64 bits; a result beyond the int range wraps, so that the
+// opposite move still restores the value exactly.
+int Moved(int value, int64_t offset) {
+    return static_cast<int>(static_cast<uint32_t>(value + offset));
+}
+
+} // namespace
+
+TNode::~TNode() {
+    ClearEdgeIndex();
+}
+
+void TNode::ClearEdgeIndex() {
+    while (EdgeIndex != nullptr) {
+        TEdgeIndex* next = EdgeIndex->Next;
+        delete EdgeIndex;
+        EdgeIndex = next;
+    }
+}
+
+TNodeList::~TNodeList() {
+    Clear();
+}
+
+void TNodeList::GrowIfFull() {
+    if (capacity() >= size() + 1) {
+        return;
+    }
+    const double wanted = static_cast<double>(capacity()) * kGrowthFactor + kGrowthStep;
+    if (wanted > static_cast<double>(INT_MAX)) {
+        throw std::length_error("TNodeList::Add");
+    }
+    reserve(static_cast<size_t>(static_cast<int>(wanted)));
+    WriteProgress("Kapazität der Knotenliste wurde auf %d erhöht\n", static_cast<int>(capacity()));
+}
+
+void TNodeList::Add(TNode* node) {
+    GrowIfFull();
+    push_back(node);
+    if (IsBoxEmpty()) {
+        MaxNr = node->Nr;
+        MinX = MaxX = node->X;
+        MinY = MaxY = node->Y;
+        return;
+    }
+    MaxNr = std::max(MaxNr, node->Nr);
+    MinX = std::min(MinX, node->X);
+    MaxX = std::max(MaxX, node->X);
+    MinY = std::min(MinY, node->Y);
+    MaxY = std::max(MaxY, node->Y);
+}
+
+bool TNodeList::IsOutsideBox(const TNode* node) const {
+    return node->X < MinX || node->X > MaxX || node->Y < MinY || node->Y > MaxY;
+}
+
+bool TNodeList::AddWithQuadTree(TNode* node) {
+    constexpr int kOutsideBoxLine = 890;
+    if (IsOutsideBox(node)) {
+        WriteCriticalError(kXyFile, kOutsideBoxLine,
+                           "AddWithQuadTree\tfunktioniert nicht mit Knoten die ausserhalb "
+                           "legen\nKnoten %d %d %d\nBounding Box %d %d\t%d %d\n",
+                           node->Nr, node->X, node->Y, MinX, MaxX, MinY, MaxY);
+    }
+    if (QuadTree == nullptr) {
+        QuadTree = new TNodeQuadTree();
+    }
+    if (!QuadTree->Insert(MinX, MaxX, MinY, MaxY, node)) {
+        return false;
+    }
+    Add(node);
+    return true;
+}
+
+bool TNodeList::AddUnique(TNode* node) {
+    for (const TNode* present : *this) {
+        if (present->Nr == node->Nr) {
+            return false;
+        }
+    }
+    Add(node);
+    return true;
+}
+
+void TNodeList::ReleaseIndex() {
+    delete QuadTree;
+    QuadTree = nullptr;
+}
+
+void TNodeList::InitQuadTree(int minX, int minY, int maxX, int maxY) {
+    ReleaseIndex();
+    QuadTree = new TNodeQuadTree();
+    MinX = minX;
+    MinY = minY;
+    MaxX = maxX;
+    MaxY = maxY;
+}
+
+void TNodeList::Sort() {
+    WriteProgress("->Sortieren der Knoten gestartet\n");
+    WriteProgress("->Löschen und Neuaufbauen des Suchbaumes der Knoten gestartet\n");
+    ReleaseIndex();
+    QuadTree = new TNodeQuadTree();
+    WriteProgress("<-Löschen und Neuaufbauen des Suchbaumes der Knoten beendet\n");
+    for (TNode* node : *this) {
+        QuadTree->Insert(MinX, MaxX, MinY, MaxY, node);
+    }
+    WriteProgress("<-Sortieren der Knoten beendet\n");
+}
+
+void TNodeList::SortByNumber() {
+    WriteProgress("->Sortieren der Knoten gestartet\n");
+    std::sort(begin(), end(), [](const TNode* a, const TNode* b) { return a->Nr < b->Nr; });
+    WriteProgress("<-Sortieren der Knoten beendet\n");
+}
+
+TNode* TNodeList::FindByNumber(int nr) const {
+    long long lo = 0;
+    long long hi = static_cast<long long>(size()) - 1;
+    while (hi >= lo) {
+        const long long mid = (lo + hi) / 2;
+        TNode* node = (*this)[static_cast<size_t>(mid)];
+        if (nr < node->Nr) {
+            hi = mid - 1;
+        } else if (nr == node->Nr) {
+            return node;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return nullptr;
+}
+
+TNode* TNodeList::FindNode(int x, int y) const {
+    if (empty() || QuadTree == nullptr) {
+        return nullptr;
+    }
+    return QuadTree->Find(x, y, MinX, MaxX, MinY, MaxY);
+}
+
+TNodeList* TNodeList::FindInCircle(double x, double y, double r) {
+    if (CircleList == nullptr) {
+        CircleList = new TNodeList();
+    } else {
+        CircleList->clear(); // borrowed nodes: forget them, never delete
+    }
+    if (!empty() && QuadTree != nullptr) {
+        QuadTree->FindInCircle(x, y, r, CircleList, MinX, MaxX, MinY, MaxY);
+    }
+    return CircleList;
+}
+
+void TNodeList::ClearEdgeIndex() {
+    if (empty()) {
+        return;
+    }
+    WriteProgress("->Löschen des Knoten/Kanten-Index gestartet\n");
+    const int total = static_cast<int>(size());
+    int done = 0;
+    for (TNode* node : *this) {
+        node->ClearEdgeIndex();
+        ++done;
+        if (FreedReportDue(done)) {
+            WriteProgress("%d von %d Objekte freigegeben\n", done, total);
+        }
+    }
+    WriteProgress("<-Löschen des Knoten/Kanten-Index beendet\n");
+}
+
+void TNodeList::MoveBy(int64_t dx, int64_t dy) {
+    for (TNode* node : *this) {
+        node->X = Moved(node->X, dx);
+        node->Y = Moved(node->Y, dy);
+    }
+    MinX = Moved(MinX, dx);
+    MaxX = Moved(MaxX, dx);
+    MinY = Moved(MinY, dy);
+    MaxY = Moved(MaxY, dy);
+}
+
+void TNodeList::Shift() {
+    WriteProgress("->Verschiebung des Koordinatensystems gestartet\n");
+    ShiftX = MinX;
+    ShiftY = MinY;
+    MoveBy(-static_cast<int64_t>(ShiftX), -static_cast<int64_t>(ShiftY));
+    WriteProgress("<-Verschiebung des Koordinatensystems beendet\n");
+}
+
+void TNodeList::Unshift() {
+    WriteProgress("->Zurückverschiebung des Koordinatensystems gestartet\n");
+    MoveBy(ShiftX, ShiftY);
+    ShiftX = 0;
+    ShiftY = 0;
+    WriteProgress("<-Zurückverschiebung des Koordinatensystems beendet\n");
+}
+
+void TNodeList::Clear() {
+    WriteProgress("->Löschen des Suchbaumes der Knoten gestartet\n");
+    ReleaseIndex();
+    WriteProgress("<-Löschen des Suchbaumes der Knoten beendet\n");
+    if (CircleList != nullptr) {
+        CircleList->clear(); // borrowed nodes
+        delete CircleList;
+        CircleList = nullptr;
+    }
+    if (!empty()) {
+        const int total = static_cast<int>(size());
+        int deleted = 0;
+        for (TNode* node : *this) {
+            delete node;
+            ++deleted;
+            if (FreedReportDue(deleted)) {
+                WriteProgress("%d von %d Objekte freigegeben\n", deleted, total);
+            }
+        }
+        WriteProgress("%d Objekte freigegeben\n", deleted);
+    }
+    clear();
+    MaxNr = -1;
+    MinX = 1;
+    MaxX = 0;
+    MinY = 1;
+    MaxY = 0;
+    ShiftX = 0;
+    ShiftY = 0;
+}
+
+TNodeList* TNodeList::Copy() const {
+    auto copy = std::make_unique<TNodeList>();
+    copy->reserve(size());
+    for (const TNode* node : *this) {
+        copy->push_back(new TNode(*node));
+    }
+    copy->MaxNr = MaxNr;
+    copy->MinX = MinX;
+    copy->MaxX = MaxX;
+    copy->MinY = MinY;
+    copy->MaxY = MaxY;
+    copy->ShiftX = ShiftX;
+    copy->ShiftY = ShiftY;
+    return copy.release();
+}

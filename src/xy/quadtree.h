@@ -1,0 +1,223 @@
+#pragma once
+// Point quadtree over a fixed rectangle: every tree node holds at most one
+// item, inner nodes as well as leaves. The tree never stores its rectangle;
+// every operation is given the root rectangle (minX, maxX, minY, maxY) and
+// halves it on the way down. Only the items' X and Y (int, cm) are used.
+//
+// TList is the list type that receives the finds of FindInCircle (items are
+// appended with push_back, the list's own bookkeeping is not touched); TItem
+// is the item type (TXYZ or TNode).
+
+#include "report/report.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// Integer midpoint of [low, high]: the sum is formed in 64 bits so that large
+// coordinates do not overflow, and halved by an arithmetic shift, so an odd
+// negative sum rounds toward minus infinity (-3 gives -2).
+inline int QuadTreeMidpoint(int low, int high) {
+    return static_cast<int>((static_cast<int64_t>(low) + high) >> 1);
+}
+
+template <class TList, class TItem> class TQuadTree {
+public:
+    // Child for X < midX and Y >= midY.
+    TQuadTree* NorthWest = nullptr;
+    // Child for X >= midX and Y >= midY.
+    TQuadTree* NorthEast = nullptr;
+    // Child for X < midX and Y < midY.
+    TQuadTree* SouthWest = nullptr;
+    // Child for X >= midX and Y < midY.
+    TQuadTree* SouthEast = nullptr;
+    // The one item of this node, borrowed from the owning list; may be null.
+    TItem* Item = nullptr;
+
+    // An empty tree: one node without item and children.
+    TQuadTree() = default;
+    // A tree of one node holding item (borrowed, not owned).
+    explicit TQuadTree(TItem* item) : Item(item) {}
+    // Releases all subtrees; the items are left untouched.
+    ~TQuadTree() {
+        if (Pool != nullptr && Pool->Root == this) {
+            delete Pool;
+        }
+    }
+    TQuadTree(const TQuadTree&) = delete;
+    TQuadTree& operator=(const TQuadTree&) = delete;
+
+    // Stores item below this node, whose rectangle is the given one. Answers
+    // false (nothing stored) if an item with equal X and Y is present. An item
+    // outside the rectangle is still stored, on its side at every level.
+    bool Insert(int minX, int maxX, int minY, int maxY, TItem* item);
+
+    // The item with exactly these X and Y, or null.
+    TItem* Find(int x, int y, int minX, int maxX, int minY, int maxY) const;
+
+    // Appends to result every item whose distance from (x, y) is at most r
+    // (cm; the circle is closed), in pre-order: a node's own item, then the
+    // finds of its SouthWest, NorthWest, SouthEast and NorthEast subtrees.
+    // Quarters whose half-planes cannot meet the circle are skipped. Items
+    // already in result stay. Answers the number of items appended.
+    int FindInCircle(double x, double y, double r, TList* result, int minX, int maxX, int minY,
+                     int maxY) const;
+
+    // Writes one progress line "%.2f,%.2f\n" (metres) per item, children in
+    // the order NorthWest, NorthEast, SouthEast, SouthWest; answers the count.
+    int Dump() const;
+
+private:
+    // Tree nodes below a root come from chunks owned by the root, so that a
+    // terrain-sized tree is built and released without one allocation per node.
+    struct TPool {
+        explicit TPool(TQuadTree* root) : Root(root) {}
+        TQuadTree* Root;
+        std::vector<std::unique_ptr<TQuadTree[]>> Chunks;
+        size_t Used = 0;
+        size_t ChunkSize = 0;
+    };
+    static constexpr size_t kFirstChunkSize = 64;
+    static constexpr size_t kLargestChunkSize = 65536;
+
+    struct TCircle {
+        double X;
+        double Y;
+        double RadiusSquared;
+        double Left;
+        double Right;
+        double Bottom;
+        double Top;
+    };
+
+    // Shared by every node of one tree; owned by the node it names as Root.
+    TPool* Pool = nullptr;
+
+    TQuadTree* NewChild(TItem* item);
+    static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
+                               int minX, int maxX, int minY, int maxY);
+};
+
+template <class TList, class TItem>
+TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TItem* item) {
+    if (Pool == nullptr) {
+        Pool = new TPool(this);
+    }
+    TPool& pool = *Pool;
+    if (pool.Used == pool.ChunkSize) {
+        pool.ChunkSize =
+            pool.Chunks.empty() ? kFirstChunkSize : std::min(pool.ChunkSize * 2, kLargestChunkSize);
+        pool.Chunks.push_back(std::make_unique<TQuadTree[]>(pool.ChunkSize));
+        pool.Used = 0;
+    }
+    TQuadTree* child = &pool.Chunks.back()[pool.Used++];
+    child->Item = item;
+    child->Pool = Pool;
+    return child;
+}
+
+template <class TList, class TItem>
+bool TQuadTree<TList, TItem>::Insert(int minX, int maxX, int minY, int maxY, TItem* item) {
+    TQuadTree* node = this;
+    if (node->Item == nullptr) {
+        node->Item = item;
+        return true;
+    }
+    for (;;) {
+        if (node->Item->X == item->X && node->Item->Y == item->Y) {
+            return false;
+        }
+        const int midX = QuadTreeMidpoint(minX, maxX);
+        const int midY = QuadTreeMidpoint(minY, maxY);
+        const bool east = item->X >= midX;
+        const bool north = item->Y >= midY;
+        TQuadTree** child = north ? (east ? &node->NorthEast : &node->NorthWest)
+                                  : (east ? &node->SouthEast : &node->SouthWest);
+        (east ? minX : maxX) = midX;
+        (north ? minY : maxY) = midY;
+        if (*child == nullptr) {
+            *child = NewChild(item);
+            return true;
+        }
+        node = *child;
+    }
+}
+
+template <class TList, class TItem>
+TItem* TQuadTree<TList, TItem>::Find(int x, int y, int minX, int maxX, int minY, int maxY) const {
+    const TQuadTree* node = this;
+    while (node != nullptr && node->Item != nullptr) {
+        if (node->Item->X == x && node->Item->Y == y) {
+            return node->Item;
+        }
+        const int midX = QuadTreeMidpoint(minX, maxX);
+        const int midY = QuadTreeMidpoint(minY, maxY);
+        const bool east = x >= midX;
+        const bool north = y >= midY;
+        node = north ? (east ? node->NorthEast : node->NorthWest)
+                     : (east ? node->SouthEast : node->SouthWest);
+        (east ? minX : maxX) = midX;
+        (north ? minY : maxY) = midY;
+    }
+    return nullptr;
+}
+
+template <class TList, class TItem>
+int TQuadTree<TList, TItem>::FindInCircle(double x, double y, double r, TList* result, int minX,
+                                          int maxX, int minY, int maxY) const {
+    if (Item == nullptr) {
+        return 0;
+    }
+    const TCircle circle{x, y, r * r, x - r, x + r, y - r, y + r};
+    return CollectInCircle(this, circle, result, minX, maxX, minY, maxY);
+}
+
+template <class TList, class TItem>
+int TQuadTree<TList, TItem>::CollectInCircle(const TQuadTree* node, const TCircle& circle,
+                                             TList* result, int minX, int maxX, int minY,
+                                             int maxY) {
+    // Every node below the root holds an item, so only the root can be empty.
+    int found = 0;
+    const double dx = static_cast<double>(node->Item->X) - circle.X;
+    const double dy = static_cast<double>(node->Item->Y) - circle.Y;
+    if (circle.RadiusSquared >= dx * dx + dy * dy) {
+        result->push_back(node->Item);
+        found = 1;
+    }
+    const int midX = QuadTreeMidpoint(minX, maxX);
+    const int midY = QuadTreeMidpoint(minY, maxY);
+    const bool west = midX > circle.Left;
+    const bool east = midX <= circle.Right;
+    const bool south = midY > circle.Bottom;
+    const bool north = midY <= circle.Top;
+    if (node->SouthWest != nullptr && west && south) {
+        found += CollectInCircle(node->SouthWest, circle, result, minX, midX, minY, midY);
+    }
+    if (node->NorthWest != nullptr && west && north) {
+        found += CollectInCircle(node->NorthWest, circle, result, minX, midX, midY, maxY);
+    }
+    if (node->SouthEast != nullptr && east && south) {
+        found += CollectInCircle(node->SouthEast, circle, result, midX, maxX, minY, midY);
+    }
+    if (node->NorthEast != nullptr && east && north) {
+        found += CollectInCircle(node->NorthEast, circle, result, midX, maxX, midY, maxY);
+    }
+    return found;
+}
+
+template <class TList, class TItem> int TQuadTree<TList, TItem>::Dump() const {
+    if (Item == nullptr) {
+        return 0;
+    }
+    WriteProgress("%.2f,%.2f\n", Item->X * 0.01, Item->Y * 0.01);
+    int written = 1;
+    for (const TQuadTree* child : {NorthWest, NorthEast, SouthEast, SouthWest}) {
+        if (child != nullptr) {
+            written += child->Dump();
+        }
+    }
+    return written;
+}

@@ -1,0 +1,267 @@
+#include "tools/geometry.h"
+
+#include "support/capture.h"
+#include "support/critical_block.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs call, which must end in a critical error, and checks the whole block.
+template <class Call>
+void ExpectCriticalError(Call call, const std::string& file, int line, const std::string& message) {
+    TCapturedReports reports;
+    EXPECT_THROW(call(), std::runtime_error);
+    EXPECT_EQ(reports.ErrorText(), CriticalBlock(file, line, message));
+    EXPECT_EQ(ReturnCode, 2);
+}
+
+struct TCrossCase {
+    long double X1, Y1, X2, Y2, X3, Y3;
+    long double Expected;
+};
+
+TEST(CrossProduct, GivesTwiceTheSignedArea) {
+    const TCrossCase cases[] = {
+        {0, 0, 1, 0, 0, 1, 1},
+        {0, 0, 0, 1, 1, 0, -1},
+        {0, 0, 1, 1, 3, 3, 0},
+        {2, 1, 6, 1, 4, 5, 16},
+        // Products near 4e18 whose difference is -1: exact only with a
+        // 64-bit mantissa (a double is 512 apart there).
+        {0, 0, 2000000000, 1999999999, 1999999999, 1999999998, -1},
+    };
+    for (const TCrossCase& c : cases) {
+        EXPECT_EQ(CrossProduct(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3), c.Expected)
+            << c.X2 << "," << c.Y2 << " " << c.X3 << "," << c.Y3;
+    }
+}
+
+struct TCircleCase {
+    long double X1, Y1, X2, Y2, X3, Y3;
+    double Cx, Cy, Radius, Tolerance;
+};
+
+TEST(CircumCircle, FindsCentreAndSquaredRadius) {
+    const TCircleCase cases[] = {
+        {0, 0, 2, 0, 0, 2, 1.0, 1.0, std::sqrt(2.0), 1e-12},
+        {1, 1, 3, 4, 3, 6, -1.75, 5.0, 4.8541, 0.001},
+        // Small triangles at real-world coordinates: long double keeps the
+        // three squared distances within the 0.2 accuracy check.
+        {350083339, 587315140, 350083554, 587315565, 350080924, 587315903, 350082266.676,
+         587315949.352, 1343.476, 0.01},
+        {350083339, 587315140, 350083554, 587315565, 350081510, 587317062, 350082265.674,
+         587315949.859, 1344.582, 0.01},
+    };
+    for (const TCircleCase& c : cases) {
+        long double cx = 0;
+        long double cy = 0;
+        long double r2 = 0;
+        ASSERT_TRUE(CircumCircle(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3, cx, cy, r2));
+        EXPECT_NEAR(static_cast<double>(cx), c.Cx, c.Tolerance);
+        EXPECT_NEAR(static_cast<double>(cy), c.Cy, c.Tolerance);
+        EXPECT_NEAR(std::sqrt(static_cast<double>(r2)), c.Radius, c.Tolerance);
+    }
+}
+
+TEST(CircumCircle, CollinearPointsLeaveOutParametersUnchanged) {
+    TCapturedReports reports;
+    long double cx = 7;
+    long double cy = 8;
+    long double r2 = 9;
+    EXPECT_FALSE(CircumCircle(3, 4, 3, 6, 3, 7, cx, cy, r2));
+    EXPECT_FALSE(CircumCircle(0, 0, 5, 5, -2, -2, cx, cy, r2));
+    EXPECT_EQ(cx, 7);
+    EXPECT_EQ(cy, 8);
+    EXPECT_EQ(r2, 9);
+    EXPECT_EQ(reports.ErrorText(), "");
+}
+
+TEST(CircumCircle, InaccurateRadiiAreCriticalAfterReportingThem) {
+    // A flat triangle across most of the int range: the centre lies so far
+    // away that even long double cannot keep the squared radii together.
+    TCapturedReports reports;
+    long double cx = 0;
+    long double cy = 0;
+    long double r2 = 0;
+    EXPECT_THROW(CircumCircle(2000000000, 2000000000, 1799671372, 1131609335, 1899835688,
+                              1565804668, cx, cy, r2),
+                 std::runtime_error);
+    const std::string errors = reports.ErrorText();
+    EXPECT_NE(errors.find("Datei: tools.cpp\nZeile: 8"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Die Genauigkeit der Radien ist nicht gegeben.\n"), std::string::npos);
+    EXPECT_NE(reports.ProgressText().find("CR1 = "), std::string::npos);
+    EXPECT_EQ(r2, 0);
+}
+
+struct TSegmentCase {
+    int X1, Y1, X2, Y2, X3, Y3, X4, Y4;
+    bool Crosses;
+    double Sx, Sy;
+};
+
+class Calc2SchnittCase : public testing::TestWithParam<TSegmentCase> {};
+
+TEST_P(Calc2SchnittCase, AnswersAndMeetingPoint) {
+    const TSegmentCase& c = GetParam();
+    TCapturedReports reports;
+    double sx = -1;
+    double sy = -1;
+    EXPECT_EQ(Calc2Schnitt(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3, c.X4, c.Y4, &sx, &sy), c.Crosses);
+    EXPECT_NEAR(sx, c.Sx, 0.01);
+    EXPECT_NEAR(sy, c.Sy, 0.01);
+    EXPECT_EQ(reports.ErrorText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, Calc2SchnittCase,
+    testing::Values(
+        // Diagonals, a vertical and a sloped second segment.
+        TSegmentCase{0, 0, 10, 10, 0, 10, 10, 0, true, 5, 5},
+        TSegmentCase{0, 0, 10, 0, 5, -5, 5, 5, true, 5, 0},
+        TSegmentCase{0, 0, 10, 0, 8, -1, 12, 3, true, 9, 0},
+        TSegmentCase{1, 1, 4, 4, 1, 4, 4, 1, true, 2.5, 2.5},
+        // One formula per difference of greatest magnitude: |dy1|, |dx1|,
+        // |dy2|, |dx2|.
+        TSegmentCase{0, 0, 2, 10, 0, 6, 4, 4, true, 12.0 / 11, 60.0 / 11},
+        TSegmentCase{0, 0, 10, 2, 6, 0, 4, 4, true, 60.0 / 11, 12.0 / 11},
+        TSegmentCase{0, 6, 4, 4, 0, 0, 2, 10, true, 12.0 / 11, 60.0 / 11},
+        TSegmentCase{6, 0, 4, 4, 0, 0, 10, 2, true, 60.0 / 11, 12.0 / 11},
+        // End points count: a shared end point and a T-junction.
+        TSegmentCase{0, 0, 10, 10, 10, 10, 20, 0, true, 10, 10},
+        TSegmentCase{0, 0, 10, 0, 5, 0, 5, 5, true, 5, 0},
+        // Parallel: on one line, by the boxes, vertical, within the 0.0001
+        // slope tolerance.
+        TSegmentCase{0, 0, 10, 0, 5, 0, 15, 0, false, 0, 0},
+        TSegmentCase{0, 0, 10, 0, 0, 5, 10, 5, false, 0, 0},
+        TSegmentCase{1, 1, 1, 4, 4, 4, 4, 1, false, 0, 0},
+        TSegmentCase{0, 0, 0, 10, 0, 5, 0, 15, false, 0, 0},
+        TSegmentCase{0, 0, 100000, 100000, 0, 5, 100000, 100004, false, 0, 0},
+        // Slopes 1 and 0.999 are not parallel: they meet at the shared end.
+        TSegmentCase{0, 0, 10000, 10000, 0, 10, 10000, 10000, true, 10000, 10000},
+        // Boxes apart; boxes overlapping but the lines meet outside both.
+        TSegmentCase{0, 0, 1, 1, 5, -5, 6, -6, false, 0, 0},
+        TSegmentCase{0, 0, 10, 10, 8, 0, 12, 2, false, -8, -8},
+        // Real-world coordinates, each pair in both orders.
+        TSegmentCase{350000000, 580000000, 350000100, 580000200, 350000060, 580000060, 350000060,
+                     580000250, true, 350000060.0, 580000120.0},
+        TSegmentCase{350000060, 580000060, 350000060, 580000250, 350000000, 580000000, 350000100,
+                     580000200, true, 350000060.0, 580000120.0},
+        TSegmentCase{350000000, 580000000, 350000110, 580000200, 349999390, 579998780, 350000890,
+                     580001750, true, 350000075.39, 580000137.08},
+        TSegmentCase{349999390, 579998780, 350000890, 580001750, 350000000, 580000000, 350000110,
+                     580000200, true, 350000075.39, 580000137.08},
+        // Differences beyond the 32-bit range.
+        TSegmentCase{-2000000000, -2000000000, 2000000000, 2000000000, -2000000000, 2000000000,
+                     2000000000, -2000000000, true, 0, 0},
+        TSegmentCase{-2100000000, 7, 2100000000, 7, 5, -2100000000, 5, 2100000000, true, 5, 7}));
+
+TEST(Calc2Schnitt, ZeroLengthSegmentIsCritical) {
+    double sx = 0;
+    double sy = 0;
+    ExpectCriticalError([&] { Calc2Schnitt(3, 4, 3, 4, 0, 0, 10, 10, &sx, &sy); }, "tools.cpp",
+                        2083, "Punktabstand (3 4) - (3 4) ist zu klein\n");
+    ExpectCriticalError([&] { Calc2Schnitt(0, 0, 10, 10, 6, 7, 6, 7, &sx, &sy); }, "tools.cpp",
+                        2087, "Punktabstand (6 7) - (6 7) ist zu klein\n");
+}
+
+TEST(Calc2Schnitt, BoxRejectionComesBeforeTheLengthCheck) {
+    TCapturedReports reports;
+    double sx = 1;
+    double sy = 1;
+    EXPECT_FALSE(Calc2Schnitt(50, 50, 50, 50, 0, 0, 10, 10, &sx, &sy));
+    EXPECT_EQ(sx, 0);
+    EXPECT_EQ(sy, 0);
+    EXPECT_EQ(reports.ErrorText(), "");
+}
+
+struct TFailedCheckCase {
+    int X1, Y1, X2, Y2, X3, Y3, X4, Y4;
+    int Line;
+    const char* Message;
+};
+
+TEST(Calc2Schnitt, MeetingPointOffTheLineIsCriticalAfterReportingIt) {
+    // Nearly vertical segments of 4e9 cm: one rounding step of the meeting
+    // point's x, times the steep slope, moves the point off the line.
+    const TFailedCheckCase cases[] = {
+        {-50641416, -1999999737, -50641415, 1999999757, -652872051, 345229438, 812299476, 253597994,
+         2209, "TPY nicht korrekt"},
+        {-175396419, 297890056, 929740934, 609147185, 604972878, -1999999581, 604972879, 1999999117,
+         2225, "TSY nicht korrekt"},
+    };
+    for (const TFailedCheckCase& c : cases) {
+        TCapturedReports reports;
+        double sx = 0;
+        double sy = 0;
+        EXPECT_THROW(Calc2Schnitt(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3, c.X4, c.Y4, &sx, &sy),
+                     std::runtime_error);
+        EXPECT_EQ(reports.ErrorText(), CriticalBlock("tools.cpp", c.Line, c.Message));
+        const std::string progress = reports.ProgressText();
+        const std::string segmentA = std::to_string(c.X1) + "," + std::to_string(c.Y1) + " " +
+                                     std::to_string(c.X2) + "," + std::to_string(c.Y2) + "\n";
+        const std::string segmentB = std::to_string(c.X3) + "," + std::to_string(c.Y3) + " " +
+                                     std::to_string(c.X4) + "," + std::to_string(c.Y4) + "\n";
+        EXPECT_NE(progress.find(segmentA), std::string::npos) << progress;
+        EXPECT_NE(progress.find(segmentB), std::string::npos) << progress;
+        // The out-parameters keep the zeros of the first step.
+        EXPECT_EQ(sx, 0);
+        EXPECT_EQ(sy, 0);
+    }
+}
+
+struct TInsideCase {
+    const char* Name;
+    std::vector<std::pair<int, int>> Ring;
+    double X, Y;
+    int Expected;
+};
+
+TEST(IsInside, WindingInQuarterTurns) {
+    const std::vector<std::pair<int, int>> ccwSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const std::vector<std::pair<int, int>> cwSquare = {{2, 3}, {2, 0}, {0, 0}, {0, 2}};
+    const std::vector<std::pair<int, int>> diamond = {{0, -2}, {2, 0}, {0, 2}, {-2, 0}};
+    const std::vector<std::pair<int, int>> twice = {{0, 0}, {2, 0}, {2, 2}, {0, 2},
+                                                    {0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const TInsideCase cases[] = {
+        {"empty", {}, 1, 1, 0},
+        {"on single vertex", {{2, 3}}, 2, 3, -1},
+        {"off single vertex", {{2, 3}}, 1, 1, 0},
+        {"on two-point ring", {{2, 3}, {2, 0}}, 2, 1, -1},
+        {"ccw inside", ccwSquare, 1, 1, 4},
+        {"ccw outside", ccwSquare, 3, 3, 0},
+        {"ccw vertex", ccwSquare, 2, 2, -1},
+        {"ccw vertical edge", ccwSquare, 2, 1, -1},
+        {"ccw horizontal edge", ccwSquare, 1, 0, -1},
+        {"ccw closing repeat", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 1, 1, 4},
+        {"cw inside", cwSquare, 1, 1, -4},
+        {"cw outside", cwSquare, 3, 3, 0},
+        {"cw on edge", cwSquare, 2, 2, -1},
+        {"wound twice", twice, 1, 1, 8},
+        // The 0.005 cm band, measured along x, on an edge passed diagonally.
+        {"band inside", diamond, 0.998, 0.998, -1},
+        {"band outside", diamond, 1.002, 1.002, -1},
+        {"beyond band inside", diamond, 0.996, 0.996, 4},
+        {"beyond band outside", diamond, 1.004, 1.004, 0},
+        {"diamond centre", diamond, 0, 0.5, 4},
+    };
+    for (const TInsideCase& c : cases) {
+        // Appended past AddPoint: IsInside reads the ring, not the bounds.
+        TXYZList polygon;
+        for (const auto& v : c.Ring) {
+            polygon.push_back(new TXYZ(v.first, v.second, 0));
+        }
+        EXPECT_EQ(IsInside(&polygon, c.X, c.Y), c.Expected) << c.Name;
+    }
+}
+
+TEST(IsInside, NullPolygonIsCritical) {
+    ExpectCriticalError([] { IsInside(nullptr, 0, 0); }, "tools.h", 99,
+                        "IsInside wurde ohne Polygon aufgerufen.\n");
+}
+
+} // namespace
