@@ -155,13 +155,14 @@ struct TAxisCut {
 constexpr TAxisCut kAxisCuts[] = {{640, 0}, {1377, 1}, {2051, 0}, {2890, 2}, {3544, 0}, {4163, 1}};
 
 // File order of the pieces (chain index from upstream) and whether each is
-// drawn against the flow, so that the joins meet every pairing of ends.
+// drawn against the flow: the joins meet all four pairings of ends and the
+// joined axis runs downstream.
 struct TAxisPieceOrder {
     int Piece;
     bool Reversed;
 };
-constexpr TAxisPieceOrder kAxisFileOrder[] = {{3, false}, {0, true}, {5, false}, {1, false},
-                                              {6, true},  {2, true}, {4, false}};
+constexpr TAxisPieceOrder kAxisFileOrder[] = {{3, false}, {4, true}, {0, true}, {5, false},
+                                              {1, false}, {6, true}, {2, true}};
 
 std::vector<TSampleVertex> AxisLine() {
     TSampleRandom random(0xA7C5E);
@@ -205,7 +206,7 @@ void WriteAxis(const std::string& folder) {
     for (const TAxisPieceOrder& order : kAxisFileOrder) {
         TSamplePart piece = pieces[order.Piece];
         if (order.Reversed) {
-            piece.assign(piece.rbegin(), piece.rend());
+            std::reverse(piece.begin(), piece.end());
         }
         shapes.push_back({piece});
     }
@@ -257,7 +258,7 @@ TSamplePart Trace(double km, int halfCount, bool reversed, bool withHeights,
         trace.push_back(ValleyPoint(s + 4.0 * (random->Uniform() - 0.5), offset, z));
     }
     if (reversed) {
-        trace.assign(trace.rbegin(), trace.rend());
+        std::reverse(trace.begin(), trace.end());
     }
     return trace;
 }

@@ -13,13 +13,13 @@ long long Orientation(const TMeshPoint& a, const TMeshPoint& b, const TMeshPoint
 
 // Positive when d lies inside the circle through the counter-clockwise a, b, c.
 // The super triangle keeps the differences below 2^31, so 128 bits are exact.
-bool InCircle(const TMeshPoint& a, const TMeshPoint& b, const TMeshPoint& c,
-              const TMeshPoint& d) {
+bool InCircle(const TMeshPoint& a, const TMeshPoint& b, const TMeshPoint& c, const TMeshPoint& d) {
     const Int128 ax = a.X - d.X, ay = a.Y - d.Y;
     const Int128 bx = b.X - d.X, by = b.Y - d.Y;
     const Int128 cx = c.X - d.X, cy = c.Y - d.Y;
     const Int128 al = ax * ax + ay * ay, bl = bx * bx + by * by, cl = cx * cx + cy * cy;
-    const Int128 det = ax * (by * cl - bl * cy) - ay * (bx * cl - bl * cx) + al * (bx * cy - by * cx);
+    const Int128 det =
+        ax * (by * cl - bl * cy) - ay * (bx * cl - bl * cx) + al * (bx * cy - by * cx);
     return det > 0;
 }
 
@@ -65,9 +65,10 @@ std::vector<TMeshTriangle> DelaunayTriangles(const std::vector<TMeshPoint>& inpu
             }
         }
         for (const TDirectedEdge& e : cavity) {
-            const bool shared = std::any_of(cavity.begin(), cavity.end(), [&](const TDirectedEdge& o) {
-                return o.From == e.To && o.To == e.From;
-            });
+            const bool shared =
+                std::any_of(cavity.begin(), cavity.end(), [&](const TDirectedEdge& o) {
+                    return o.From == e.To && o.To == e.From;
+                });
             if (!shared)
                 kept.push_back({e.From, e.To, i});
         }
@@ -92,7 +93,8 @@ std::vector<int> ConvexHull(const std::vector<TMeshPoint>& points) {
     for (int pass = 0; pass < 2; ++pass) {
         const size_t start = k;
         for (int index : order) {
-            while (k >= start + 2 && Orientation(points[hull[k - 2]], points[hull[k - 1]], points[index]) <= 0)
+            while (k >= start + 2 &&
+                   Orientation(points[hull[k - 2]], points[hull[k - 1]], points[index]) <= 0)
                 --k;
             hull[k++] = index;
         }
@@ -113,7 +115,8 @@ int PointInRing(const std::vector<TMeshPoint>& ring, long long x, long long y) {
             std::min(a.Y, b.Y) <= y && y <= std::max(a.Y, b.Y))
             return 2;
         if ((a.Y > y) != (b.Y > y)) {
-            const long double crossX = a.X + static_cast<long double>(b.X - a.X) * (y - a.Y) / (b.Y - a.Y);
+            const long double crossX =
+                a.X + static_cast<long double>(b.X - a.X) * (y - a.Y) / (b.Y - a.Y);
             if (x < crossX)
                 inside = !inside;
         }

@@ -11,7 +11,13 @@ const std::vector<TSuite>& SuiteTable() {
     // A suite brings its row when it is built; the order is that of a full
     // run: tools, xy, profil, nodes, quadtree, file, tri, qhull.
     static const std::vector<TSuite> table = {
+        {"tools", TestTools},
+        {"xy", TestXY},
         {"profil", TestProfil},
+        {"nodes", TestNodes},
+        {"quadtree", TestQuadTree},
+        {"file", TestFile},
+        {"tri", TestTri},
         {"qhull", TestQHull},
     };
     return table;

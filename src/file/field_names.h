@@ -13,8 +13,8 @@ inline constexpr std::initializer_list<const char*> kWspFieldNames = {
 inline constexpr std::initializer_list<const char*> kTypeFieldNames = {"TYP",  "Typ",  "typ",
                                                                        "TYPE", "Type", "type"};
 
-// Whether text equals one of names exactly.
-inline bool IsOneOf(const char* text, std::initializer_list<const char*> names) {
+// Whether text equals one of names (any range of texts) exactly.
+template <class TNames> bool IsOneOf(const char* text, const TNames& names) {
     for (const char* name : names) {
         if (std::strcmp(text, name) == 0) {
             return true;

@@ -1,6 +1,7 @@
 #include "parameter/parameter.h"
 
 #include "file/parfile.h"
+#include "file/units.h"
 #include "report/report.h"
 #include "tools/text.h"
 
@@ -66,10 +67,6 @@ const char* ValueText(const std::string& argument, const TOption& option) {
 
 bool ReadNumber(const char* text, double* value) {
     return text != nullptr && std::sscanf(text, "%lf", value) == 1;
-}
-
-int RoundedAwayFromZero(double metres) {
-    return static_cast<int>(metres < 0 ? metres * 100 - 0.5 : metres * 100 + 0.5);
 }
 
 // value in format, or "<default>" when it was not given.
@@ -254,15 +251,15 @@ void HandleDelta(TParameter* p, const TOption& option, const std::string& argume
     double metres = 0;
     if (ReadNumber(ValueText(argument, option), &metres)) {
         p->DeltaVonGiven = true;
-        p->DeltaVon = RoundedAwayFromZero(metres);
+        p->DeltaVon = MetresToWsp(metres);
     }
     if (ReadNumber(TextFrom(argument, firstComma + 1), &metres)) {
         p->DeltaBisGiven = true;
-        p->DeltaBis = RoundedAwayFromZero(metres);
+        p->DeltaBis = MetresToWsp(metres);
     }
     if (ReadNumber(TextFrom(argument, secondComma + 1), &metres)) {
         p->DeltaDiffGiven = true;
-        p->DeltaDiff = static_cast<int>(metres * 100 + 0.5);
+        p->DeltaDiff = MetresToCm(metres);
     }
     p->DeltaGiven = true;
     WriteProgress("Delta: Von = %s Bis = %s Diff = %s\n",

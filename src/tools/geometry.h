@@ -58,7 +58,7 @@ inline int WindingQuadrant(long double vx, long double vy, long double x, long d
 // (multiples for rings that wind more than once), -1 on a vertex or within
 // 0.005 cm of an edge. A polygon without points gives 0. Throws the critical
 // error of the tools header (line 99) for a null polygon.
-inline int IsInside(TXYZList* polygon, double x, double y) {
+inline int IsInside(const TXYZList* polygon, double x, double y) {
     constexpr int kNoPolygonLine = 99;
     constexpr long double kOnEdge = 0.005;
     if (polygon == nullptr) {

@@ -14,24 +14,29 @@ constexpr double kOnLine = 0.0001;
 
 constexpr double kPi = 3.14159265358979323846;
 
-} // namespace
+// The line through a and b, prepared once for many distance queries: the
+// rotation that turns the direction a -> b onto the positive x axis.
+struct TDirectedLine {
+    const TXYZ* A;
+    bool Vertical;
+    bool Horizontal;
+    bool Upwards;
+    bool Westwards;
+    double Sin;
+    double Cos;
+};
 
-double SignedDistance(const TXYZ* a, const TXYZ* b, const TXYZ* c) {
+TDirectedLine MakeLine(const TXYZ* a, const TXYZ* b) {
     const double dx = static_cast<double>(b->X) - a->X;
     const double dy = static_cast<double>(b->Y) - a->Y;
-    const double cx = static_cast<double>(c->X) - a->X;
-    const double cy = static_cast<double>(c->Y) - a->Y;
     if (std::fabs(dx) < kOnLine && std::fabs(dy) < kOnLine) {
         WriteError(kPointsTooClose, "Die Punkte liegen zu dicht zusammen");
     }
-    if (std::fabs(dx) < kOnLine) {
-        return b->Y > a->Y ? -cx : cx;
+    TDirectedLine line{a, std::fabs(dx) < kOnLine, false, b->Y > a->Y, b->X < a->X, 0, 1};
+    line.Horizontal = !line.Vertical && std::fabs(dy) < kOnLine;
+    if (line.Vertical || line.Horizontal) {
+        return line;
     }
-    if (std::fabs(dy) < kOnLine) {
-        return b->X < a->X ? -cy : cy;
-    }
-    // Rotating the direction a -> b onto the positive x axis leaves the
-    // distance in the y coordinate of c - a.
     double theta = std::atan(dy / dx);
     if (dx < 0) {
         theta += kPi;
@@ -42,14 +47,40 @@ double SignedDistance(const TXYZ* a, const TXYZ* b, const TXYZ* c) {
     if (theta >= 2 * kPi) {
         theta -= 2 * kPi;
     }
-    return std::sin(-theta) * cx + std::cos(-theta) * cy;
+    line.Sin = std::sin(-theta);
+    line.Cos = std::cos(-theta);
+    return line;
+}
+
+// The y coordinate of c - a after the rotation; the axis-parallel lines
+// need no trigonometry.
+double DistanceFrom(const TDirectedLine& line, const TXYZ* c) {
+    const double cx = static_cast<double>(c->X) - line.A->X;
+    const double cy = static_cast<double>(c->Y) - line.A->Y;
+    if (line.Vertical) {
+        return line.Upwards ? -cx : cx;
+    }
+    if (line.Horizontal) {
+        return line.Westwards ? -cy : cy;
+    }
+    return line.Sin * cx + line.Cos * cy;
+}
+
+} // namespace
+
+double SignedDistance(const TXYZ* a, const TXYZ* b, const TXYZ* c) {
+    return DistanceFrom(MakeLine(a, b), c);
 }
 
 TXYZ* FindFarthestPoint(const TXYZList* points, const TXYZ* a, const TXYZ* b) {
+    if (points->empty()) {
+        return nullptr;
+    }
+    const TDirectedLine line = MakeLine(a, b);
     double best = kOnLine;
     TXYZ* farthest = nullptr;
     for (TXYZ* point : *points) {
-        const double distance = SignedDistance(a, b, point);
+        const double distance = DistanceFrom(line, point);
         if (distance > best) {
             best = distance;
             farthest = point;

@@ -49,9 +49,10 @@ private:
     };
     class TSearch;
 
-    void BuildTree(int low, int high, int depth);
     void SearchTree(TSearch& search, int low, int high, int depth, const TBox& box) const;
 
+    // The split coordinate of the k-d range whose middle is the index.
+    std::vector<int> Splits;
     TBox Bounds{};
     // The determinant of the in-circle test fits 128 bits while the sites
     // span less than this (cm).

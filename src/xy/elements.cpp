@@ -1,5 +1,6 @@
 #include "xy/elements.h"
 
+#include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "xy/nodes.h"
@@ -43,7 +44,8 @@ template <class T, class AfterEach> void DeleteAll(std::vector<T*>& list, AfterE
         delete object;
         afterEach();
         ++deleted;
-        if (deleted % kFreeProgressInterval == 0) {
+        // No debug level here: only the always-due counts are reported.
+        if (CounterDue(0, deleted, kFreeProgressInterval, kFreeProgressInterval)) {
             WriteProgress("%d von %d Objekte freigegeben\n", deleted, total);
         }
     }
@@ -116,7 +118,7 @@ TEdge::TEdge(TNode* a, TNode* b) {
 
 TEdgeList::TEdgeList() : Count(0), MeanLength(0.0) {}
 
-TEdgeList::~TEdgeList() noexcept(false) {
+TEdgeList::~TEdgeList() {
     Clear();
 }
 

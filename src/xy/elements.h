@@ -78,8 +78,9 @@ class TEdgeVector : public std::vector<TEdge*> {};
 class TEdgeList {
 public:
     TEdgeList();
-    // Clear, so it throws like Clear when Count went out of step.
-    ~TEdgeList() noexcept(false);
+    // Clear. Destructors cannot throw: a Count out of step first found here
+    // ends the process after its critical block.
+    ~TEdgeList();
     TEdgeList(const TEdgeList&) = delete;
     TEdgeList& operator=(const TEdgeList&) = delete;
 

@@ -87,8 +87,7 @@ int TXYZList::LocatePoint(int x, int y) const {
     if (x < MinX || x > MaxX || y < MinY || y > MaxY) {
         return 0;
     }
-    // IsInside only reads the ring.
-    const int alpha = IsInside(const_cast<TXYZList*>(this), x, y);
+    const int alpha = IsInside(this, x, y);
     if (alpha == 0) {
         return 0;
     }

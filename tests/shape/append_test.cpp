@@ -3,6 +3,7 @@
 #include "shape/shape.h"
 #include "support/capture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -228,10 +229,10 @@ TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
     };
     const TFailure failures[] = {
         {SHPT_POINT, "Zeile: 795\n", [](SHPHandle file) { SHPAppendPoint(file, 1, 2); }, true},
-        {SHPT_POLYGON, "Zeile: 1097\n",
-         [&](SHPHandle file) { SHPAppendPolygon(file, &polygon); }, true},
-        {SHPT_POLYGON, "Zeile: 1417\n",
-         [&](SHPHandle file) { SHPAppendObject(file, &polygon); }, false},
+        {SHPT_POLYGON, "Zeile: 1097\n", [&](SHPHandle file) { SHPAppendPolygon(file, &polygon); },
+         true},
+        {SHPT_POLYGON, "Zeile: 1417\n", [&](SHPHandle file) { SHPAppendObject(file, &polygon); },
+         false},
     };
     for (const TFailure& failure : failures) {
         TCapturedReports reports;

@@ -36,7 +36,7 @@ protected:
         Table = DBFOpenFile(WriteTable(Folder + base, columns), "rb");
         ASSERT_NE(Table, nullptr);
     }
-    std::string Folder = FreshFolder("dbf_tables");
+    std::string Folder = FreshTestFolder();
     DBFHandle Table = nullptr;
 };
 
@@ -51,9 +51,10 @@ TEST_F(DBFTableTest, FindFieldComparesTheFirstTenCharactersWithoutCase) {
         int Column;
     };
     const TLookup lookups[] = {
-        {"WASSERSTAN", 0},  {"WASSERSTAND", 0}, {"wasserstandXYZ", 0}, {"Topo", 1},
-        {"TOPO", 1},        {"Z", -1},          {"ZZ", 3},             {"zz", 3},
-        {"H\xf6he", 4},     {"H\xd6HE", -1},    {"Hoehe", -1},         {"", -1},
+        {"WASSERSTAN", 0}, {"WASSERSTAND", 0}, {"wasserstandXYZ", 0},
+        {"Topo", 1},       {"TOPO", 1},        {"Z", -1},
+        {"ZZ", 3},         {"zz", 3},          {"H\xf6he", 4},
+        {"H\xd6HE", -1},   {"Hoehe", -1},      {"", -1},
         {"WASSERSTA", -1},
     };
     for (const TLookup& lookup : lookups) {
@@ -62,38 +63,26 @@ TEST_F(DBFTableTest, FindFieldComparesTheFirstTenCharactersWithoutCase) {
 }
 
 TEST_F(DBFTableTest, FieldTypesCallEveryNumericColumnWithoutDecimalsInteger) {
-    Open("types", {{"N5", 'N', 5, 0},
-                   {"N10", 'N', 10, 0},
-                   {"N19", 'N', 19, 0},
-                   {"N10D2", 'N', 10, 2},
-                   {"F12", 'F', 12, 0},
-                   {"F12D3", 'F', 12, 3},
-                   {"DATUM", 'D', 8, 0},
-                   {"FLAG", 'L', 1, 0},
-                   {"TEXT", 'C', 20, 0},
-                   {"MEMO", 'M', 10, 0}});
-    const TFieldType expected[] = {TFieldType::FTInteger, TFieldType::FTInteger,
-                                   TFieldType::FTInteger, TFieldType::FTDouble,
-                                   TFieldType::FTInteger, TFieldType::FTDouble,
-                                   TFieldType::FTInteger, TFieldType::FTLogical,
-                                   TFieldType::FTString,  TFieldType::FTString};
-    for (int column = 0; column < 10; column++) {
+    const std::vector<TColumn> columns = {
+        {"N5", 'N', 5, 0},    {"N10", 'N', 10, 0},   {"N19", 'N', 19, 0},  {"N10D2", 'N', 10, 2},
+        {"F12", 'F', 12, 0},  {"F12D3", 'F', 12, 3}, {"DATUM", 'D', 8, 0}, {"FLAG", 'L', 1, 0},
+        {"TEXT", 'C', 20, 0}, {"MEMO", 'M', 10, 0}};
+    const TFieldType expected[] = {
+        TFieldType::FTInteger, TFieldType::FTInteger, TFieldType::FTInteger, TFieldType::FTDouble,
+        TFieldType::FTInteger, TFieldType::FTDouble,  TFieldType::FTInteger, TFieldType::FTLogical,
+        TFieldType::FTString,  TFieldType::FTString};
+    Open("types", columns);
+    for (size_t column = 0; column < columns.size(); column++) {
         char name[12] = "";
         int width = -1;
         int decimals = -1;
-        EXPECT_EQ(DBFGetFieldType(Table, column, name, &width, &decimals), expected[column])
-            << "column " << column;
-        EXPECT_EQ(width, DBFGetFieldInfo(Table, column, nullptr, nullptr, nullptr) == FTInvalid
-                             ? -1
-                             : width);
+        EXPECT_EQ(DBFGetFieldType(Table, static_cast<int>(column), name, &width, &decimals),
+                  expected[column])
+            << columns[column].Name;
+        EXPECT_STREQ(name, columns[column].Name);
+        EXPECT_EQ(width, columns[column].Width) << columns[column].Name;
+        EXPECT_EQ(decimals, columns[column].Decimals) << columns[column].Name;
     }
-    char name[12] = "";
-    int width = 0;
-    int decimals = 0;
-    EXPECT_EQ(DBFGetFieldType(Table, 5, name, &width, &decimals), TFieldType::FTDouble);
-    EXPECT_STREQ(name, "F12D3");
-    EXPECT_EQ(width, 12);
-    EXPECT_EQ(decimals, 3);
     EXPECT_EQ(DBFGetFieldType(Table, 10, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
     EXPECT_EQ(DBFGetFieldType(Table, -1, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
     EXPECT_EQ(static_cast<int>(TFieldType::FTInvalid), 4);
@@ -119,7 +108,7 @@ TEST_F(DBFTableTest, AttributesReadWithoutTheirSurroundingBlanks) {
     DBFAddField(table, "TYP", TFieldType::FTString, 12, 0);
     DBFAddField(table, "HOEHE", TFieldType::FTDouble, 10, 2);
     DBFWriteStringAttribute(table, 0, 0, "   Damm   ");
-    DBFWriteStringAttribute(table, 0, 1, "");
+    // Column 1 of record 0 is never written: shapelib leaves it blank.
     DBFWriteStringAttribute(table, 1, 0, "Rohr 1");
     DBFWriteDoubleAttribute(table, 1, 1, -12.345);
     DBFClose(table);

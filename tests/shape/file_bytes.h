@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -38,4 +39,17 @@ inline std::string FreshFolder(const std::string& name) {
     std::filesystem::remove_all(name);
     std::filesystem::create_directories(name);
     return name + "/";
+}
+
+// A fresh folder named after the running test, so that tests run in parallel
+// never share files.
+inline std::string FreshTestFolder() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return FreshFolder(name);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -103,6 +104,11 @@ struct TSegmentCase {
     bool Crosses;
     double Sx, Sy;
 };
+
+void PrintTo(const TSegmentCase& c, std::ostream* out) {
+    *out << "(" << c.X1 << "," << c.Y1 << ")-(" << c.X2 << "," << c.Y2 << ") with (" << c.X3 << ","
+         << c.Y3 << ")-(" << c.X4 << "," << c.Y4 << ")";
+}
 
 class Calc2SchnittCase : public testing::TestWithParam<TSegmentCase> {};
 

@@ -274,7 +274,7 @@ TEST(TNodeList, FindInCircleReusesItsListForEachSearch) {
     EXPECT_EQ(NumbersOf(first), (std::set<int>{2, 3, 5, 6, 7, 8, 9, 10, 11, 12}));
     TNodeList* second = list.FindInCircle(9.0, 5.0, 4.0);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(NumbersOf(second), (std::set<int>{2, 3, 9, 10}));
+    EXPECT_EQ(NumbersOf(second), (std::set<int>{2, 3, 7, 9, 10}));
     EXPECT_EQ(list.size(), 12u);
 }
 

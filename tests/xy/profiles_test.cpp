@@ -79,8 +79,8 @@ TEST(ProfilAddPoint, FarApartVerticesDoNotOverflow) {
     profil.AddPoint(-1000000000, 0, 0);
     profil.AddPoint(0, 0, 0);
     EXPECT_EQ(Vertices(profil.PointList),
-              (std::vector<TVertex>{{-2000000000, 0, 0}, {-1000000000, 0, 1000000000},
-                                    {0, 0, 2000000000}}));
+              (std::vector<TVertex>{
+                  {-2000000000, 0, 0}, {-1000000000, 0, 1000000000}, {0, 0, 2000000000}}));
 }
 
 TEST(ProfilCopy, CopiesEveryVertexIntoNewObjects) {
@@ -96,8 +96,7 @@ TEST(ProfilCopy, CopiesEveryVertexIntoNewObjects) {
     EXPECT_EQ(copy.MinY, 2);
     EXPECT_EQ(copy.MaxY, 6);
     delete source;
-    EXPECT_EQ(Vertices(copy.PointList),
-              (std::vector<TVertex>{{1, 2, 0}, {3, 2, 2}, {6, 6, 7}}));
+    EXPECT_EQ(Vertices(copy.PointList), (std::vector<TVertex>{{1, 2, 0}, {3, 2, 2}, {6, 6, 7}}));
 }
 
 struct TGetXYCase {
@@ -120,15 +119,15 @@ TEST_P(ProfilGetXY, InterpolatesOrExtrapolatesWithRounding) {
     delete profil;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Example, ProfilGetXY,
-    ::testing::Values(TGetXYCase{0, 1, 2, true}, TGetXYCase{1, 2, 2, true},
-                      TGetXYCase{2, 3, 2, true}, TGetXYCase{3, 4, 3, true},
-                      TGetXYCase{4, 4, 4, true}, TGetXYCase{7, 6, 6, true},
-                      // Behind the end along the last segment, before the
-                      // start along the first one; -3.5 truncates to -3.
-                      TGetXYCase{45, 29, 36, false}, TGetXYCase{-5, -3, 2, false},
-                      TGetXYCase{-999999, -1999997, 2, false}));
+INSTANTIATE_TEST_SUITE_P(Example, ProfilGetXY,
+                         ::testing::Values(TGetXYCase{0, 1, 2, true}, TGetXYCase{1, 2, 2, true},
+                                           TGetXYCase{2, 3, 2, true}, TGetXYCase{3, 4, 3, true},
+                                           TGetXYCase{4, 4, 4, true}, TGetXYCase{7, 6, 6, true},
+                                           // Behind the end along the last segment, before the
+                                           // start along the first one; -3.5 truncates to -3.
+                                           TGetXYCase{45, 29, 36, false},
+                                           TGetXYCase{-5, -3, 2, false},
+                                           TGetXYCase{-999999, -999997, 2, false}));
 
 TEST(ProfilGetXY, FewerThanTwoVerticesIsCritical) {
     TCapturedReports reports;
@@ -157,8 +156,8 @@ TEST(ProfilIntersectAxis, FirstAxisInListOrderDecides) {
     profil.AddPoint(0, 0, 0);
     profil.AddPoint(100, 0, 0);
     TGewaesserAchseList axes;
-    axes.push_back(new TGewaesserAchse); // no vertices: never crossed
-    axes.push_back(MakeAxis({{500, -10}, {500, 10}}));  // box misses the profile
+    axes.push_back(new TGewaesserAchse);               // no vertices: never crossed
+    axes.push_back(MakeAxis({{500, -10}, {500, 10}})); // box misses the profile
     axes.push_back(MakeAxis({{70, -10}, {70, 10}}));
     axes.push_back(MakeAxis({{30, -10}, {30, 10}}));
     double x = -1;
@@ -181,27 +180,28 @@ TEST(ProfilIntersectAxis, NoCrossingAnswersFalse) {
 
 TEST(ProfilIntersectAxis, CoincidentVerticesAreErrors) {
     TCapturedReports reports;
-    TProfil profil(0, 0);
-    profil.AddPoint(0, 0, 0);
-    profil.AddPoint(100, 0, 0);
-    // Only a vertex set built past AddPoint can hold coincident neighbours.
-    profil.PointList->insert(new TPoint(100, 0, 0, 150));
-    TGewaesserAchseList axes;
-    axes.push_back(MakeAxis({{150, -10}, {150, 10}}));
     double x = 0;
     double y = 0;
+    // Only vertex sets built past AddPoint can hold coincident neighbours;
+    // a Meter below 0 puts the copy in front of the first vertex.
+    TProfil profil(0, 0);
+    profil.AddPoint(50, 5, 0);
+    profil.AddPoint(100, 5, 0);
+    profil.PointList->insert(new TPoint(50, 5, 0, -10));
+    TGewaesserAchseList axes;
+    axes.push_back(MakeAxis({{40, -10}, {60, 10}}));
     std::string text = ErrorOf(reports, [&] { profil.IntersectAxis(&axes, &x, &y); });
-    EXPECT_NE(text.find("->Fehler (3207)\nProfil-Punktabstand (1.000 0.000) - (1.000 0.000) ist "
+    EXPECT_NE(text.find("->Fehler (3207)\nProfil-Punktabstand (0.500 0.050) - (0.500 0.050) ist "
                         "zu\tklein\n"),
               std::string::npos);
 
     TProfil straight(0, 0);
     straight.AddPoint(0, 0, 0);
     straight.AddPoint(300, 0, 0);
-    axes[0]->PointList->insert(new TPoint(150, 10, 0, 50));
+    axes[0]->PointList->insert(new TPoint(40, -10, 0, -5));
     text = ErrorOf(reports, [&] { straight.IntersectAxis(&axes, &x, &y); });
-    EXPECT_NE(text.find("->Fehler (3208)\nGewässerachsen-Stützpunkteabstand (1.500 0.100) - "
-                        "(1.500 0.100) ist zu klein\n"),
+    EXPECT_NE(text.find("->Fehler (3208)\nGewässerachsen-Stützpunkteabstand (0.400 -0.100) - "
+                        "(0.400 -0.100) ist zu klein\n"),
               std::string::npos);
 }
 

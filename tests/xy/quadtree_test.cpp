@@ -219,6 +219,10 @@ struct TRandomCase {
     std::vector<double> Radii;
 };
 
+void PrintTo(const TRandomCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class QuadTreeRandom : public ::testing::TestWithParam<TRandomCase> {};
 
 int Draw(std::mt19937_64& random, int low, int high) {

@@ -1,0 +1,65 @@
+#include "file/dgm.h"
+
+#include "file/dgm_read.h"
+#include "report/report.h"
+#include "report/source_files.h"
+#include "tools/edgelist.h"
+#include "tools/path.h"
+#include "tools/text.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+constexpr int kNoNodeListLine = 123;
+constexpr int kNoElementListLine = 124;
+
+TFileHandle OpenForReading(const std::string& fileName, const char* mode, const std::string& name) {
+    TFileHandle file(OpenFile(fileName, mode));
+    if (file == nullptr)
+        WriteError(2201, "Konnte '%s' nicht zum Lesen öffnen\n", name.c_str());
+    return file;
+}
+
+bool UsesBoundary(const TXYZList* boundary) {
+    return boundary != nullptr && boundary->size() > 2;
+}
+
+bool InsideBoundary(const TXYZList* boundary, int x, int y) {
+    return !UsesBoundary(boundary) || boundary->LocatePoint(x, y) != 0;
+}
+
+void AddTerrainNode(TNodeList* nodes, int nr, int x, int y, int z) {
+    nodes->Add(new TNode(nr, x, y, z, kNoWsp));
+}
+
+bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
+             TXYZList* boundary, int debug) {
+    WriteProgress("->Laden des DGM in Datei '%s' gestartet\n", fileName.c_str());
+    if (nodes == nullptr)
+        WriteCriticalError(kFileFile, kNoNodeListLine, "Die Knotenliste ist nicht definiert\n");
+    if (elements == nullptr)
+        WriteCriticalError(kFileFile, kNoElementListLine, "Die Elementliste ist nicht definiert\n");
+    nodes->Clear();
+    elements->Clear();
+
+    const std::string ext = ToUpperCase(GetFileExt(fileName));
+    if (ext == ".ADF")
+        LoadDgmTin(fileName, nodes, elements, boundary, debug);
+    else if (ext == ".2DM")
+        LoadDgm2dm(fileName, nodes, elements, boundary, debug);
+    else if (ext == ".GRD" || ext == ".ASC")
+        LoadDgmGrd(fileName, nodes, boundary, debug);
+    else if (ext == ".XYZ" || ext == ".TXT")
+        LoadDgmXyz(fileName, nodes, boundary, debug);
+    else if (ext == ".SHP")
+        LoadDgmShp(fileName, nodes, boundary, debug);
+    else
+        WriteError(1222,
+                   "Ungültige Dateinamenserweiterung '%s' beim Dateinamen '%s' für den Parameter "
+                   "-DGM\nErlaubt sind nur ADF, GRD, ASC, 2DM, XYZ, TXT oder SHP\n",
+                   ext.c_str(), fileName.c_str());
+
+    RemoveDuplicateNodes(nodes, elements, debug);
+    WriteProgress("<-Laden des DGM in Datei '%s' beendet\n", fileName.c_str());
+    return true;
+}

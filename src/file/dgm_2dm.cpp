@@ -1,0 +1,154 @@
+#include "file/dgm.h"
+
+#include "file/dgm_read.h"
+#include "file/units.h"
+#include "report/progress.h"
+#include "report/report.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool StartsWith(const char* line, const char* word) {
+    return std::strncmp(line, word, std::strlen(word)) == 0;
+}
+
+bool IsElementLine(const char* line) {
+    return StartsWith(line, "E3T") || StartsWith(line, "E4Q");
+}
+
+void ReadMeshHeader(FILE* file, const std::string& fileName) {
+    char line[kLineBufferSize];
+    if (std::fgets(line, sizeof line, file) == nullptr)
+        WriteError(2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n", fileName.c_str());
+    if (!StartsWith(line, "MESH2D"))
+        WriteError(2298, "Die Kopfzeile in der Datei '%s' war nicht korrekt\n", fileName.c_str());
+}
+
+// First pass: the nodes, and the number of element lines. Answers that number.
+int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
+                  const TXYZList* boundary, int debug) {
+    char line[kLineBufferSize];
+    int lineNumber = 1, counted = 0, kept = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        lineNumber++;
+        if (CounterDue(debug, lineNumber, 10000, 100000))
+            WriteProgress("%d Zeilen, %d Knoten geladen, %d Elemente gezählt\n", lineNumber,
+                          static_cast<int>(nodes->size()), counted);
+        if (IsElementLine(line)) {
+            counted++;
+            continue;
+        }
+        if (!StartsWith(line, "ND"))
+            continue;
+        int nr;
+        double x, y, z;
+        if (std::sscanf(line, "ND%d%lf%lf%lf\n", &nr, &x, &y, &z) < 4)
+            WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
+                       fileName.c_str(), lineNumber);
+        const int xCm = MetresToCm(x), yCm = MetresToCm(y);
+        if (!InsideBoundary(boundary, xCm, yCm))
+            continue;
+        kept++;
+        AddTerrainNode(nodes, nr, xCm, yCm, MetresToCm(z));
+    }
+    return counted;
+}
+
+// The nodes of the numbers, or false when one of them does not exist.
+bool FindMeshNodes(const TNodeList* nodes, const int* numbers, int count, TNode** found) {
+    for (int k = 0; k < count; ++k) {
+        found[k] = nodes->FindByNumber(numbers[k]);
+        if (found[k] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+// Second pass: the elements; stops once all counted elements are loaded.
+void ReadMeshElements(FILE* file, const std::string& fileName, const TNodeList* nodes,
+                      TElementList* elements, int counted, int debug) {
+    std::rewind(file);
+    char line[kLineBufferSize];
+    int lineNumber = 0, loaded = 0;
+    while (loaded < counted && std::fgets(line, sizeof line, file) != nullptr) {
+        lineNumber++;
+        if (CounterDue(debug, lineNumber, 10000, 100000))
+            WriteProgress("%d Zeilen, %d Knoten geladen, %d Elemente geladen\n", lineNumber,
+                          static_cast<int>(nodes->size()), static_cast<int>(elements->size()));
+        int number, n[4], material;
+        TNode* corner[4];
+        if (StartsWith(line, "E3T")) {
+            if (std::sscanf(line, "E3T%d%d%d%d%d\n", &number, &n[0], &n[1], &n[2], &material) < 5)
+                WriteError(2297, "Konnte keine 5 Werte in der Datei '%s' in der Zeile %d lesen\n",
+                           fileName.c_str(), lineNumber);
+            if (FindMeshNodes(nodes, n, 3, corner)) {
+                elements->Add(new TElement(corner[0], corner[1], corner[2]));
+                loaded++;
+            }
+        } else if (StartsWith(line, "E4Q")) {
+            if (std::sscanf(line, "E4Q%d%d%d%d%d%d\n", &number, &n[0], &n[1], &n[2], &n[3],
+                            &material) < 6)
+                WriteError(2297, "Konnte keine 6 Werte in der Datei '%s' in der Zeile %d lesen\n",
+                           fileName.c_str(), lineNumber);
+            if (FindMeshNodes(nodes, n, 4, corner)) {
+                elements->Add(new TElement(corner[0], corner[1], corner[2], corner[3]));
+                loaded++;
+            }
+        }
+    }
+}
+
+int SideMidpoint(int a, int b) {
+    return static_cast<int>((static_cast<int64_t>(a) + b) / 2);
+}
+
+// An element with a side midpoint outside the boundary is deleted (Type 0).
+void DeleteOutsideElements(TElementList* elements, const TXYZList* boundary, int debug) {
+    WriteProgress("->Löschen aussenliegender Kanten gestartet\n");
+    int passed = 0;
+    for (TElement* element : *elements) {
+        const TNode* corners[3] = {element->Node1, element->Node2, element->Node3};
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+            const TNode* a = corners[k];
+            const TNode* b = corners[(k + 1) % 3];
+            inside = boundary->LocatePoint(SideMidpoint(a->X, b->X), SideMidpoint(a->Y, b->Y)) != 0;
+        }
+        if (!inside) {
+            element->Type = 0;
+            continue;
+        }
+        passed++;
+        if (CounterDue(debug, passed, 5000, 50000))
+            WriteProgress("%d von %d Elementen überprüft\n", passed,
+                          static_cast<int>(elements->size()));
+    }
+    WriteProgress("<-Löschen aussenliegender Kanten beendet\n");
+}
+
+} // namespace
+
+bool LoadDgm2dm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
+                TXYZList* boundary, int debug) {
+    WriteProgress("->Laden des DGM in Datei '%s' als 2DM gestartet\n", fileName.c_str());
+    TFileHandle file = OpenForReading(fileName, "r", fileName);
+    ReadMeshHeader(file.get(), fileName);
+    const size_t nodesBefore = nodes->size();
+    const int counted = ReadMeshNodes(file.get(), fileName, nodes, boundary, debug);
+    nodes->SortByNumber();
+    if (counted > 0)
+        ReadMeshElements(file.get(), fileName, nodes, elements, counted, debug);
+    file.reset();
+    WriteProgress("%d Elemente und %d Knoten geladen\n", static_cast<int>(elements->size()),
+                  static_cast<int>(nodes->size()));
+    WriteProgress("%d Knoten insgesamt\n", static_cast<int>(nodes->size() - nodesBefore));
+    if (UsesBoundary(boundary))
+        DeleteOutsideElements(elements, boundary, debug);
+    WriteProgress("<-Laden des DGM in Datei '%s' als 2DM beendet\n", fileName.c_str());
+    return true;
+}

@@ -1,0 +1,165 @@
+#include "file/dgm.h"
+
+#include "file/dgm_read.h"
+#include "file/units.h"
+#include "report/progress.h"
+#include "report/report.h"
+#include "tools/text.h"
+#include "xy/nodes.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A value token holds at most this many characters; a longer one is no
+// number this reader accepts.
+constexpr int kTokenLength = 999;
+
+struct TGridHeader {
+    int Cols = 0;
+    int Rows = 0;
+    double West = 0.0;  // xll, m
+    double South = 0.0; // yll, m
+    bool Centred = false;
+    double CellSize = 0.0;
+    double NoData = 0.0;
+};
+
+// The next header line, upper-cased; error 2298 naming its number when the
+// file ends before it.
+std::string ReadHeaderLine(FILE* file, int number, const std::string& fileName) {
+    char line[kLineBufferSize];
+    if (std::fgets(line, sizeof line, file) == nullptr)
+        WriteError(2298, "Konnte die %d. Kopfzeile in der Datei '%s' nicht lesen\n", number,
+                   fileName.c_str());
+    return ToUpperCase(line);
+}
+
+[[noreturn]] void KeywordMissing(int number, const char* keywords, const std::string& fileName) {
+    WriteError(2215,
+               "Konnte in der %d. Kopfzeile der Datei '%s'\n%s gefolgt von einer Zahl lesen\n",
+               number, fileName.c_str(), keywords);
+}
+
+TGridHeader ReadGridHeader(FILE* file, const std::string& fileName) {
+    TGridHeader header;
+    const char* name = fileName.c_str();
+    if (std::sscanf(ReadHeaderLine(file, 1, fileName).c_str(), "NCOLS%d", &header.Cols) != 1)
+        KeywordMissing(1, "nicht das Schlüsselwort 'ncols'", fileName);
+    if (header.Cols < 1)
+        WriteError(3209,
+                   "In der Datei '%s' ist NCols (%d) kleiner gleich Null.\nNCols muss immer "
+                   "positiv sein.\n",
+                   name, header.Cols);
+    if (std::sscanf(ReadHeaderLine(file, 2, fileName).c_str(), "NROWS%d", &header.Rows) != 1)
+        KeywordMissing(2, "nicht das Schlüsselwort 'nrows'", fileName);
+    if (header.Rows < 1)
+        WriteError(3209,
+                   "In der Datei '%s' ist NRows (%d) kleiner gleich Null.\nNRows muss immer "
+                   "positiv sein.\n",
+                   name, header.Rows);
+
+    const std::string west = ReadHeaderLine(file, 3, fileName);
+    if (std::sscanf(west.c_str(), "XLLCORNER%lf", &header.West) != 1) {
+        if (std::sscanf(west.c_str(), "XLLCENTER%lf", &header.West) != 1)
+            KeywordMissing(
+                3, "weder das Schlüsselwort 'xllcorner'\nnoch das Schlüsselwort 'xllcenter'",
+                fileName);
+        header.Centred = true;
+    }
+    const std::string south = ReadHeaderLine(file, 4, fileName);
+    if (header.Centred) {
+        if (std::sscanf(south.c_str(), "YLLCENTER%lf", &header.South) != 1)
+            KeywordMissing(4, "nicht das Schlüsselwort 'yllcenter'", fileName);
+    } else if (std::sscanf(south.c_str(), "YLLCORNER%lf", &header.South) != 1) {
+        KeywordMissing(4, "nicht das Schlüsselwort 'yllcorner'", fileName);
+    }
+
+    if (std::sscanf(ReadHeaderLine(file, 5, fileName).c_str(), "CELLSIZE%lf", &header.CellSize) !=
+        1)
+        KeywordMissing(5, "nicht das Schlüsselwort 'cellsize'", fileName);
+    if (!(header.CellSize > 0.0))
+        WriteError(3211,
+                   "In der Datei '%s' ist CellSize (%.2f) kleiner gleich Null.\nCellSize muss "
+                   "immer positiv sein.\n",
+                   name, header.CellSize);
+    if (std::sscanf(ReadHeaderLine(file, 6, fileName).c_str(), "NODATA_VALUE%lf", &header.NoData) !=
+        1)
+        KeywordMissing(6, "nicht das Schlüsselwort 'nodata_value'", fileName);
+    return header;
+}
+
+// The next white-space separated token into token (kTokenLength + 1 bytes);
+// false at the end of the file and for a token longer than kTokenLength.
+bool ReadToken(FILE* file, char* token) {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%%ds", kTokenLength);
+    if (std::fscanf(file, format, token) != 1)
+        return false;
+    if (std::strlen(token) < static_cast<size_t>(kTokenLength))
+        return true;
+    const int next = std::fgetc(file);
+    if (next != EOF && !std::isspace(next))
+        return false;
+    return true;
+}
+
+void WriteGridCounter(unsigned read, unsigned total, const TNodeList* nodes, int kept) {
+    WriteProgress("%d von %d Werten gelesen, %d von %d Knoten im Speicher\n",
+                  static_cast<int>(read), static_cast<int>(total), static_cast<int>(nodes->size()),
+                  kept);
+}
+
+} // namespace
+
+bool LoadDgmGrd(const std::string& fileName, TNodeList* nodes, TXYZList* boundary, int debug) {
+    WriteProgress("->Laden des DGM in Datei '%s' als GRD gestartet\n", fileName.c_str());
+    TFileHandle file = OpenForReading(fileName, "r", fileName);
+    const TGridHeader grid = ReadGridHeader(file.get(), fileName);
+
+    const long long cells = static_cast<long long>(grid.Cols) * grid.Rows;
+    if (cells > INT_MAX)
+        WriteError(3209,
+                   "In der Datei '%s' sind NCols (%d) mal NRows (%d) zu viele Werte.\nEs sind "
+                   "höchstens %d Werte möglich.\n",
+                   fileName.c_str(), grid.Cols, grid.Rows, INT_MAX);
+    const unsigned total = static_cast<unsigned>(cells);
+    const unsigned cols = static_cast<unsigned>(grid.Cols);
+    const double centreShift = grid.Centred ? 0.0 : grid.CellSize * 0.5;
+
+    char token[kTokenLength + 1];
+    int kept = 0;
+    for (unsigned i = 0; i < total;) {
+        if (!ReadToken(file.get(), token))
+            WriteError(2298, "Konnte den %d. Wert in der Datei '%s' nicht lesen\n",
+                       static_cast<int>(i + 1), fileName.c_str());
+        for (char* c = std::strchr(token, ','); c != nullptr; c = std::strchr(c + 1, ','))
+            *c = '.';
+        const unsigned column = i % cols, row = i / cols;
+        const double x = column * grid.CellSize + grid.West + centreShift;
+        const double y =
+            (grid.Rows - 1) * grid.CellSize + grid.South - row * grid.CellSize + centreShift;
+        double height;
+        if (std::sscanf(token, "%lf", &height) != 1)
+            WriteError(2298, "Konnte den %d. Wert in der Datei '%s' nicht lesen\n",
+                       static_cast<int>(i + 1), fileName.c_str());
+        i++;
+        if (CounterDue(debug, i, 10000, 100000))
+            WriteGridCounter(i, total, nodes, kept);
+        // A cell without data is no terrain node.
+        if (height == grid.NoData)
+            continue;
+        const int xCm = MetresToCm(x), yCm = MetresToCm(y);
+        if (!InsideBoundary(boundary, xCm, yCm))
+            continue;
+        kept++;
+        AddTerrainNode(nodes, kept, xCm, yCm, MetresToCm(height));
+    }
+    WriteGridCounter(total, total, nodes, kept);
+    file.reset();
+    WriteProgress("<-Laden des DGM in Datei '%s' als GRD beendet\n", fileName.c_str());
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "file/dgm.h"
+
+#include "file/dgm_read.h"
+#include "file/units.h"
+#include "report/progress.h"
+#include "report/report.h"
+#include "xy/nodes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsBlankLine(const char* line) {
+    return line[std::strspn(line, " \t\r\n")] == '\0';
+}
+
+void CommasToPoints(char* line) {
+    for (char* c = std::strchr(line, ','); c != nullptr; c = std::strchr(c + 1, ','))
+        *c = '.';
+}
+
+// The same values as sscanf("%lf%lf%lf") (strtod skips the white space as
+// %lf does), at a fraction of its cost on files of millions of lines.
+bool ReadThreeNumbers(const char* line, double* x, double* y, double* z) {
+    double* values[3] = {x, y, z};
+    for (double* value : values) {
+        char* end = nullptr;
+        *value = std::strtod(line, &end);
+        if (end == line)
+            return false;
+        line = end;
+    }
+    return true;
+}
+
+void WriteXyzCounter(int values, const TNodeList* nodes, int kept) {
+    WriteProgress("%d Werte gelesen, %d von %d Knoten im Speicher\n", values,
+                  static_cast<int>(nodes->size()), kept);
+}
+
+} // namespace
+
+bool LoadDgmXyz(const std::string& fileName, TNodeList* nodes, TXYZList* boundary, int debug) {
+    WriteProgress("->Laden des DGM in Datei '%s' als XYZ gestartet\n", fileName.c_str());
+    TFileHandle file = OpenForReading(fileName, "r", fileName);
+
+    char line[kLineBufferSize];
+    if (std::fgets(line, sizeof line, file.get()) == nullptr)
+        WriteError(2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n", fileName.c_str());
+
+    int lineNumber = 1, values = 0, kept = 0;
+    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+        lineNumber++;
+        CommasToPoints(line);
+        if (IsBlankLine(line))
+            continue;
+        double x, y, z;
+        if (!ReadThreeNumbers(line, &x, &y, &z))
+            WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
+                       fileName.c_str(), lineNumber);
+        values++;
+        if (CounterDue(debug, values, 10000, 100000))
+            WriteXyzCounter(values, nodes, kept);
+        const int xCm = MetresToCm(x), yCm = MetresToCm(y);
+        if (!InsideBoundary(boundary, xCm, yCm))
+            continue;
+        kept++;
+        AddTerrainNode(nodes, kept, xCm, yCm, MetresToCm(z));
+    }
+    WriteXyzCounter(values, nodes, kept);
+    file.reset();
+    WriteProgress("<-Laden des DGM in Datei '%s' als XYZ beendet\n", fileName.c_str());
+    return true;
+}

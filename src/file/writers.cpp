@@ -1,0 +1,300 @@
+#include "file/writers.h"
+
+#include "file/prj.h"
+#include "report/memory.h"
+#include "report/progress.h"
+#include "report/report.h"
+#include "shape/shape.h"
+#include "tri/tri.h"
+#include "xy/ergebnis.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kMetresPerCm = 0.01;
+// Rings below one square metre (in cm²) are not written.
+constexpr long double kSmallestRingArea = 10000;
+
+[[noreturn]] void ReportNotWritable(const std::string& fileName) {
+    WriteError(4201, "Kann Datei '%s' nicht zum Schreiben öffnen\n", fileName.c_str());
+}
+
+DBFHandle CreateTable(const std::string& fileName) {
+    DBFHandle table = DBFCreateFile(fileName);
+    if (table == nullptr) {
+        ReportNotWritable(fileName);
+    }
+    return table;
+}
+
+void AddColumn(DBFHandle table, const std::string& fileName, const char* name, TFieldType type,
+               int width, int decimals) {
+    if (DBFAddField(table, name, type, width, decimals) == -1) {
+        DBFClose(table);
+        WriteError(4204, "Kann bei Datei '%s' das Attribut '%s' nicht erzeugen\n", fileName.c_str(),
+                   name);
+    }
+}
+
+// A shapefile that cannot be created beside a table that could is reported
+// like the table, with the table closed.
+SHPHandle CreateShapes(const std::string& fileName, int shapeType, DBFHandle table) {
+    SHPHandle shapes = SHPCreateFile(fileName, shapeType);
+    if (shapes == nullptr) {
+        DBFClose(table);
+        ReportNotWritable(fileName);
+    }
+    return shapes;
+}
+
+void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
+    int n = static_cast<int>(polygon->size());
+    if (n == 0) {
+        SHPObject* empty = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+        SHPAppendObject(shapes, empty);
+        SHPDestroyObject(empty);
+        return;
+    }
+    std::vector<double> x(n + 1);
+    std::vector<double> y(n + 1);
+    std::vector<double> z(n + 1, 0.0);
+    for (int i = 0; i < n; i++) {
+        x[i] = (*polygon)[i]->X * kMetresPerCm;
+        y[i] = (*polygon)[i]->Y * kMetresPerCm;
+        if (CounterDue(debug, i + 1, 1000, 10000)) {
+            WriteProgress("%d von %d Stützstellen gespeichert\n", i + 1, n + 1);
+        }
+    }
+    x[n] = x[0];
+    y[n] = y[0];
+    SHPObject* ring = SHPCreateSimpleObject(SHPT_POLYGON, n + 1, x.data(), y.data(), z.data());
+    SHPAppendObject(shapes, ring);
+    SHPDestroyObject(ring);
+}
+
+void DropSmallRings(TErgebnisPolygonList* polygons, int debug) {
+    WriteProgress("->Löschen der zu kleinen Ringe gestartet\n");
+    int i = 0;
+    int dropped = 0;
+    long double smallest = -1;
+    int count = static_cast<int>(polygons->size());
+    for (TErgebnisPolygon* ring : *polygons) {
+        i++;
+        if (CounterDue(debug, i, 10000, 100000)) {
+            WriteProgress("%d von %d Polygonen, %d Polygone gelöscht\n", i, count, dropped);
+        }
+        long double area = std::fabs(ring->Area());
+        if (smallest < 0 || area < smallest) {
+            smallest = area;
+        }
+        if (area < kSmallestRingArea) {
+            dropped++;
+            ring->Diff = kNoDiff;
+        }
+    }
+    WriteProgress("%d Ringe gelöscht\n", dropped);
+    WriteProgress("kleinste Ringfläche: %.3f\n", static_cast<double>(smallest * 0.0001L));
+    WriteProgress("<-Löschen der zu kleinen Ringe beendet\n");
+}
+
+// The first ring still to be written, or null. A ring whose Diff is not a
+// number equals no depth and could never be gathered: it counts as written.
+TErgebnisPolygon* NextRingToWrite(TErgebnisPolygonList* polygons) {
+    for (TErgebnisPolygon* ring : *polygons) {
+        if (std::isnan(ring->Diff)) {
+            ring->Diff = kNoDiff;
+        } else if (ring->Diff != kNoDiff) {
+            return ring;
+        }
+    }
+    return nullptr;
+}
+
+// The vertices of one depth, gathered into work arrays from the tracked
+// memory that only grow, and lent to the polygon appender without copying.
+class TRingGroup {
+public:
+    ~TRingGroup() {
+        FreeMemory(PartStarts);
+        FreeMemory(X);
+        FreeMemory(Y);
+    }
+
+    void Gather(TErgebnisPolygonList* polygons, double diff, int debug) {
+        Parts = 0;
+        Vertices = 0;
+        for (TErgebnisPolygon* ring : *polygons) {
+            // Rings without points have no area and were dropped before.
+            if (ring->Diff != kNoDiff && ring->Diff == diff && !ring->empty()) {
+                AddRing(ring, debug);
+            }
+        }
+    }
+
+    // An SHPObject record from the tracked memory that borrows the arrays;
+    // released with FreeMemory, never with SHPDestroyObject.
+    SHPObject* BorrowingObject() const {
+        SHPObject* object = ReallocMemory(static_cast<SHPObject*>(nullptr), 1);
+        object->nSHPType = SHPT_POLYGON;
+        object->nShapeId = -1;
+        object->nParts = Parts;
+        object->panPartStart = PartStarts;
+        object->nVertices = Vertices;
+        object->padfX = X;
+        object->padfY = Y;
+        object->dfXMin = object->dfXMax = X[0];
+        object->dfYMin = object->dfYMax = Y[0];
+        for (int i = 1; i < Vertices; i++) {
+            object->dfXMin = std::fmin(object->dfXMin, X[i]);
+            object->dfXMax = std::fmax(object->dfXMax, X[i]);
+            object->dfYMin = std::fmin(object->dfYMin, Y[i]);
+            object->dfYMax = std::fmax(object->dfYMax, Y[i]);
+        }
+        return object;
+    }
+
+    int Parts = 0;
+    int Vertices = 0;
+
+private:
+    void AddRing(TErgebnisPolygon* ring, int debug) {
+        ReserveParts(Parts + 1);
+        PartStarts[Parts++] = Vertices;
+        ReserveVertices(Vertices + static_cast<int>(ring->size()) + 1);
+        for (TXYZ* point : *ring) {
+            AddVertex(point, debug);
+        }
+        AddVertex(ring->front(), debug);
+    }
+
+    void AddVertex(const TXYZ* point, int debug) {
+        X[Vertices] = point->X * kMetresPerCm;
+        Y[Vertices] = point->Y * kMetresPerCm;
+        if (debug == 9) {
+            WriteProgress("%.2f %.2f\n", X[Vertices], Y[Vertices]);
+        }
+        Vertices++;
+    }
+
+    void ReserveParts(int count) {
+        if (count > PartCapacity) {
+            PartCapacity = std::max(count, 2 * PartCapacity);
+            PartStarts = ReallocMemory(PartStarts, PartCapacity);
+        }
+    }
+
+    void ReserveVertices(int count) {
+        if (count > VertexCapacity) {
+            VertexCapacity = std::max(count, 2 * VertexCapacity);
+            X = ReallocMemory(X, VertexCapacity);
+            Y = ReallocMemory(Y, VertexCapacity);
+        }
+    }
+
+    int* PartStarts = nullptr;
+    double* X = nullptr;
+    double* Y = nullptr;
+    int PartCapacity = 0;
+    int VertexCapacity = 0;
+};
+
+void WriteDepthGroups(TErgebnisPolygonList* polygons, SHPHandle shapes, DBFHandle table,
+                      int debug) {
+    TRingGroup group;
+    int written = 0;
+    while (TErgebnisPolygon* first = NextRingToWrite(polygons)) {
+        double diff = first->Diff;
+        group.Gather(polygons, diff, debug);
+        WriteProgress("%d. Ergebnispolygon (Wassertiefe %.2f, %d Ringe, %d Stützstellen)\n",
+                      written + 1, diff * kMetresPerCm, group.Parts, group.Vertices);
+        if (group.Parts > 0 && group.Vertices > 0) {
+            DBFWriteDoubleAttribute(table, written, 0, diff * kMetresPerCm);
+            SHPObject* object = group.BorrowingObject();
+            SHPRewindObject(shapes, object);
+            SHPAppendPolygon(shapes, object);
+            FreeMemory(object);
+            written++;
+        }
+        for (TErgebnisPolygon* ring : *polygons) {
+            if (ring->Diff == diff) {
+                ring->Diff = kNoDiff;
+            }
+        }
+    }
+}
+
+void WriteNode(SHPHandle shapes, DBFHandle table, int record, const TNode* node) {
+    SHPAppendPoint(shapes, node->X * kMetresPerCm, node->Y * kMetresPerCm);
+    double topo = node->Z * kMetresPerCm;
+    bool wet = node->Wsp != kNoWsp;
+    double wsp = wet ? node->Wsp * kMetresPerCm : 0.0;
+    DBFWriteDoubleAttribute(table, record, 0, topo);
+    DBFWriteDoubleAttribute(table, record, 1, wsp);
+    DBFWriteDoubleAttribute(table, record, 2, wet ? wsp - topo : 0.0);
+}
+
+} // namespace
+
+bool SaveBoundaryPolygon(const std::string& fileName, TXYZList* polygon, int debug) {
+    WriteProgress("->Speichern des Begrenzungspolygons gestartet\n");
+    SavePrj(fileName, debug);
+    DBFHandle table = CreateTable(fileName);
+    AddColumn(table, fileName, "ID", TFieldType::FTInteger, 10, 0);
+    SHPHandle shapes = CreateShapes(fileName, SHPT_POLYGON, table);
+    WriteRing(shapes, polygon, debug);
+    DBFWriteIntegerAttribute(table, 0, 0, 0);
+    DBFClose(table);
+    SHPClose(shapes);
+    int vertices = polygon->empty() ? 0 : static_cast<int>(polygon->size()) + 1;
+    WriteProgress("%d von %d Stützstellen gespeichert\n", vertices, vertices);
+    WriteProgress("<-Speichern des Begrenzungspolygons beendet\n");
+    return true;
+}
+
+bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polygons, int debug) {
+    WriteProgress("->Speichern der Ergebnispolygone gestartet\n");
+    SavePrj(fileName, debug);
+    DBFHandle table = CreateTable(fileName);
+    AddColumn(table, fileName, "DIFF", TFieldType::FTDouble, 12, 4);
+    DropSmallRings(polygons, debug);
+    SHPHandle shapes = CreateShapes(fileName, SHPT_POLYGON, table);
+    WriteDepthGroups(polygons, shapes, table, debug);
+    DBFClose(table);
+    SHPClose(shapes);
+    WriteProgress("<-Speichern der Ergebnispolygone beendet\n");
+    return true;
+}
+
+bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
+    WriteProgress("->Speichern der Knoten gestartet\n");
+    SavePrj(fileName, debug);
+    DBFHandle table = CreateTable(fileName);
+    for (const char* column : {"Topo", "Wsp", "Depth"}) {
+        AddColumn(table, fileName, column, TFieldType::FTDouble, 10, 2);
+    }
+    SHPHandle shapes = CreateShapes(fileName, SHPT_POINT, table);
+    SHPReserveRecords(shapes, static_cast<int>(nodes->size()));
+    int total = static_cast<int>(nodes->size());
+    int written = 0;
+    for (const TNode* node : *nodes) {
+        if (CounterDue(debug, written, 5000, 50000)) {
+            WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+        }
+        if (node->Z == kCornerNodeZ) {
+            total--;
+            continue;
+        }
+        WriteNode(shapes, table, written, node);
+        written++;
+    }
+    SHPClose(shapes);
+    DBFClose(table);
+    WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+    WriteProgress("<-Speichern der Knoten beendet\n");
+    return true;
+}

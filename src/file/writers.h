@@ -1,0 +1,38 @@
+#pragma once
+// The shapefile writers: a boundary polygon, the result polygons grouped by
+// water depth, and the terrain nodes with height, water level and depth.
+// Each writes the projection file beside its output first (SavePrj), then
+// creates the ".shp", ".shx" and ".dbf" of fileName's base name (names as
+// given, with '\' allowed as separator) and converts centimetres to metres.
+//
+// Errors (WriteError, thrown): 4201 "Kann Datei '%s' nicht zum Schreiben
+// öffnen\n" when the table or the shapefile cannot be created (whatever was
+// created stays), 4204 "Kann bei Datei '%s' das Attribut '<name>' nicht
+// erzeugen\n" when a column cannot be added. A failed write inside the
+// shapefile layer is a critical error of the "shape" module. debug (0 to 9)
+// only sets the amount of progress output. Each returns true.
+
+#include <string>
+
+class TXYZList;
+class TNodeList;
+class TErgebnisPolygonList;
+
+// One SHPT_POLYGON record: the points in their order and the first point
+// once more (not reoriented), with the column "ID" (integer, 10) = 0. A
+// polygon without points is written as one null shape.
+bool SaveBoundaryPolygon(const std::string& fileName, TXYZList* polygon, int debug);
+
+// Rings under one square metre are dropped first. Then one SHPT_POLYGON
+// record per distinct Diff, in the order the depths first occur, with every
+// ring of that depth as one closed part (rewound: outer rings clockwise,
+// holes anticlockwise) and the column "DIFF" (double, 12, 4) = Diff in metres.
+// Afterwards every ring's Diff is kNoDiff; a ring whose Diff is not a number
+// is never written.
+bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polygons, int debug);
+
+// One SHPT_POINT record per node in list order, except the corner nodes of
+// the triangulation (Z kCornerNodeZ), with the columns "Topo" (Z), "Wsp" and
+// "Depth" (Wsp − Z; both 0.0 for a node without water level), each double,
+// 10, 2, in metres.
+bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);

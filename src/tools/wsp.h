@@ -1,0 +1,37 @@
+#pragma once
+// Water levels of the cross-section traces and their transfer onto the mesh
+// nodes next to each trace.
+
+#include "xy/achse.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+#include "xy/profiles.h"
+
+// Sets Wsp (cm) of every profile from levels (profiles without vertices,
+// station and level only): the level of the same station, or the level
+// interpolated linearly between the neighbouring stations, in integer
+// arithmetic truncating toward zero. Throws error 2203 for a station outside
+// the stations of levels (with an empty levels at the first profile).
+void InterpolateWsp(TProfilList* profiles, const TProfilList* levels, int debug);
+
+// Replaces the points of polygon by the convex hull of all vertices of all
+// profiles (leftmost vertex first, clockwise, not closed; new points with Z
+// 0, owned by polygon). Throws error 3205 for fewer than 2 profiles and the
+// errors of ConvexHull (3221, 3222).
+void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int debug);
+
+// Carries the level of every profile with a level onto the nodes: from the
+// node nearest to the trace's crossing with the river axis along the mesh
+// edges to the nodes that have an edge crossing the trace, never across an
+// edge that crosses a dam, only to nodes without a level and, with wetOnly,
+// only to nodes below the level. The nearest node itself takes the level
+// whenever it lies below it. Every node reached by the spreading is appended
+// to wetNodes, which only borrows them. nodes must carry its index (Sort)
+// and the edge index of the undirected edge list. With wetOnly, afterwards
+// every node above its level loses it. At debug 9 the work lists are written
+// as "temp1.shp" and "temp2.shp" at every step. Throws error 3206 when the
+// axis does not cross a trace with a level, 3230 when no node can be found
+// near a trace (an empty node list or one without index), and passes on the
+// errors of IntersectAxis, IntersectEdge and SaveNodes.
+void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                 TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug);

@@ -1,0 +1,328 @@
+#include "tri/sites.h"
+
+#include "tools/geometry.h"
+#include "tri/tri.h"
+#include "xy/nodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLeafSize = 8;
+constexpr long double kLargestProbe = 256;
+constexpr double kProbeMargin = 0.001;
+constexpr long double kSideTolerance = 1e-7;
+constexpr long double kCircleTolerance = 0.01;
+// Added to a search radius before whole subtrees are skipped: covers the
+// circle band (a squared tolerance of 0.01 is at most 0.1 in the radius) and
+// the rounding of the double bounds.
+constexpr double kPruneMargin = 0.2;
+// With all coordinate differences below 2^30 cm every product of the in-circle
+// determinant stays below 2^125.
+constexpr int64_t kExactInCircleSpan = int64_t(1) << 30;
+
+struct TSiteOfNode {
+    TSite Site;
+    TNode* Node;
+};
+
+bool IsCornerNode(const TNode* node) {
+    return node->Z == kCornerNodeZ;
+}
+
+bool PrecedesInXY(const TSite& a, const TSite& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+}
+
+long double Turn(const TSite& a, const TSite& b, const TSite& c) {
+    return CrossProduct(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+}
+
+// Sign of the in-circle determinant: positive when d lies inside the circle
+// through a, b, c (counter-clockwise), 0 when on it. Exact on the integers.
+int ExactInCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
+    using Wide = __int128;
+    const Wide bx = int64_t(b.X) - a.X, by = int64_t(b.Y) - a.Y;
+    const Wide cx = int64_t(c.X) - a.X, cy = int64_t(c.Y) - a.Y;
+    const Wide dx = int64_t(d.X) - a.X, dy = int64_t(d.Y) - a.Y;
+    const Wide det = (bx * bx + by * by) * (cx * dy - cy * dx) +
+                     (cx * cx + cy * cy) * (dx * by - dy * bx) +
+                     (dx * dx + dy * dy) * (bx * cy - by * cx);
+    return det < 0 ? 1 : (det > 0 ? -1 : 0);
+}
+
+// The same sign in extended precision, for data too wide for 128 bits.
+int ApproximateInCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
+    using Wide = long double;
+    const Wide bx = Wide(b.X) - a.X, by = Wide(b.Y) - a.Y;
+    const Wide cx = Wide(c.X) - a.X, cy = Wide(c.Y) - a.Y;
+    const Wide dx = Wide(d.X) - a.X, dy = Wide(d.Y) - a.Y;
+    const Wide det = (bx * bx + by * by) * (cx * dy - cy * dx) +
+                     (cx * cx + cy * cy) * (dx * by - dy * bx) +
+                     (dx * dx + dy * dy) * (bx * cy - by * cx);
+    return det < 0 ? 1 : (det > 0 ? -1 : 0);
+}
+
+// Arranges [low, high) as an implicit k-d tree, split along X at even depths
+// and along Y at odd ones down to leaves of kLeafSize sites: the lower half
+// of a range holds the coordinates up to splits[middle], the upper half those
+// from it on. The middles of different ranges differ, so they index the split.
+void BuildOrder(std::vector<TSiteOfNode>& sites, std::vector<int>& splits, int low, int high,
+                int depth) {
+    if (high - low <= kLeafSize) {
+        return;
+    }
+    const int middle = low + (high - low) / 2;
+    const bool alongX = depth % 2 == 0;
+    std::nth_element(sites.begin() + low, sites.begin() + middle, sites.begin() + high,
+                     [alongX](const TSiteOfNode& p, const TSiteOfNode& q) {
+                         return alongX ? p.Site.X < q.Site.X : p.Site.Y < q.Site.Y;
+                     });
+    splits[middle] = alongX ? sites[middle].Site.X : sites[middle].Site.Y;
+    BuildOrder(sites, splits, low, middle, depth + 1);
+    BuildOrder(sites, splits, middle, high, depth + 1);
+}
+
+} // namespace
+
+// The state of one search: the edge, the largest probe circle that bounds
+// the candidates, and the best site so far with its circle, which shrinks the
+// region still worth visiting.
+class TTriangulationSites::TSearch {
+public:
+    TSearch(const TTriangulationSites& owner, int a, int b)
+        : Owner(owner), A(owner.Sites[a]), B(owner.Sites[b]) {
+        const int64_t dx = int64_t(B.X) - A.X;
+        const int64_t dy = int64_t(B.Y) - A.Y;
+        EdgeDx = double(dx);
+        EdgeDy = double(dy);
+        const double span =
+            std::max(owner.Bounds.MaxX - owner.Bounds.MinX, owner.Bounds.MaxY - owner.Bounds.MinY);
+        SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * span;
+        SetProbeCircle(dx, dy);
+        SetQueryPoint(owner, a, b, dx, dy);
+    }
+
+    bool MayHoldBetter(const TBox& box) const {
+        const double ex = std::max({box.MinX - RegionX, 0.0, RegionX - box.MaxX});
+        const double ey = std::max({box.MinY - RegionY, 0.0, RegionY - box.MaxY});
+        if (ex * ex + ey * ey > RegionRadius * RegionRadius) {
+            return false;
+        }
+        // The corner of the box farthest to the left of the edge.
+        const double x = EdgeDy > 0 ? box.MinX : box.MaxX;
+        const double y = EdgeDx > 0 ? box.MaxY : box.MinY;
+        return EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack;
+    }
+
+    void Consider(int id) {
+        const TSite& site = Owner.Sites[id];
+        if (Best >= 0) {
+            const double ex = double(BestX - site.X);
+            const double ey = double(BestY - site.Y);
+            const double d2 = ex * ex + ey * ey;
+            if (d2 > BestR2 + kCircleTolerance || !IsCandidate(site)) {
+                return;
+            }
+            if (d2 >= BestR2 - kCircleTolerance && !OnCircleReplacesBest(site)) {
+                return;
+            }
+        } else if (!IsCandidate(site)) {
+            return;
+        }
+        TakeBest(id);
+    }
+
+    double QueryX = 0;
+    double QueryY = 0;
+    int Best = -1;
+
+private:
+    // The circle through A, B and the probe point 256 edge lengths to the
+    // left of the integer midpoint. It only bounds the search, so it is
+    // computed without CircumCircle's accuracy check, which a circle of that
+    // size may fail on wide data although no result depends on its precision.
+    void SetProbeCircle(int64_t dx, int64_t dy) {
+        using Wide = long double;
+        const Wide mx = Wide((int64_t(A.X) + B.X) / 2);
+        const Wide my = Wide((int64_t(A.Y) + B.Y) / 2);
+        const Wide bx = dx, by = dy;
+        const Wide px = mx - kLargestProbe * by - A.X;
+        const Wide py = my + kLargestProbe * bx - A.Y;
+        const Wide twiceArea = 2 * (bx * py - by * px);
+        const Wide bb = bx * bx + by * by;
+        const Wide pp = px * px + py * py;
+        const Wide ux = (py * bb - by * pp) / twiceArea;
+        const Wide uy = (bx * pp - px * bb) / twiceArea;
+        ProbeX = double(A.X + ux);
+        ProbeY = double(A.Y + uy);
+        const double radius = double(std::sqrt(ux * ux + uy * uy)) + kProbeMargin;
+        ProbeRadiusSquared = radius * radius;
+        RegionX = ProbeX;
+        RegionY = ProbeY;
+        RegionRadius = radius + kPruneMargin;
+    }
+
+    // Where the search looks first: half an edge length to the left of the
+    // midpoint, or next to the data end of an edge from a corner node, whose
+    // far end lies in the empty margin around the data.
+    void SetQueryPoint(const TTriangulationSites& owner, int a, int b, int64_t dx, int64_t dy) {
+        const bool cornerA = IsCornerNode(owner.Nodes[a]);
+        const bool cornerB = IsCornerNode(owner.Nodes[b]);
+        double baseX = 0.5 * (double(A.X) + double(B.X));
+        double baseY = 0.5 * (double(A.Y) + double(B.Y));
+        double reach = 0.5;
+        if (cornerA != cornerB) {
+            const TSite& inner = cornerA ? B : A;
+            baseX = inner.X;
+            baseY = inner.Y;
+            reach = 1e-3;
+        }
+        QueryX = baseX - reach * double(dy);
+        QueryY = baseY + reach * double(dx);
+    }
+
+    bool IsCandidate(const TSite& site) const {
+        if (Turn(A, B, site) < kSideTolerance || site.Nr == A.Nr || site.Nr == B.Nr) {
+            return false;
+        }
+        const double ex = double(site.X) - ProbeX;
+        const double ey = double(site.Y) - ProbeY;
+        return ProbeRadiusSquared >= ex * ex + ey * ey;
+    }
+
+    // The site lies on the circle of A, B and the best site within the
+    // tolerance: the exact in-circle sign decides, and for an exact tie the
+    // position of the (X, Y)-first of the four sites, which makes every
+    // co-circular polygon fan out the same way whatever the search order.
+    bool OnCircleReplacesBest(const TSite& site) const {
+        const TSite& best = Owner.Sites[Best];
+        const int sign = Owner.ExactInCircle ? ExactInCircleSign(A, B, best, site)
+                                             : ApproximateInCircleSign(A, B, best, site);
+        if (sign != 0) {
+            return sign > 0;
+        }
+        const TSite* first = &A;
+        for (const TSite* other : {&B, &best, &site}) {
+            if (PrecedesInXY(*other, *first)) {
+                first = other;
+            }
+        }
+        if (first == &site || first == &best) {
+            return first == &site;
+        }
+        const bool leftOfBest = Turn(A, best, site) >= kSideTolerance;
+        return first == &A ? !leftOfBest : leftOfBest;
+    }
+
+    void TakeBest(int id) {
+        const TSite& site = Owner.Sites[id];
+        Best = id;
+        CircumCircle(A.X, A.Y, B.X, B.Y, site.X, site.Y, BestX, BestY, BestR2);
+        const double radius = std::sqrt(double(BestR2)) + kPruneMargin;
+        if (radius < RegionRadius) {
+            RegionX = double(BestX);
+            RegionY = double(BestY);
+            RegionRadius = radius;
+        }
+    }
+
+    const TTriangulationSites& Owner;
+    const TSite& A;
+    const TSite& B;
+    double EdgeDx = 0;
+    double EdgeDy = 0;
+    double SideSlack = 0;
+    double ProbeX = 0;
+    double ProbeY = 0;
+    double ProbeRadiusSquared = 0;
+    double RegionX = 0;
+    double RegionY = 0;
+    double RegionRadius = 0;
+    long double BestX = 0;
+    long double BestY = 0;
+    long double BestR2 = 0;
+};
+
+TTriangulationSites::TTriangulationSites(TNodeList* nodes) {
+    std::vector<TSiteOfNode> collected;
+    collected.reserve(nodes->size());
+    std::vector<const TNodeQuadTree*> pending;
+    if (nodes->QuadTree != nullptr && nodes->QuadTree->Item != nullptr) {
+        pending.push_back(nodes->QuadTree);
+    }
+    while (!pending.empty()) {
+        const TNodeQuadTree* tree = pending.back();
+        pending.pop_back();
+        TNode* node = tree->Item;
+        collected.push_back({{node->X, node->Y, node->Nr}, node});
+        for (const TNodeQuadTree* child :
+             {tree->NorthWest, tree->NorthEast, tree->SouthWest, tree->SouthEast}) {
+            if (child != nullptr) {
+                pending.push_back(child);
+            }
+        }
+    }
+    if (!collected.empty()) {
+        const auto [minX, maxX] = std::minmax_element(
+            collected.begin(), collected.end(),
+            [](const TSiteOfNode& p, const TSiteOfNode& q) { return p.Site.X < q.Site.X; });
+        const auto [minY, maxY] = std::minmax_element(
+            collected.begin(), collected.end(),
+            [](const TSiteOfNode& p, const TSiteOfNode& q) { return p.Site.Y < q.Site.Y; });
+        Bounds = {double(minX->Site.X), double(maxX->Site.X), double(minY->Site.Y),
+                  double(maxY->Site.Y)};
+        ExactInCircle = int64_t(maxX->Site.X) - minX->Site.X < kExactInCircleSpan &&
+                        int64_t(maxY->Site.Y) - minY->Site.Y < kExactInCircleSpan;
+    }
+    Splits.resize(collected.size());
+    BuildOrder(collected, Splits, 0, int(collected.size()), 0);
+    Sites.reserve(collected.size());
+    Nodes.reserve(collected.size());
+    for (const TSiteOfNode& entry : collected) {
+        Sites.push_back(entry.Site);
+        Nodes.push_back(entry.Node);
+    }
+}
+
+int TTriangulationSites::IdOf(const TNode* node) const {
+    const auto found = std::find(Nodes.begin(), Nodes.end(), node);
+    return found == Nodes.end() ? -1 : int(found - Nodes.begin());
+}
+
+int TTriangulationSites::FindThirdSite(int a, int b) const {
+    TSearch search(*this, a, b);
+    SearchTree(search, 0, int(Sites.size()), 0, Bounds);
+    return search.Best;
+}
+
+void TTriangulationSites::SearchTree(TSearch& search, int low, int high, int depth,
+                                     const TBox& box) const {
+    if (high - low <= kLeafSize) {
+        for (int id = low; id < high; ++id) {
+            search.Consider(id);
+        }
+        return;
+    }
+    const int middle = low + (high - low) / 2;
+    const bool alongX = depth % 2 == 0;
+    const double split = Splits[middle];
+    TBox lowBox = box;
+    TBox highBox = box;
+    (alongX ? lowBox.MaxX : lowBox.MaxY) = split;
+    (alongX ? highBox.MinX : highBox.MinY) = split;
+    // The half that holds the query point first: its sites shrink the circle
+    // most, so that the other half is often skipped.
+    const bool lowFirst = (alongX ? search.QueryX : search.QueryY) < split;
+    const TBox& firstBox = lowFirst ? lowBox : highBox;
+    const TBox& secondBox = lowFirst ? highBox : lowBox;
+    if (search.MayHoldBetter(firstBox)) {
+        lowFirst ? SearchTree(search, low, middle, depth + 1, firstBox)
+                 : SearchTree(search, middle, high, depth + 1, firstBox);
+    }
+    if (search.MayHoldBetter(secondBox)) {
+        lowFirst ? SearchTree(search, middle, high, depth + 1, secondBox)
+                 : SearchTree(search, low, middle, depth + 1, secondBox);
+    }
+}

@@ -1,0 +1,281 @@
+#include "tri/tri.h"
+
+#include "report/progress.h"
+#include "report/report.h"
+#include "report/source_files.h"
+#include "tri/sites.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <cstdint>
+#include <sys/time.h>
+#include <vector>
+
+namespace {
+
+constexpr int kTooFewNodesError = 1234;
+constexpr int kSideExistsLine = 272;
+constexpr int kOtherSideExistsLine = 276;
+
+constexpr int kMinimumCornerMargin = 10;
+constexpr double kElementsPerNode = 2.2;
+constexpr double kGrowthFactor = 1.1;
+constexpr double kGrowthStep = 200000.0;
+constexpr int kFreeProgressInterval = 100000;
+constexpr long long kProgressInterval = 5000;
+constexpr long long kDebugProgressInterval = 1000;
+constexpr int kDebugChecksLevel = 8;
+
+long long NowMilliseconds() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
+}
+
+bool IsCorner(const TNode* node) {
+    return node->Z == kCornerNodeZ;
+}
+
+// The front of the triangulation: directed edges between sites, processed
+// strictly in the order they were appended. Every edge but the first is also
+// chained at its start site so that an edge a -> b can be found among the
+// few edges leaving a. It stands for the edge list of the front and reports
+// its capacity and its release in the same words.
+class TFront {
+public:
+    struct TFrontEdge {
+        int From;
+        int To;
+        int NextFromSameSite;
+    };
+
+    TFront(const TTriangulationSites& sites, unsigned capacity)
+        : Sites(sites), FirstFrom(sites.Sites.size(), -1) {
+        Edges.reserve(capacity);
+        WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
+                      static_cast<int>(Edges.capacity()));
+    }
+
+    // An edge that is never found by Contains (the starting edge).
+    void Append(int from, int to) {
+        RejectNegativeNumbers(from, to);
+        GrowIfFull();
+        Edges.push_back({from, to, -1});
+    }
+
+    void AppendChained(int from, int to) {
+        Append(from, to);
+        Edges.back().NextFromSameSite = FirstFrom[from];
+        FirstFrom[from] = static_cast<int>(Edges.size()) - 1;
+    }
+
+    bool Contains(int from, int to) const {
+        for (int edge = FirstFrom[from]; edge >= 0; edge = Edges[edge].NextFromSameSite) {
+            if (Edges[edge].To == to) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ReportRelease() const {
+        const int total = static_cast<int>(Edges.size());
+        for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
+            WriteProgress("%d von %d Objekte freigegeben\n", freed, total);
+        }
+        if (total > 0) {
+            WriteProgress("%d Objekte freigegeben\n", total);
+        }
+    }
+
+    std::vector<TFrontEdge> Edges;
+
+private:
+    // An edge at a node with a negative number fails as the edge's
+    // constructor reports it.
+    void RejectNegativeNumbers(int from, int to) const {
+        TNode* a = Sites.Nodes[from];
+        TNode* b = Sites.Nodes[to];
+        if (a->Nr < 0 || b->Nr < 0) {
+            static_cast<void>(TEdge(a, b));
+        }
+    }
+
+    void GrowIfFull() {
+        if (Edges.capacity() < Edges.size() + 1) {
+            Edges.reserve(static_cast<size_t>(Edges.capacity() * kGrowthFactor + kGrowthStep));
+            WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
+                          static_cast<int>(Edges.capacity()));
+        }
+    }
+
+    const TTriangulationSites& Sites;
+    std::vector<int> FirstFrom;
+};
+
+// The four corner nodes around the data, placed from the box as it is before
+// the first of them widens it.
+void AddCornerNodes(TNodeList* nodes) {
+    const int64_t minX = nodes->MinX, maxX = nodes->MaxX;
+    const int64_t minY = nodes->MinY, maxY = nodes->MaxY;
+    int64_t mx = (maxX - minX) / 2;
+    int64_t my = (maxY - minY) / 2;
+    if (mx <= kMinimumCornerMargin) {
+        mx = kMinimumCornerMargin;
+    }
+    if (my <= kMinimumCornerMargin) {
+        my = kMinimumCornerMargin;
+    }
+    const int64_t corners[4][2] = {{minX - mx, minY - my},
+                                   {minX - mx, maxY + my},
+                                   {maxX + mx, maxY + my},
+                                   {maxX + mx, minY - my}};
+    for (const auto& corner : corners) {
+        nodes->Add(new TNode(nodes->MaxNr + 1, static_cast<int>(corner[0]),
+                             static_cast<int>(corner[1]), kCornerNodeZ, kNoWsp));
+    }
+}
+
+// Builds the triangle on the side of the front edge at index that has none
+// yet and appends its two new sides; answers the index of the next edge.
+int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TFront* front,
+                    int index, int debug) {
+    const int a = front->Edges[index].To;
+    const int b = front->Edges[index].From;
+    TNode* nodeA = sites.Nodes[a];
+    TNode* nodeB = sites.Nodes[b];
+    if (index != 0 && IsCorner(nodeA) && IsCorner(nodeB)) {
+        return index + 1;
+    }
+    if (front->Contains(a, b)) {
+        return index + 1;
+    }
+    const int best = sites.FindThirdSite(a, b);
+    if (best < 0) {
+        return index + 1;
+    }
+    TNode* nodeBest = sites.Nodes[best];
+    if (debug >= kDebugChecksLevel) {
+        if (front->Contains(b, best)) {
+            WriteCriticalError(
+                kTriFile, kSideExistsLine,
+                "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
+                nodeB->Nr, nodeBest->Nr);
+        }
+        if (front->Contains(best, a)) {
+            WriteCriticalError(
+                kTriFile, kOtherSideExistsLine,
+                "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
+                nodeBest->Nr, nodeA->Nr);
+        }
+    }
+    if (index == 0) {
+        front->AppendChained(a, b);
+    }
+    front->AppendChained(b, best);
+    front->AppendChained(best, a);
+    elements->Add(new TElement(nodeA, nodeB, nodeBest));
+    return index + 1;
+}
+
+void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, long long elapsed) {
+    const int made = static_cast<int>(elements->size());
+    const int expected = 2 * static_cast<int>(nodes->size());
+    WriteProgress("%d von ca. %d Elementen erzeugt\n", made, expected);
+    if (made > 0) {
+        const double w = made;
+        const double u = expected;
+        const double rate = elapsed / w;
+        const double factor = (w * rate + u * 0.2 - w * 0.2) / u;
+        const double remaining = (u - w) * factor;
+        WriteProgress("Dauer bisher: %.0f sec -> Dauer noch ca. %.0f sec\n", elapsed * 0.001,
+                      remaining * 0.001);
+    }
+}
+
+void RunFront(const TTriangulationSites& sites, TNodeList* nodes, TElementList* elements,
+              int debug) {
+    const unsigned capacity =
+        static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
+    TFront front(sites, capacity);
+    front.Append(sites.IdOf(nodes->at(nodes->size() - 4)),
+                 sites.IdOf(nodes->at(nodes->size() - 3)));
+
+    const long long interval = debug >= 2 ? kDebugProgressInterval : kProgressInterval;
+    const long long start = NowMilliseconds();
+    long long nextProgress = start + interval;
+    int index = 0;
+    while (static_cast<int>(front.Edges.size()) > index) {
+        index = TriangulateEdge(sites, elements, &front, index, debug);
+        const long long now = NowMilliseconds();
+        if (now > nextProgress) {
+            nextProgress = now + interval;
+            WriteElementProgress(elements, nodes, now - start);
+        }
+    }
+    WriteProgress("->Freigeben des Speichers der Kanten gestartet\n");
+    front.ReportRelease();
+    WriteProgress("<-Freigeben des Speichers der Kanten beendet\n");
+}
+
+bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
+    const TNode* corners[4] = {element->Node1, element->Node2, element->Node3, element->Node1};
+    for (int side = 0; side < 3; ++side) {
+        const TNode* p = corners[side];
+        const TNode* q = corners[side + 1];
+        const int x = static_cast<int>((static_cast<int64_t>(p->X) + q->X) / 2);
+        const int y = static_cast<int>((static_cast<int64_t>(p->Y) + q->Y) / 2);
+        if (boundary->LocatePoint(x, y) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeleteSurplusElements(TElementList* elements, const TXYZList* boundary, int debug) {
+    WriteProgress("->Löschen der überschüssigen Elemente gestartet\n");
+    const bool clip = boundary != nullptr && !boundary->empty();
+    int kept = 0;
+    for (TElement* element : *elements) {
+        if (IsCorner(element->Node1) || IsCorner(element->Node2) || IsCorner(element->Node3) ||
+            (clip && HasSideMidpointOutside(element, boundary))) {
+            element->Type = 0;
+            continue;
+        }
+        ++kept;
+        if (CounterDue(debug, kept, 5000, 50000)) {
+            WriteProgress("%d von %d Elementen überprüft\n", kept,
+                          static_cast<int>(elements->size()));
+        }
+    }
+    WriteProgress("<-Löschen der überschüssigen Elemente beendet\n");
+}
+
+} // namespace
+
+bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, int debug) {
+    WriteProgress("->Triangulierung der Knoten gestartet\n");
+    if (nodes->size() < 3) {
+        WriteError(kTooFewNodesError,
+                   "Es sind im DGM nur %d Knoten vorhanden.\n"
+                   "Es werden aber mindestens 3 Knoten benötigt\n",
+                   static_cast<int>(nodes->size()));
+    }
+    nodes->Shift();
+    AddCornerNodes(nodes);
+    nodes->Sort();
+    nodes->ClearEdgeIndex();
+
+    elements->Reserve(static_cast<unsigned>(nodes->size() * kElementsPerNode));
+    WriteProgress("Kapazität der Elementliste wurde auf %d erhöht\n",
+                  static_cast<int>(elements->capacity()));
+    {
+        const TTriangulationSites sites(nodes);
+        RunFront(sites, nodes, elements, debug);
+    }
+    nodes->Unshift();
+    DeleteSurplusElements(elements, boundary, debug);
+    WriteProgress("<-Triangulierung der Knoten beendet\n");
+    return true;
+}

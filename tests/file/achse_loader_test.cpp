@@ -1,0 +1,262 @@
+#include "file/achse_loader.h"
+#include "file/river_fixture.h"
+#include "report/source_files.h"
+#include "support/critical_block.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+using TCmLine = std::vector<std::pair<int, int>>;
+
+TCmLine Vertices(const TGewaesserAchse* axis) {
+    TCmLine line;
+    for (const TPoint* v : *axis->PointList) {
+        line.emplace_back(v->X, v->Y);
+    }
+    return line;
+}
+
+TFixturePart Reversed(TFixturePart part) {
+    std::reverse(part.begin(), part.end());
+    return part;
+}
+
+class LoadAchseTest : public TRiverFixture {
+protected:
+    // Writes axis.shp (arcs) with a table of one record per piece.
+    void WriteAxis(const std::vector<TFixturePart>& pieces, int shapeType = SHPT_ARC) {
+        std::vector<TFixtureShape> shapes;
+        std::vector<TFixtureRow> rows;
+        for (const TFixturePart& piece : pieces) {
+            shapes.push_back({piece});
+            rows.push_back({"Fluss"});
+        }
+        WriteShapes("axis", shapeType, shapes);
+        WriteTable("axis", {{"GEW", FTString, 10, 0}}, rows);
+    }
+
+    void Load(TGewaesserAchseList* axes, int debug = 0) {
+        EXPECT_TRUE(LoadAchse(PathOf("axis.shp"), axes, debug));
+    }
+};
+
+// A, B and C follow each other along the river; the joined axis runs from
+// C's end back to A's start, against the direction they were drawn in.
+TEST_F(LoadAchseTest, JoinsThreePiecesFromTheLastEndToTheFirstStart) {
+    TCapturedReports reports;
+    WriteAxis({{{0, 0}, {10, 0}, {20, 0}}, {{20, 0}, {30, 5}, {40, 5}}, {{40, 5}, {50, 0}}});
+    TGewaesserAchseList axes;
+    Load(&axes);
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(Vertices(axes[0]),
+              (TCmLine{{5000, 0}, {4000, 500}, {3000, 500}, {2000, 0}, {1000, 0}, {0, 0}}));
+    EXPECT_EQ(std::make_tuple(axes[0]->MinX, axes[0]->MaxX, axes[0]->MinY, axes[0]->MaxY),
+              std::make_tuple(0, 5000, 0, 500));
+    EXPECT_EQ(ReturnCode, 0);
+}
+
+// Whatever the directions of the two pieces, the joined axis runs from the
+// second piece's free end to the first piece's free end.
+TEST_F(LoadAchseTest, JoinsEveryPairingOfEnds) {
+    const TFixturePart first = {{0, 0}, {10, 0}};
+    const TFixturePart second = {{10, 0}, {20, 1}};
+    for (bool firstReversed : {false, true}) {
+        for (bool secondReversed : {false, true}) {
+            TCapturedReports reports;
+            WriteAxis({firstReversed ? Reversed(first) : first,
+                       secondReversed ? Reversed(second) : second});
+            TGewaesserAchseList axes;
+            Load(&axes);
+            ASSERT_EQ(axes.size(), 1u);
+            EXPECT_EQ(Vertices(axes[0]), (TCmLine{{2000, 100}, {1000, 0}, {0, 0}}))
+                << firstReversed << secondReversed;
+        }
+    }
+}
+
+// Ends join when their squared distance is below 4 cm²; both junction
+// vertices stay unless they coincide.
+TEST_F(LoadAchseTest, JoinsEndsCloserThanTwoCentimetres) {
+    struct TGap {
+        int Dx;
+        int Dy;
+        size_t Axes;
+        size_t Vertices;
+    };
+    for (const TGap& gap : {TGap{0, 0, 1, 3}, TGap{1, 0, 1, 4}, TGap{0, 1, 1, 4}, TGap{1, 1, 1, 4},
+                            TGap{2, 0, 2, 2}, TGap{0, 2, 2, 2}}) {
+        TCapturedReports reports;
+        WriteAxis({{{0, 0}, {10, 0}}, {{10 + gap.Dx * 0.01, gap.Dy * 0.01}, {20, 0}}});
+        TGewaesserAchseList axes;
+        Load(&axes);
+        ASSERT_EQ(axes.size(), gap.Axes) << gap.Dx << "," << gap.Dy;
+        EXPECT_EQ(axes[0]->PointList->size(), gap.Vertices) << gap.Dx << "," << gap.Dy;
+    }
+}
+
+// After every join the search starts again, so a chain of pieces in any
+// order and direction becomes one axis.
+TEST_F(LoadAchseTest, JoinsAShuffledChainIntoOneAxis) {
+    TCapturedReports reports;
+    std::vector<TFixturePart> chain;
+    TFixturePart line;
+    for (int k = 0; k <= 10; ++k) {
+        line.push_back({k * 10.0, (k % 3) * 1.0});
+    }
+    for (int piece = 0; piece < 5; ++piece) {
+        chain.push_back(TFixturePart(line.begin() + 2 * piece, line.begin() + 2 * piece + 3));
+    }
+    WriteAxis({chain[2], Reversed(chain[4]), chain[0], Reversed(chain[3]), chain[1]});
+    TGewaesserAchseList axes;
+    Load(&axes);
+    ASSERT_EQ(axes.size(), 1u);
+    TCmLine expected;
+    for (const TFixtureVertex& v : line) {
+        expected.emplace_back(static_cast<int>(v.X * 100), static_cast<int>(v.Y * 100));
+    }
+    TCmLine joined = Vertices(axes[0]);
+    if (joined.front() != expected.front()) {
+        std::reverse(joined.begin(), joined.end());
+    }
+    EXPECT_EQ(joined, expected);
+}
+
+TEST_F(LoadAchseTest, AxesAlreadyInTheListTakePartInTheJoin) {
+    TCapturedReports reports;
+    WriteAxis({{{10, 0}, {20, 0}}});
+    TGewaesserAchseList axes;
+    axes.push_back(new TGewaesserAchse());
+    axes[0]->AddPoint(0, 0, 0);
+    axes[0]->AddPoint(1000, 0, 0);
+    Load(&axes);
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(Vertices(axes[0]), (TCmLine{{2000, 0}, {1000, 0}, {0, 0}}));
+}
+
+TEST_F(LoadAchseTest, SkipsRecordWithFewerThanTwoVerticesUncounted) {
+    TCapturedReports reports;
+    WriteAxis({{{5, 5}}, {{0, 0}, {10, 0}}});
+    TGewaesserAchseList axes;
+    Load(&axes);
+    EXPECT_EQ(axes.size(), 1u);
+    EXPECT_TRUE(HasWarning(reports, 2118));
+    EXPECT_EQ(CountInProgress(reports, "1 von 2 Objekten gelesen, 1 Gew\xe4sserachsen"), 1);
+}
+
+// Five apart pieces give 15 tests: 10 pairs and one more for every first
+// piece whose partners ran out. Level 8 shows every 10th test, the 10th
+// being the pair (2, 3); level 9 every pair.
+TEST_F(LoadAchseTest, JoinCounterCountsTheRunsPastTheEnd) {
+    std::vector<TFixturePart> pieces;
+    for (int k = 0; k < 5; ++k) {
+        pieces.push_back({{k * 100.0, 0}, {k * 100.0 + 50.0, 0}});
+    }
+    WriteAxis(pieces);
+    for (auto [debug, expected] : {std::pair{7, 0}, {8, 1}, {9, 10}}) {
+        TCapturedReports reports;
+        TGewaesserAchseList axes;
+        Load(&axes, debug);
+        EXPECT_EQ(axes.size(), 5u);
+        EXPECT_EQ(CountInProgress(reports, "Teste Segment"), expected) << "debug " << debug;
+    }
+    TCapturedReports reports;
+    TGewaesserAchseList axes;
+    Load(&axes, 8);
+    EXPECT_EQ(CountInProgress(reports, "Teste Segment 2 (2) von 5 Segmenten mit 3 (2)\n"), 1);
+}
+
+TEST_F(LoadAchseTest, FaultsAreReportedWithTheirNumbers) {
+    {
+        TCapturedReports reports;
+        WriteShapes("axis", SHPT_POINT, {{{{1, 1}}}});
+        WriteTable("axis", {{"GEW", FTString, 10, 0}}, {{"a"}});
+        TGewaesserAchseList axes;
+        EXPECT_THROW(LoadAchse(PathOf("axis.shp"), &axes, 0), std::runtime_error);
+        EXPECT_TRUE(HasError(reports, 2217));
+        EXPECT_NE(reports.ErrorText().find("Der Typ ('Point')"), std::string::npos);
+    }
+    {
+        TCapturedReports reports;
+        WriteShapes("axis", SHPT_ARC, {{{{0, 0}, {1, 1}}}});
+        WriteTable("axis", {{"GEW", FTString, 10, 0}}, {{"a"}, {"b"}});
+        TGewaesserAchseList axes;
+        EXPECT_THROW(LoadAchse(PathOf("axis.shp"), &axes, 0), std::runtime_error);
+        EXPECT_TRUE(HasError(reports, 2205));
+    }
+    {
+        TCapturedReports reports;
+        WriteShapes("solo", SHPT_ARC, {{{{0, 0}, {1, 1}}}});
+        TGewaesserAchseList axes;
+        EXPECT_THROW(LoadAchse(PathOf("solo.shp"), &axes, 0), std::runtime_error);
+        EXPECT_NE(reports.ErrorText().find("solo.dbf' nicht zum Lesen"), std::string::npos);
+    }
+    {
+        TCapturedReports reports;
+        EXPECT_THROW(LoadAchse(PathOf("axis.shp"), nullptr, 0), std::runtime_error);
+        EXPECT_EQ(reports.ErrorText(),
+                  CriticalBlock(kFileFile, 2412, "Gew\xe4sserAchse ist undefiniert\n"));
+    }
+}
+
+// ------------------------------------------------------- hydraulic boundary
+
+using LoadHydGrenzeTest = TRiverFixture;
+
+TEST_F(LoadHydGrenzeTest, AppendsTheRingWithoutItsClosingVertex) {
+    TCapturedReports reports;
+    WriteShapes("grenze", SHPT_POLYGON, {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}});
+    TXYZList boundary;
+    boundary.AddPoint(7, 7, 7);
+    EXPECT_TRUE(LoadHydGrenze(PathOf("grenze.shp"), &boundary, 0));
+    TCmLine points;
+    for (const TXYZ* p : boundary) {
+        points.emplace_back(p->X, p->Y);
+        EXPECT_EQ(p->Z, p == boundary.front() ? 7 : 0);
+    }
+    EXPECT_EQ(points, (TCmLine{{7, 7}, {0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}));
+    EXPECT_EQ(ReturnCode, 0);
+}
+
+TEST_F(LoadHydGrenzeTest, UsesOnlyTheFirstRingWithWarning2124) {
+    TCapturedReports reports;
+    WriteShapes("grenze", SHPT_POLYGONZ,
+                {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}}});
+    TXYZList boundary;
+    LoadHydGrenze(PathOf("grenze.shp"), &boundary, 0);
+    EXPECT_EQ(boundary.size(), 4u);
+    EXPECT_TRUE(HasWarning(reports, 2124));
+}
+
+TEST_F(LoadHydGrenzeTest, FaultsAreReportedWithTheirNumbers) {
+    struct TFault {
+        const char* Name;
+        int ShapeType;
+        std::vector<TFixtureShape> Shapes;
+        int Error;
+    };
+    const TFixtureShape square = {{{0, 0}, {0, 10}, {10, 10}, {0, 0}}};
+    const TFault faults[] = {
+        {"NoRecord", SHPT_POLYGON, {}, 2204},
+        // More than one record is refused before the type is looked at.
+        {"TwoArcRecords", SHPT_ARC, {square, square}, 2222},
+        {"Arc", SHPT_ARC, {square}, 2221},
+        {"TwoVertices", SHPT_POLYGON, {{{{0, 0}, {0, 10}}}}, 2223},
+    };
+    for (const TFault& fault : faults) {
+        TCapturedReports reports;
+        WriteShapes(fault.Name, fault.ShapeType, fault.Shapes);
+        TXYZList boundary;
+        EXPECT_THROW(LoadHydGrenze(PathOf(std::string(fault.Name) + ".shp"), &boundary, 0),
+                     std::runtime_error);
+        EXPECT_TRUE(HasError(reports, fault.Error)) << fault.Name << reports.ErrorText();
+        EXPECT_TRUE(boundary.empty());
+    }
+    TCapturedReports reports;
+    EXPECT_THROW(LoadHydGrenze(PathOf("fehlt.shp"), nullptr, 0), std::runtime_error);
+    EXPECT_EQ(reports.ErrorText(), CriticalBlock(kFileFile, 2678, "XyList ist undefiniert\n"));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "file/dgm.h"
+#include "file/dgm_fixture.h"
+#include "report/source_files.h"
+#include "support/critical_block.h"
+
+#include <string>
+
+namespace {
+
+using TXyzTest = TDgmFixture;
+
+struct TXyzCase {
+    const char* Name;
+    std::string Content;
+    std::vector<TExpectedNode> Expected;
+};
+
+class TXyzContent : public TDgmFixture, public ::testing::WithParamInterface<TXyzCase> {};
+
+TEST_P(TXyzContent, LoadsTheNodesOfEveryLine) {
+    WriteBytes("a.xyz", GetParam().Content);
+    EXPECT_TRUE(LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0));
+    EXPECT_EQ(Nodes(), GetParam().Expected);
+    for (const TNode* node : NodeList)
+        EXPECT_EQ(node->Wsp, kNoWsp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TXyzContent,
+    ::testing::Values(
+        TXyzCase{"HeaderOnly", "X Y Z\n", {}},
+        TXyzCase{"DecimalCommas", "x y z\n2,5 7,25 1,5\n", {{1, 250, 725, 150}}},
+        TXyzCase{"RoundsHalfUpToCentimetres", "h\n12.375 -1.25 0.004\n", {{1, 1238, -124, 0}}},
+        TXyzCase{"TabsCarriageReturnsAndBlankLines",
+                 "h\r\n1\t2\t3\r\n\r\n \t \n4 5 6",
+                 {{1, 100, 200, 300}, {2, 400, 500, 600}}},
+        // fgets hands a line of more than 998 characters over in pieces: the
+        // first 998 characters, then the rest as a line of its own.
+        TXyzCase{"LongLineContinuesAsNextLine",
+                 "h\n1 2 3" + std::string(993, ' ') + "4 5 6\n",
+                 {{1, 100, 200, 300}, {2, 400, 500, 600}}}),
+    [](const ::testing::TestParamInfo<TXyzCase>& info) { return info.param.Name; });
+
+TEST_F(TXyzTest, HeaderOnlyWritesAnEmptyCounter) {
+    WriteBytes("a.xyz", "X Y Z\n");
+    LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0);
+    EXPECT_NE(Reports.ProgressText().find("0 Werte gelesen, 0 von 0 Knoten im Speicher\n"),
+              std::string::npos);
+}
+
+struct TXyzError {
+    const char* Name;
+    std::string Content;
+    int Code;
+    std::string Message; // %s stands for the file name
+};
+
+class TXyzErrors : public TDgmFixture, public ::testing::WithParamInterface<TXyzError> {};
+
+TEST_P(TXyzErrors, ReportTheirNumberedError) {
+    WriteBytes("a.xyz", GetParam().Content);
+    std::string message = GetParam().Message;
+    message.replace(message.find("%s"), 2, PathOf("a.xyz"));
+    EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0); }),
+              ErrorBlock(GetParam().Code, message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TXyzErrors,
+    ::testing::Values(
+        TXyzError{"EmptyFile", "", 2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n"},
+        TXyzError{"CommasOnly", "h\n1,2,3\n", 2297,
+                  "Konnte keine 3 Werte in der Datei '%s' in der Zeile 2 lesen\n"},
+        TXyzError{"BlankLinesAreCounted", "h\n1 2 3\n\n1 2\n", 2297,
+                  "Konnte keine 3 Werte in der Datei '%s' in der Zeile 4 lesen\n"},
+        TXyzError{"NumbersCutByTheLineBuffer", "h\n" + std::string(996, ' ') + "12 34 56\n", 2297,
+                  "Konnte keine 3 Werte in der Datei '%s' in der Zeile 2 lesen\n"}),
+    [](const ::testing::TestParamInfo<TXyzError>& info) { return info.param.Name; });
+
+TEST_F(TXyzTest, MissingFileIsError2201) {
+    EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("none.xyz"), &NodeList, nullptr, 0); }),
+              ErrorBlock(2201, "Konnte '" + PathOf("none.xyz") +
+                                   "' nicht zum Lesen \xf6"
+                                   "ffnen\n"));
+}
+
+TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {
+    SetBoundary({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    WriteBytes("a.xyz", "h\n20 20 1\n5 5 2\n10 5 3\n-1 5 4\n7 3 5\n");
+    LoadDgmXyz(PathOf("a.xyz"), &NodeList, &Boundary, 0);
+    const std::vector<TExpectedNode> expected = {
+        {1, 500, 500, 200}, {2, 1000, 500, 300}, {3, 700, 300, 500}};
+    EXPECT_EQ(Nodes(), expected);
+}
+
+TEST_F(TXyzTest, ReadersAppendToWhatTheListHolds) {
+    NodeList.Add(new TNode(7, 1, 1, 1, kNoWsp));
+    WriteBytes("a.xyz", "h\n1 2 3\n");
+    LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0);
+    const std::vector<TExpectedNode> expected = {{7, 1, 1, 1}, {1, 100, 200, 300}};
+    EXPECT_EQ(Nodes(), expected);
+}
+
+// ---------------------------------------------------------------- LoadDgm
+
+using TLoadDgmTest = TDgmFixture;
+
+TEST_F(TLoadDgmTest, EmptiesTheListsAndRemovesDuplicateNodes) {
+    NodeList.Add(new TNode(9, 1, 1, 1, kNoWsp));
+    WriteBytes("a.xyz", "h\n1 2 3\n4 5 6\n1 2 7\n7 8 9\n4 5 0\n");
+    EXPECT_TRUE(LoadDgm(PathOf("a.xyz"), &NodeList, &Elements, nullptr, 0));
+    const std::vector<TExpectedNode> expected = {
+        {1, 100, 200, 300}, {2, 400, 500, 600}, {4, 700, 800, 900}};
+    EXPECT_EQ(Nodes(), expected);
+    EXPECT_TRUE(Elements.empty());
+}
+
+TEST_F(TLoadDgmTest, ChoosesTheReaderByExtensionInAnyCase) {
+    WriteBytes("a.Txt", "h\n1 2 3\n");
+    LoadDgm(PathOf("a.Txt"), &NodeList, &Elements, nullptr, 0);
+    EXPECT_EQ(NodeList.size(), 1u);
+    WriteBytes("b.asc",
+               "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 2\nnodata_value -9\n5\n");
+    LoadDgm(PathOf("b.asc"), &NodeList, &Elements, nullptr, 0);
+    const std::vector<TExpectedNode> expected = {{1, 100, 100, 500}};
+    EXPECT_EQ(Nodes(), expected);
+}
+
+TEST_F(TLoadDgmTest, UnknownExtensionIsError1222InCapitals) {
+    const std::string message = "Ungültige Dateinamenserweiterung '%s' beim Dateinamen '%s' für "
+                                "den Parameter -DGM\nErlaubt sind nur ADF, GRD, ASC, 2DM, XYZ, TXT "
+                                "oder SHP\n";
+    for (const char* name : {"dgm.dat", "dgm"}) {
+        TCapturedReports reports;
+        EXPECT_THROW(LoadDgm(name, &NodeList, &Elements, nullptr, 0), std::runtime_error);
+        std::string expected = message;
+        expected.replace(expected.find("%s"), 2, std::string(name) == "dgm" ? "" : ".DAT");
+        expected.replace(expected.find("%s"), 2, name);
+        EXPECT_EQ(reports.ErrorText(), ErrorBlock(1222, expected));
+    }
+}
+
+TEST_F(TLoadDgmTest, MissingListsAreCriticalErrors) {
+    EXPECT_THROW(LoadDgm("a.xyz", nullptr, &Elements, nullptr, 0), std::runtime_error);
+    EXPECT_EQ(Reports.ErrorText(),
+              CriticalBlock(kFileFile, 123, "Die Knotenliste ist nicht definiert\n"));
+    TCapturedReports second;
+    EXPECT_THROW(LoadDgm("a.xyz", &NodeList, nullptr, nullptr, 0), std::runtime_error);
+    EXPECT_EQ(second.ErrorText(),
+              CriticalBlock(kFileFile, 124, "Die Elementliste ist nicht definiert\n"));
+}
+
+} // namespace

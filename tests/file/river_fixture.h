@@ -1,0 +1,125 @@
+#pragma once
+// Small river fixtures written by the tests themselves: shapefiles and
+// tables through shapelib directly, text tables as bytes, each test in a
+// fresh folder of its own below the working directory.
+
+#include "support/capture.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A vertex in metres.
+struct TFixtureVertex {
+    double X;
+    double Y;
+    double Z = 0.0;
+};
+using TFixturePart = std::vector<TFixtureVertex>;
+using TFixtureShape = std::vector<TFixturePart>;
+
+struct TFixtureField {
+    const char* Name;
+    DBFFieldType Type;
+    int Width;
+    int Decimals;
+};
+// One text per field; numbers are written as numbers.
+using TFixtureRow = std::vector<std::string>;
+
+class TRiverFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = std::string("river_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : Folder) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+    }
+
+    std::string PathOf(const std::string& name) const { return Folder + "/" + name; }
+
+    void WriteText(const std::string& name, const std::string& content) const {
+        std::ofstream out(PathOf(name), std::ios::binary);
+        out << content;
+    }
+
+    // Writes base.shp and base.shx with one record per shape.
+    void WriteShapes(const std::string& base, int shapeType,
+                     const std::vector<TFixtureShape>& shapes) const {
+        SHPHandle shp = SHPCreate(PathOf(base + ".shp").c_str(), shapeType);
+        ASSERT_NE(shp, nullptr);
+        for (const TFixtureShape& shape : shapes) {
+            std::vector<int> starts;
+            std::vector<double> x, y, z;
+            for (const TFixturePart& part : shape) {
+                starts.push_back(static_cast<int>(x.size()));
+                for (const TFixtureVertex& v : part) {
+                    x.push_back(v.X);
+                    y.push_back(v.Y);
+                    z.push_back(v.Z);
+                }
+            }
+            SHPObject* object = SHPCreateObject(shapeType, -1, static_cast<int>(starts.size()),
+                                                starts.data(), nullptr, static_cast<int>(x.size()),
+                                                x.data(), y.data(), z.data(), nullptr);
+            SHPWriteObject(shp, -1, object);
+            SHPDestroyObject(object);
+        }
+        SHPClose(shp);
+    }
+
+    // Writes base.dbf with the fields and one record per row.
+    void WriteTable(const std::string& base, const std::vector<TFixtureField>& fields,
+                    const std::vector<TFixtureRow>& rows) const {
+        DBFHandle dbf = DBFCreate(PathOf(base + ".dbf").c_str());
+        ASSERT_NE(dbf, nullptr);
+        for (const TFixtureField& field : fields) {
+            DBFAddField(dbf, field.Name, field.Type, field.Width, field.Decimals);
+        }
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const int record = static_cast<int>(r);
+                const int column = static_cast<int>(f);
+                if (fields[f].Type == FTString) {
+                    DBFWriteStringAttribute(dbf, record, column, rows[r][f].c_str());
+                } else {
+                    DBFWriteDoubleAttribute(dbf, record, column, std::atof(rows[r][f].c_str()));
+                }
+            }
+        }
+        DBFClose(dbf);
+    }
+
+    std::string Folder;
+};
+
+// Whether the error stream holds the block of an error or warning code.
+inline bool HasError(const TCapturedReports& reports, int code) {
+    return reports.ErrorText().find("->Fehler (" + std::to_string(code) + ")\n") !=
+           std::string::npos;
+}
+inline bool HasWarning(const TCapturedReports& reports, int code) {
+    return reports.ErrorText().find("->Warnung (" + std::to_string(code) + ")\n") !=
+           std::string::npos;
+}
+
+// How often text occurs in the progress log.
+inline int CountInProgress(const TCapturedReports& reports, const std::string& text) {
+    const std::string log = reports.ProgressText();
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}

@@ -1,0 +1,382 @@
+#include "file/prj.h"
+#include "file/writers.h"
+#include "report/memory.h"
+#include "support/capture.h"
+#include "tri/tri.h"
+#include "xy/ergebnis.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <numeric>
+#include <regex>
+#include <shapefil.h>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A fresh folder named after the running test (tests may run in parallel).
+std::string FreshTestFolder() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("writers_") + test->test_suite_name() + "_" + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::remove_all(name);
+    std::filesystem::create_directories(name);
+    return name + "/";
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
+}
+
+using TCorners = std::vector<std::pair<int, int>>;
+
+TErgebnisPolygon* Ring(double diff, const TCorners& points) {
+    TErgebnisPolygon* ring = new TErgebnisPolygon(diff);
+    for (const auto& point : points) {
+        ring->AddPoint(point.first, point.second, 0);
+    }
+    return ring;
+}
+
+// An axis-parallel square (cm), anticlockwise.
+TErgebnisPolygon* Square(double diff, int x, int y, int size) {
+    return Ring(diff, {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}});
+}
+
+// One record as plain shapelib reads it back.
+struct TRecord {
+    int Type = 0;
+    std::vector<int> PartStarts;
+    std::vector<double> X;
+    std::vector<double> Y;
+
+    int PartEnd(size_t part) const {
+        return part + 1 < PartStarts.size() ? PartStarts[part + 1] : static_cast<int>(X.size());
+    }
+    // Twice the signed area of a part (m²): negative when clockwise.
+    double TwiceArea(size_t part) const {
+        double sum = 0;
+        for (int i = PartStarts[part]; i + 1 < PartEnd(part); i++) {
+            sum += X[i] * Y[i + 1] - X[i + 1] * Y[i];
+        }
+        return sum;
+    }
+    bool PartIsClosed(size_t part) const {
+        int first = PartStarts[part];
+        int last = PartEnd(part) - 1;
+        return last > first && X[first] == X[last] && Y[first] == Y[last];
+    }
+};
+
+std::vector<TRecord> ReadShapes(const std::string& base, int* type = nullptr) {
+    std::vector<TRecord> records;
+    SHPHandle file = SHPOpen(base.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << base;
+        return records;
+    }
+    int count = 0;
+    int fileType = 0;
+    SHPGetInfo(file, &count, &fileType, nullptr, nullptr);
+    if (type != nullptr) {
+        *type = fileType;
+    }
+    for (int i = 0; i < count; i++) {
+        SHPObject* object = SHPReadObject(file, i);
+        TRecord record;
+        record.Type = object->nSHPType;
+        record.PartStarts.assign(object->panPartStart, object->panPartStart + object->nParts);
+        record.X.assign(object->padfX, object->padfX + object->nVertices);
+        record.Y.assign(object->padfY, object->padfY + object->nVertices);
+        records.push_back(record);
+        SHPDestroyObject(object);
+    }
+    SHPClose(file);
+    return records;
+}
+
+// Every value of a table by record, as plain shapelib reads it back.
+std::vector<std::vector<double>> ReadTable(const std::string& base,
+                                           std::vector<std::string>* names = nullptr) {
+    std::vector<std::vector<double>> rows;
+    DBFHandle table = DBFOpen(base.c_str(), "rb");
+    if (table == nullptr) {
+        ADD_FAILURE() << "cannot open the table of " << base;
+        return rows;
+    }
+    int columns = DBFGetFieldCount(table);
+    for (int column = 0; names != nullptr && column < columns; column++) {
+        char name[12];
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(table, column, name, &width, &decimals);
+        names->push_back(std::string(name) + ":" + std::to_string(width) + "." +
+                         std::to_string(decimals));
+    }
+    for (int record = 0; record < DBFGetRecordCount(table); record++) {
+        std::vector<double> row;
+        for (int column = 0; column < columns; column++) {
+            row.push_back(DBFReadDoubleAttribute(table, record, column));
+        }
+        rows.push_back(row);
+    }
+    DBFClose(table);
+    return rows;
+}
+
+bool AllWritten(const TErgebnisPolygonList& polygons) {
+    return std::all_of(polygons.begin(), polygons.end(),
+                       [](const TErgebnisPolygon* ring) { return ring->Diff == kNoDiff; });
+}
+
+TEST(SaveResultPolygons, WritesThreeRingsOfOneDepthAsOneRecord) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TErgebnisPolygonList polygons;
+    polygons.push_back(Ring(0, {{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}}));
+    polygons.push_back(
+        Ring(0, {{15000, 15000}, {25000, 15000}, {25000, 25000}, {15000, 25000}, {20000, 20000}}));
+    polygons.push_back(Ring(0, {{45000, 25000}, {55000, 25000}, {55000, 15000}}));
+    size_t blocks = MemMap.size();
+    EXPECT_TRUE(SaveResultPolygons(folder + "ergebnis.shp", &polygons, 9));
+    EXPECT_EQ(MemMap.size(), blocks); // work arrays and shape record released
+
+    std::vector<unsigned char> shp = ReadBytes(folder + "ergebnis.shp");
+    EXPECT_EQ(shp.size(), 404u);
+    EXPECT_EQ(std::accumulate(shp.begin(), shp.end(), 0), 10322);
+    std::vector<TRecord> records = ReadShapes(folder + "ergebnis");
+    ASSERT_EQ(records.size(), 1u);
+    const TRecord& record = records[0];
+    EXPECT_EQ(record.PartStarts, (std::vector<int>{0, 5, 11}));
+    EXPECT_EQ(record.X.size(), 15u);
+    for (size_t part = 0; part < 3; part++) {
+        EXPECT_TRUE(record.PartIsClosed(part)) << part;
+    }
+    EXPECT_LT(record.TwiceArea(0), 0); // outer ring clockwise
+    EXPECT_GT(record.TwiceArea(1), 0); // hole anticlockwise
+    EXPECT_LT(record.TwiceArea(2), 0);
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadTable(folder + "ergebnis", &names), (std::vector<std::vector<double>>{{0.0}}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DIFF:12.4"}));
+    EXPECT_TRUE(AllWritten(polygons));
+
+    std::string progress = reports.ProgressText();
+    EXPECT_NE(progress.find("1. Ergebnispolygon (Wassertiefe 0.00, 3 Ringe, 15 Stützstellen)\n"),
+              std::string::npos);
+    EXPECT_NE(progress.find("450.00 250.00\n"), std::string::npos); // debug 9 lists vertices
+    EXPECT_NE(progress.find("0 Ringe gelöscht\n"), std::string::npos);
+}
+
+TEST(SaveResultPolygons, GroupsRingsByDepthInTheOrderOfFirstOccurrence) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TErgebnisPolygonList polygons;
+    polygons.push_back(Square(30, 0, 0, 1000));
+    polygons.push_back(Square(50, 2000, 0, 1000));
+    polygons.push_back(Square(30, 4000, 0, 1000));
+    polygons.push_back(Square(30, 6000, 0, 50)); // 0.25 m²: dropped
+    SaveResultPolygons(folder + "tiefen", &polygons, 0);
+
+    std::vector<TRecord> records = ReadShapes(folder + "tiefen");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].PartStarts, (std::vector<int>{0, 5}));
+    EXPECT_EQ(records[0].X[0], 0.0);  // the first ring ...
+    EXPECT_EQ(records[0].X[5], 40.0); // ... then the third
+    EXPECT_EQ(records[1].PartStarts, (std::vector<int>{0}));
+    EXPECT_EQ(records[1].X[0], 20.0);
+    EXPECT_EQ(ReadTable(folder + "tiefen"), (std::vector<std::vector<double>>{{0.3}, {0.5}}));
+    EXPECT_TRUE(AllWritten(polygons));
+    std::string progress = reports.ProgressText();
+    EXPECT_NE(progress.find("1 Ringe gelöscht\n"), std::string::npos);
+    EXPECT_NE(progress.find("kleinste Ringfläche: 0.250\n"), std::string::npos);
+}
+
+TEST(SaveResultPolygons, WritesNoRecordForRingsThatAreDroppedOrNotANumber) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TErgebnisPolygonList polygons;
+    polygons.push_back(Ring(20, {{0, 0}, {100, 0}, {100, 100}})); // 0.5 m²
+    polygons.push_back(Square(std::numeric_limits<double>::quiet_NaN(), 0, 0, 1000));
+    polygons.push_back(Square(kNoDiff, 0, 0, 1000)); // written before
+    SaveResultPolygons(folder + "leer", &polygons, 0);
+
+    int type = 0;
+    EXPECT_TRUE(ReadShapes(folder + "leer", &type).empty());
+    EXPECT_EQ(type, SHPT_POLYGON);
+    EXPECT_EQ(ReadBytes(folder + "leer.shp").size(), 100u);
+    EXPECT_TRUE(ReadTable(folder + "leer").empty());
+    EXPECT_TRUE(AllWritten(polygons));
+    EXPECT_NE(reports.ProgressText().find("1 Ringe gelöscht\n"), std::string::npos);
+}
+
+TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TNodeList nodes;
+    nodes.Add(new TNode(1, 100000, 200000, 1000, 1250));
+    nodes.Add(new TNode(2, 100100, 200050, 1234, kNoWsp));
+    nodes.Add(new TNode(3, -100, -250, -50, 10));
+    for (int corner = 0; corner < 4; corner++) {
+        nodes.Add(new TNode(4 + corner, corner * 1000, 0, kCornerNodeZ, kNoWsp));
+    }
+    EXPECT_TRUE(SaveNodes(folder + "knoten.shp", &nodes, 1));
+
+    int type = 0;
+    std::vector<TRecord> records = ReadShapes(folder + "knoten", &type);
+    EXPECT_EQ(type, SHPT_POINT);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(ReadBytes(folder + "knoten.shp").size(), 100u + 3 * 28);
+    EXPECT_EQ(records[0].X[0], 1000.0);
+    EXPECT_EQ(records[0].Y[0], 2000.0);
+    EXPECT_EQ(records[2].X[0], -1.0);
+    EXPECT_EQ(records[2].Y[0], -2.5);
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> rows = ReadTable(folder + "knoten", &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Topo:10.2", "Wsp:10.2", "Depth:10.2"}));
+    EXPECT_EQ(rows, (std::vector<std::vector<double>>{
+                        {10.0, 12.5, 2.5}, {12.34, 0.0, 0.0}, {-0.5, 0.1, 0.6}}));
+    EXPECT_NE(reports.ProgressText().find("3 von 3 Knoten gespeichert\n"), std::string::npos);
+}
+
+TEST(SaveBoundaryPolygon, WritesTheRingInItsOwnOrderClosedWithTheFirstPoint) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TXYZList triangle;
+    triangle.AddPoint(0, 0, 0);
+    triangle.AddPoint(1000, 0, 0);
+    triangle.AddPoint(0, 2000, 0); // anticlockwise, and stays so
+    EXPECT_TRUE(SaveBoundaryPolygon(folder + "grenze.shp", &triangle, 0));
+
+    std::vector<TRecord> records = ReadShapes(folder + "grenze");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].X, (std::vector<double>{0, 10, 0, 0}));
+    EXPECT_EQ(records[0].Y, (std::vector<double>{0, 0, 20, 0}));
+    EXPECT_GT(records[0].TwiceArea(0), 0);
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadTable(folder + "grenze", &names), (std::vector<std::vector<double>>{{0.0}}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ID:10.0"}));
+    EXPECT_NE(reports.ProgressText().find("4 von 4 Stützstellen gespeichert\n"), std::string::npos);
+}
+
+TEST(SaveBoundaryPolygon, WritesAPolygonWithoutPointsAsANullShape) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    TXYZList empty;
+    SaveBoundaryPolygon(folder + "leer.shp", &empty, 0);
+    std::vector<TRecord> records = ReadShapes(folder + "leer");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Type, SHPT_NULL);
+    EXPECT_EQ(ReadTable(folder + "leer").size(), 1u);
+}
+
+TEST(Writers, WriteTheProjectionFileBesideTheShapefile) {
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    if (FirstProjection[0] == '\0') {
+        std::ofstream(folder + "quelle.prj")
+            << "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+               "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+        LoadPrj(folder + "quelle.shp", 0);
+    }
+    ASSERT_NE(FirstProjection[0], '\0');
+    TNodeList nodes;
+    nodes.Add(new TNode(1, 100, 200, 300, kNoWsp));
+    SaveNodes(folder + "knoten.shp", &nodes, 0);
+    std::vector<unsigned char> prj = ReadBytes(folder + "knoten.prj");
+    EXPECT_EQ(std::string(prj.begin(), prj.end()), std::string(FirstProjection));
+}
+
+// The writers called on fileName, each with a small list of its own.
+const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>& Writers() {
+    static const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>
+        writers = {
+            {"SaveBoundaryPolygon",
+             [](const std::string& name) {
+                 TXYZList polygon;
+                 polygon.AddPoint(0, 0, 0);
+                 polygon.AddPoint(1000, 0, 0);
+                 polygon.AddPoint(0, 1000, 0);
+                 SaveBoundaryPolygon(name, &polygon, 0);
+             }},
+            {"SaveResultPolygons",
+             [](const std::string& name) {
+                 TErgebnisPolygonList polygons;
+                 polygons.push_back(Square(10, 0, 0, 1000));
+                 polygons.push_back(Square(20, 2000, 0, 1000));
+                 SaveResultPolygons(name, &polygons, 0);
+             }},
+            {"SaveNodes",
+             [](const std::string& name) {
+                 TNodeList nodes;
+                 nodes.Add(new TNode(1, 0, 0, 100, kNoWsp));
+                 nodes.Add(new TNode(2, 100, 0, 100, 150));
+                 nodes.Add(new TNode(3, 0, 100, 100, 150));
+                 SaveNodes(name, &nodes, 0);
+             }},
+        };
+    return writers;
+}
+
+TEST(Writers, ReportAFileThatCannotBeCreated) {
+    std::string folder = FreshTestFolder();
+    for (const auto& writer : Writers()) {
+        for (const char* name : {"fehlt/ausgabe.shp", "verzeichnis.shp"}) {
+            // "verzeichnis.shp" is a folder: the table is created, the shapefile not.
+            std::filesystem::create_directories(folder + "verzeichnis.shp");
+            TCapturedReports reports;
+            std::string fileName = folder + name;
+            EXPECT_THROW(writer.second(fileName), std::runtime_error) << writer.first;
+            EXPECT_NE(reports.ErrorText().find("->Fehler (4201)\nKann Datei '" + fileName +
+                                               "' nicht zum Schreiben öffnen\n"),
+                      std::string::npos)
+                << writer.first << " " << name;
+        }
+    }
+}
+
+// The feature count that GDAL's ogrinfo reads from a shapefile, or -1.
+int OgrFeatureCount(const std::string& shpName) {
+    std::string command = "ogrinfo -ro -al -so '" + shpName + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
+        output += buffer;
+    }
+    if (pipe != nullptr) {
+        pclose(pipe);
+    }
+    std::smatch match;
+    if (!std::regex_search(output, match, std::regex("Feature Count: (\\d+)"))) {
+        ADD_FAILURE() << output;
+        return -1;
+    }
+    return std::stoi(match[1]);
+}
+
+TEST(Writers, OutputReadsWithGdalAsAnIndependentReader) {
+    if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ogrinfo is not installed";
+    }
+    std::string folder = FreshTestFolder();
+    TCapturedReports reports;
+    const int expected[] = {1, 2, 3};
+    for (size_t i = 0; i < Writers().size(); i++) {
+        std::string name = folder + Writers()[i].first + ".shp";
+        Writers()[i].second(name);
+        EXPECT_EQ(OgrFeatureCount(name), expected[i]) << Writers()[i].first;
+    }
+}
+
+} // namespace

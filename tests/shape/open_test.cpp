@@ -1,0 +1,231 @@
+#include "shape/file_bytes.h"
+#include "shape/shape.h"
+#include "shape/shape_files.h"
+#include "support/capture.h"
+
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A point shapefile of count points and a table of records rows with the
+// columns NAME (text) and HOEHE (integer), written by shapelib itself.
+void WritePoints(const std::string& base, int count, int records, bool withColumns = true) {
+    SHPHandle file = SHPCreate(base.c_str(), SHPT_POINT);
+    for (int i = 0; i < count; i++) {
+        double x = 100.0 + i;
+        double y = 200.0 - i;
+        double z = 0.0;
+        SHPObject* object = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, &z);
+        SHPWriteObject(file, -1, object);
+        SHPDestroyObject(object);
+    }
+    SHPClose(file);
+    DBFHandle table = DBFCreate(base.c_str());
+    if (withColumns) {
+        DBFAddField(table, "NAME", FTString, 10, 0);
+        DBFAddField(table, "HOEHE", FTInteger, 10, 0);
+        for (int i = 0; i < records; i++) {
+            DBFWriteIntegerAttribute(table, i, 1, i);
+        }
+    }
+    DBFClose(table);
+}
+
+TEST(SHPOpenFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
+    std::string folder = FreshFolder("open_upper");
+    WritePoints(folder + "Pegel", 2, 2);
+    std::rename((folder + "Pegel.shp").c_str(), (folder + "Pegel.SHP").c_str());
+    std::rename((folder + "Pegel.shx").c_str(), (folder + "Pegel.SHX").c_str());
+    std::rename((folder + "Pegel.dbf").c_str(), (folder + "Pegel.DBF").c_str());
+    struct TOpen {
+        std::string Name;
+        bool Opens;
+    };
+    const TOpen opens[] = {{folder + "Pegel.shp", true},  {"open_upper\\Pegel.shp", true},
+                           {folder + "Pegel.dbf", true},  {folder + "Pegel", true},
+                           {folder + "pegel.shp", false}, {folder + "Fehlt.shp", false}};
+    for (const TOpen& open : opens) {
+        testing::internal::CaptureStderr();
+        SHPHandle file = SHPOpenFile(open.Name, "rb");
+        DBFHandle table = DBFOpenFile(open.Name, "rb");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // opening reports nothing
+        EXPECT_EQ(file != nullptr, open.Opens) << open.Name;
+        EXPECT_EQ(table != nullptr, open.Opens) << open.Name;
+        if (file != nullptr) {
+            EXPECT_EQ(file->nRecords, 2);
+            SHPClose(file);
+        }
+        if (table != nullptr) {
+            DBFClose(table);
+        }
+    }
+}
+
+TEST(SHPOpenFile, RefusesFilesWithoutTheShapefileFileCode) {
+    std::string folder = FreshFolder("open_code");
+    for (const char* damaged : {".shp", ".shx"}) {
+        WritePoints(folder + "points", 1, 1);
+        ASSERT_NE(SHPOpenFile(folder + "points", "rb"), nullptr);
+        PatchByte(folder + "points" + damaged, 3, 0x0b);
+        EXPECT_EQ(SHPOpenFile(folder + "points", "rb"), nullptr) << damaged;
+    }
+}
+
+TEST(SHPCreateFile, CreatesUnderTheNativeNameOrReturnsNull) {
+    FreshFolder("create_native");
+    SHPHandle file = SHPCreateFile("create_native\\nodes.shp", SHPT_POINT);
+    DBFHandle table = DBFCreateFile("create_native\\nodes.shp");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(table, nullptr);
+    SHPClose(file);
+    DBFClose(table);
+    EXPECT_EQ(ReadBytes("create_native/nodes.shp").size(), 100u);
+    EXPECT_EQ(ReadBytes("create_native/nodes.shx").size(), 100u);
+    EXPECT_FALSE(ReadBytes("create_native/nodes.dbf").empty());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SHPCreateFile("create_native/missing/nodes.shp", SHPT_POINT), nullptr);
+    EXPECT_EQ(DBFCreateFile("create_native/missing/nodes.dbf"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Message texts write @ for the folder prefix of the file names.
+struct TCheckCase {
+    const char* Title;
+    int Shapes;
+    int Records;
+    std::function<void(TShapeFiles&)> Checks;
+    int Code;
+    std::string Message;
+};
+
+const char* const kArcTypeText = "Der Typ ('%s') der Shape-Datei '%s' ist nicht ARC.\n";
+const char* const kNoFieldsText = "In der DBF-Datei %s' sind keine Attribute definiert\n";
+const char* const kNotDoubleText = "In der DBF-Datei '%s' ist '%s' nicht Fliesskommazahl.\n";
+
+void OpenBoth(TShapeFiles& files) {
+    files.OpenShp();
+    files.OpenDbf();
+}
+
+class TShapeFilesTest : public testing::TestWithParam<TCheckCase> {};
+
+TEST_P(TShapeFilesTest, ReportsTheFirstFailedCheckWithBothFilesClosed) {
+    const TCheckCase& check = GetParam();
+    std::string folder = FreshTestFolder();
+    if (check.Shapes >= 0) {
+        WritePoints(folder + "points", check.Shapes, check.Records, check.Records >= 0);
+    }
+    if (check.Records < -1) {
+        std::remove((folder + "points.dbf").c_str());
+    }
+    TCapturedReports reports;
+    // The names are given with a backslash and shown as given.
+    std::string prefix = folder.substr(0, folder.size() - 1) + "\\";
+    TShapeFiles files(prefix + "points.xyz");
+    EXPECT_THROW(check.Checks(files), std::runtime_error);
+    EXPECT_EQ(files.Shp, nullptr);
+    EXPECT_EQ(files.Dbf, nullptr);
+    std::string message = check.Message;
+    for (size_t at = message.find('@'); at != std::string::npos; at = message.find('@')) {
+        message.replace(at, 1, prefix);
+    }
+    std::string block = "->Fehler (" + std::to_string(check.Code) + ")\n" + message + "<-Fehler (" +
+                        std::to_string(check.Code) + ")\n";
+    EXPECT_NE(reports.ErrorText().find(block), std::string::npos) << reports.ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, TShapeFilesTest,
+    testing::Values(
+        TCheckCase{"no_shapefile", -1, 0, OpenBoth, 2201,
+                   "Konnte '@points.shp' nicht zum Lesen öffnen\n"},
+        TCheckCase{"no_table", 2, -2, OpenBoth, 2201,
+                   "Konnte '@points.dbf' nicht zum Lesen öffnen\n"},
+        TCheckCase{"no_shapes", 0, 0,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireShapes();
+                   },
+                   2204, "Es sind keine Objekte in der Shape-Datei '@points.shp'\n"},
+        TCheckCase{"wrong_type", 2, 2,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireShapes();
+                       files.RequireShapeType({SHPT_ARC, SHPT_ARCZ}, 2213, kArcTypeText);
+                   },
+                   2213, "Der Typ ('Point') der Shape-Datei '@points.shp' ist nicht ARC.\n"},
+        TCheckCase{"no_records", 2, 0,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireShapes();
+                       files.RequireRecords();
+                   },
+                   2204, "Es sind keine Objekte in der DBF-Datei '@points.dbf'\n"},
+        TCheckCase{"counts_differ", 3, 2,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireRecords();
+                       files.RequireEqualCounts();
+                   },
+                   2205,
+                   "Shape-Datei '@points.shp' und DBF-Datei "
+                   "'@points.dbf' enthalten verschieden viele Objekte\n"},
+        TCheckCase{"no_fields", 2, -1,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireFields(kNoFieldsText);
+                   },
+                   2206, "In der DBF-Datei @points.dbf' sind keine Attribute definiert\n"},
+        TCheckCase{"field_not_double", 2, 2,
+                   [](TShapeFiles& files) {
+                       OpenBoth(files);
+                       files.RequireEqualCounts();
+                       const char* found = nullptr;
+                       int column = files.FindField({"Z", "hoehe", "NAME"}, &found);
+                       files.Require(column == 1 && std::string(found) == "hoehe", 9999,
+                                     "lookup\n");
+                       files.RequireFieldType(column, TFieldType::FTDouble, 2209, kNotDoubleText,
+                                              found);
+                   },
+                   2209,
+                   "In der DBF-Datei '@points.dbf' ist 'hoehe' nicht "
+                   "Fliesskommazahl.\n"}),
+    [](const testing::TestParamInfo<TCheckCase>& info) { return info.param.Title; });
+
+TEST(TShapeFiles, ReadsTheRecordsOfAFileThatPassesItsChecks) {
+    FreshFolder("shape_files_ok");
+    WritePoints("shape_files_ok/points", 3, 3);
+    TCapturedReports reports;
+    TShapeFiles files("shape_files_ok\\points.shp");
+    OpenBoth(files);
+    files.RequireShapes();
+    files.RequireShapeType({SHPT_POINT, SHPT_POINTZ}, 2213, kArcTypeText);
+    files.RequireRecords();
+    files.RequireEqualCounts();
+    files.RequireFields(kNoFieldsText);
+    const char* found = "unchanged";
+    EXPECT_EQ(files.FindField({"Z", "TOPO"}, &found), -1);
+    EXPECT_EQ(found, nullptr);
+    int column = files.FindField({"Hoehe"});
+    files.RequireFieldType(column, TFieldType::FTInteger, 2209, kNotDoubleText, "Hoehe");
+    EXPECT_EQ(files.ShapeType, SHPT_POINT);
+    EXPECT_EQ(files.RecordCount, 3);
+    for (int i = 0; i < files.ShapeCount; i++) {
+        TShapeObject shape = files.ReadObject(i);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_EQ(shape->nVertices, 1);
+        EXPECT_EQ(shape->padfX[0], 100.0 + i);
+        EXPECT_EQ(shape->padfZ[0], 0.0);
+        EXPECT_EQ(DBFReadDoubleAttribute(files.Dbf, i, column), i);
+    }
+    EXPECT_EQ(files.ReadObject(3), nullptr);
+    files.Close();
+    files.Close();
+    EXPECT_EQ(files.Shp, nullptr);
+    EXPECT_EQ(ReturnCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "tools/edgelist.h"
+
+#include "support/capture.h"
+#include "tri/tri.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A small mesh: the nodes (numbers as given, coordinates x, y in cm) and
+// elements made of positions in the node list.
+class TMesh {
+public:
+    TMesh(const std::vector<std::tuple<int, int, int>>& nodes,
+          const std::vector<std::vector<int>>& elements) {
+        Nodes.Clear();
+        for (const auto& [nr, x, y] : nodes) {
+            Nodes.Add(new TNode(nr, x, y, 0, kNoWsp));
+        }
+        for (const std::vector<int>& corners : elements) {
+            Elements.Add(corners.size() == 3
+                             ? new TElement(Nodes[corners[0]], Nodes[corners[1]], Nodes[corners[2]])
+                             : new TElement(Nodes[corners[0]], Nodes[corners[1]], Nodes[corners[2]],
+                                            Nodes[corners[3]]));
+        }
+    }
+
+    // The edges as (Node1.Nr, Node2.Nr, IsBoundary) in list order.
+    std::vector<std::tuple<int, int, bool>> EdgeTable() const {
+        std::vector<std::tuple<int, int, bool>> table;
+        for (const TEdge* edge : Edges.Edges) {
+            table.emplace_back(edge->Node1->Nr, edge->Node2->Nr, edge->IsBoundary);
+        }
+        return table;
+    }
+
+    // The edges of a node's index, as (Node1.Nr, Node2.Nr).
+    std::set<std::pair<int, int>> IndexOf(const TNode* node) const {
+        std::set<std::pair<int, int>> entries;
+        for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
+            entries.emplace(entry->Edge->Node1->Nr, entry->Edge->Node2->Nr);
+        }
+        return entries;
+    }
+
+    // Members in this order: the edges die before the elements and nodes.
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+};
+
+using TEdgeTable = std::vector<std::tuple<int, int, bool>>;
+
+struct TEdgeCase {
+    const char* Name;
+    std::vector<std::tuple<int, int, int>> Nodes;
+    std::vector<std::vector<int>> Elements;
+    TEdgeTable Expected;
+};
+
+class BuildEdgeListCases : public testing::TestWithParam<TEdgeCase> {};
+
+TEST_P(BuildEdgeListCases, GiveOneEdgePerAdjacentPairLowerNumberFirst) {
+    const TEdgeCase& c = GetParam();
+    TCapturedReports reports;
+    TMesh mesh(c.Nodes, c.Elements);
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    EXPECT_EQ(mesh.EdgeTable(), c.Expected);
+    EXPECT_EQ(mesh.Edges.Count, static_cast<int>(c.Expected.size()));
+    for (const TNode* node : mesh.Nodes) {
+        std::set<std::pair<int, int>> expected;
+        for (const auto& [first, second, boundary] : c.Expected) {
+            if (first == node->Nr || second == node->Nr) {
+                expected.emplace(first, second);
+            }
+        }
+        EXPECT_EQ(mesh.IndexOf(node), expected) << "node " << node->Nr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, BuildEdgeListCases,
+    testing::Values(
+        TEdgeCase{"OneTriangle",
+                  {{7, 0, 0}, {3, 100, 0}, {5, 0, 100}},
+                  {{0, 1, 2}},
+                  {{3, 7, true}, {3, 5, true}, {5, 7, true}}},
+        TEdgeCase{"TwoTrianglesSharingASide",
+                  {{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}},
+                  {{0, 1, 2}, {0, 2, 3}},
+                  {{1, 2, true}, {2, 3, true}, {1, 3, false}, {3, 4, true}, {1, 4, true}}},
+        TEdgeCase{"QuadrilateralSidesInTheirOrder",
+                  {{4, 0, 0}, {2, 100, 0}, {3, 100, 100}, {1, 0, 100}},
+                  {{0, 1, 2, 3}},
+                  {{2, 4, true}, {2, 3, true}, {1, 3, true}, {1, 4, true}}},
+        TEdgeCase{
+            "QuadrilateralAndTriangle",
+            {{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {5, 200, 50}},
+            {{0, 1, 2, 3}, {1, 4, 2}},
+            {{1, 2, true}, {2, 3, false}, {3, 4, true}, {1, 4, true}, {2, 5, true}, {3, 5, true}}}),
+    [](const testing::TestParamInfo<TEdgeCase>& info) { return info.param.Name; });
+
+TEST(BuildEdgeList, SkipsDeletedElementsAndDeletesThoseWithACornerNode) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {5, 300, 300}},
+               {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}});
+    mesh.Elements[1]->Type = 0;
+    mesh.Nodes[4]->Z = kCornerNodeZ;
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    EXPECT_EQ(mesh.EdgeTable(), (TEdgeTable{{1, 2, true}, {2, 3, true}, {1, 3, true}}));
+    EXPECT_EQ(mesh.Elements[2]->Type, 0);
+    EXPECT_NE(reports.ProgressText().find("1 von 3 Elementen, 3 Kanten erzeugt\n"),
+              std::string::npos);
+}
+
+TEST(BuildEdgeList, SecondCallReplacesTheEdgesAndIndexesOfTheFirst) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}}, {{0, 1, 2}, {0, 2, 3}});
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    const TEdgeTable first = mesh.EdgeTable();
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    EXPECT_EQ(mesh.EdgeTable(), first);
+    EXPECT_EQ(mesh.Edges.Count, 5);
+    size_t entries = 0;
+    for (const TNode* node : mesh.Nodes) {
+        for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
+            EXPECT_NE(std::find(mesh.Edges.Edges.begin(), mesh.Edges.Edges.end(), entry->Edge),
+                      mesh.Edges.Edges.end());
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 10u);
+}
+
+TEST(BuildEdgeList, ReportsReserveAndCounts) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}}, {{0, 1, 2}, {0, 2, 3}});
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 9);
+    const std::string log = reports.ProgressText();
+    size_t at = 0;
+    for (const char* line :
+         {"->Erzeugung der Kanten gestartet\n",
+          "Kapazit\xe4t der Kantenliste wurde auf 5 erh\xf6ht\n",
+          "1 von 2 Elementen, 3 Kanten erzeugt\n", "2 von 2 Elementen, 5 Kanten erzeugt\n",
+          "2 von 2 Elementen, 5 Kanten erzeugt\n", "0 von 5 Kanten getestet\n",
+          "4 von 5 Kanten getestet\n", "5 von 5 Kanten getestet\n",
+          "<-Erzeugung der Kanten beendet\n"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\nin\n" << log;
+        ++at;
+    }
+}
+
+// Two nodes with one number: their side is stored once per direction, which
+// the check at level 9 reports.
+TEST(BuildEdgeList, ReverseEdgeIsACriticalErrorAtLevel9) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {2, 100, 100}, {4, 0, 100}}, {{0, 1, 2}, {0, 2, 1}});
+    EXPECT_NO_THROW(BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 8));
+    EXPECT_THROW(BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 9), std::runtime_error);
+    const std::string errors = reports.ErrorText();
+    EXPECT_NE(errors.find("Datei: tools.cpp\nZeile: 1556\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Die Kante 2 - 2 d\xfcrfte es nicht geben"), std::string::npos) << errors;
+}
+
+std::vector<int> NumbersOf(const TNodeList& nodes) {
+    std::vector<int> numbers;
+    for (const TNode* node : nodes) {
+        numbers.push_back(node->Nr);
+    }
+    return numbers;
+}
+
+TEST(RemoveDuplicateNodes, ElementWithADuplicateLosesTheNodeAndTheElement) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 0, 0}}, {{0, 1, 2}});
+    RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 9);
+    EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{1, 2}));
+    const TElement* element = mesh.Elements[0];
+    EXPECT_EQ(element->Node3, mesh.Nodes[0]);
+    EXPECT_EQ(element->Type, 0);
+    const std::string log = reports.ProgressText();
+    EXPECT_NE(log.find("3 Knoten und 1 Elemente vorhanden\n"), std::string::npos);
+    EXPECT_NE(log.find("L\xf6sche Knoten 3 (0.00, 0.00) ident mit Knoten 1 (0.00, 0.00)\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("1 Knoten gel\xf6scht, 1 Elemente gel\xf6scht\n"), std::string::npos);
+}
+
+TEST(RemoveDuplicateNodes, WithoutElementsEveryLaterNodeAtAPlaceGoes) {
+    for (TElementList* elements : {static_cast<TElementList*>(nullptr), new TElementList}) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        nodes.Clear();
+        nodes.Add(new TNode(1, 500, 500, 0, kNoWsp));
+        nodes.Add(new TNode(2, 500, 500, 7, kNoWsp));
+        nodes.Add(new TNode(3, 500, 500, 9, kNoWsp));
+        nodes.Add(new TNode(4, 600, 500, 0, kNoWsp));
+        RemoveDuplicateNodes(&nodes, elements, 9);
+        EXPECT_EQ(NumbersOf(nodes), (std::vector<int>{1, 4}));
+        const std::string log = reports.ProgressText();
+        EXPECT_NE(log.find("4 Knoten und keine Elemente vorhanden\n"), std::string::npos);
+        EXPECT_NE(log.find("4 von 2 Knoten, 2 Knoten gel\xf6scht\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("2 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"), std::string::npos);
+        EXPECT_EQ(nodes.FindNode(500, 500), nodes[0]);
+        delete elements;
+    }
+}
+
+TEST(RemoveDuplicateNodes, MeshWithoutDuplicatesTakesOnePass) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}}, {{0, 1, 2}, {0, 2, 3}});
+    RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 0);
+    EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(mesh.Elements[0]->Type, 1);
+    EXPECT_EQ(mesh.Elements[1]->Type, 1);
+    const std::string log = reports.ProgressText();
+    const std::string sort = "->Sortieren der Knoten gestartet\n";
+    const size_t first = log.find(sort);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(sort, first + 1), std::string::npos);
+    EXPECT_NE(log.find("0 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"), std::string::npos);
+}
+
+// Duplicates used by several elements, as Node1 of one and as the fourth
+// corner of a quadrilateral: every reference moves to the node that stays,
+// elements that keep three different nodes stay.
+TEST(RemoveDuplicateNodes, RedirectsEveryReferenceIncludingNode4) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {5, 0, 0}, {6, 100, 100}},
+               {{4, 1, 2}, {1, 5, 3, 4}, {0, 2, 3}});
+    RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 0);
+    EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{1, 2, 3, 4}));
+    const TElement* first = mesh.Elements[0];
+    const TElement* quad = mesh.Elements[1];
+    EXPECT_EQ(first->Node1->Nr, 1);
+    EXPECT_EQ(first->Type, 1);
+    EXPECT_EQ(quad->Node2->Nr, 3);
+    EXPECT_EQ(quad->Node4->Nr, 1);
+    EXPECT_EQ(quad->Type, 2);
+    EXPECT_NE(reports.ProgressText().find("2 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"),
+              std::string::npos);
+}
+
+} // namespace

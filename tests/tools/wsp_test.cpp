@@ -1,0 +1,366 @@
+#include "support/capture.h"
+#include "tools/wsp.h"
+#include "xy/elements.h"
+#include "xy/progress_lines.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Level entries (station, level) as the water-level loaders give them.
+void AddLevels(TProfilList* levels, const std::vector<std::pair<int, int>>& entries) {
+    for (const auto& e : entries) {
+        levels->insert(new TProfil(e.first, e.second));
+    }
+}
+
+TEST(InterpolateWsp, TakesOrInterpolatesTruncatingTowardZero) {
+    struct TLevelCase {
+        std::vector<std::pair<int, int>> Levels;
+        int Station;
+        int Wsp;
+    };
+    const std::vector<TLevelCase> cases = {
+        {{{1000, 100}, {2000, 200}, {3000, 400}}, 2000, 200},
+        {{{1000, 100}, {2000, 200}, {3000, 400}}, 2500, 300},
+        {{{1000, 100}, {2000, 200}, {3000, 400}}, 1500, 150},
+        {{{1000, 100}, {2000, 200}, {3000, 400}}, 1000, 100},
+        {{{1000, 100}, {2000, 200}, {3000, 400}}, 3000, 400},
+        {{{0, 100}, {3, 101}}, 1, 100},
+        {{{0, 100}, {3, 101}}, 2, 100},
+        // Falling levels: -1/3 and -2/3 truncate to 0, not to -1.
+        {{{0, 101}, {3, 100}}, 1, 101},
+        {{{0, 101}, {3, 100}}, 2, 101},
+        {{{-30, -50}, {-10, -60}}, -25, -52},
+        // 1000 km and 1000 m of fall: the product leaves 32 bits.
+        {{{0, 0}, {10000000, 100000}}, 9999999, 99999},
+    };
+    for (const TLevelCase& c : cases) {
+        TCapturedReports reports;
+        TProfilList levels;
+        AddLevels(&levels, c.Levels);
+        TProfilList profiles;
+        profiles.insert(new TProfil(c.Station, 0));
+        InterpolateWsp(&profiles, &levels, 0);
+        EXPECT_EQ((*profiles.begin())->Wsp, c.Wsp) << "station " << c.Station;
+    }
+}
+
+TEST(InterpolateWsp, StationOutsideTheLevelsIsAnError) {
+    struct TOutsideCase {
+        std::vector<std::pair<int, int>> Levels;
+        int Station;
+        const char* Message;
+    };
+    const std::vector<TOutsideCase> cases = {
+        {{{1000, 100}, {2000, 200}, {3000, 400}},
+         500,
+         "->Fehler (2203)\nBei Profil 0.0500 konnte kein Wasserstand interpoliert werden\n"},
+        {{{1000, 100}, {2000, 200}, {3000, 400}},
+         3500,
+         "->Fehler (2203)\nBei Profil 0.3500 konnte kein Wasserstand interpoliert werden\n"},
+        {{}, 1000, "->Fehler (2203)\nBei Profil 0.1000 konnte kein Wasserstand"},
+    };
+    for (const TOutsideCase& c : cases) {
+        TCapturedReports reports;
+        TProfilList levels;
+        AddLevels(&levels, c.Levels);
+        TProfilList profiles;
+        profiles.insert(new TProfil(c.Station, 0));
+        EXPECT_THROW(InterpolateWsp(&profiles, &levels, 0), std::runtime_error);
+        EXPECT_TRUE(Contains(reports.ErrorText(), c.Message)) << reports.ErrorText();
+    }
+}
+
+TEST(InterpolateWsp, ReportsEachProfileAndCountsEveryTenth) {
+    TCapturedReports reports;
+    TProfilList levels;
+    AddLevels(&levels, {{1000, 100}, {2000, 200}});
+    TProfilList profiles;
+    for (int i = 0; i < 12; ++i) {
+        profiles.insert(new TProfil(1000 + 50 * i, 0));
+    }
+    InterpolateWsp(&profiles, &levels, 2);
+    std::vector<std::string> expected = {"->Interpolieren der Wasserstände gestartet"};
+    for (int i = 0; i < 12; ++i) {
+        char line[100];
+        std::snprintf(line, sizeof line, "Bei Profil %.4f konnte der Wasserstand %.2f %s werden",
+                      0.1 + 0.005 * i, (100 + 5 * i) * 0.01,
+                      i == 0 ? "übernommen" : "interpoliert");
+        expected.push_back(line);
+        if (i == 9) {
+            expected.push_back("10 Profile bearbeitet");
+        }
+    }
+    expected.push_back("12 Profile bearbeitet");
+    expected.push_back("<-Interpolieren der Wasserstände beendet");
+    EXPECT_EQ(ProgressLines(reports.ProgressText()), expected);
+}
+
+std::vector<std::pair<int, int>> CoordinatesOf(const TXYZList* list) {
+    std::vector<std::pair<int, int>> coordinates;
+    for (const TXYZ* p : *list) {
+        coordinates.emplace_back(p->X, p->Y);
+    }
+    return coordinates;
+}
+
+TProfil* StraightTrace(int station, int x) {
+    TProfil* trace = new TProfil(station, 0);
+    trace->AddPoint(x, 0, 0);
+    trace->AddPoint(x, 50, 0);
+    trace->AddPoint(x, 100, 0);
+    return trace;
+}
+
+TEST(BuildBoundaryPolygon, HullOfTheTraceEnds) {
+    TCapturedReports reports;
+    TProfilList profiles;
+    profiles.insert(StraightTrace(2, 200));
+    profiles.insert(StraightTrace(1, 0));
+    TXYZList polygon;
+    polygon.AddPoint(7, 7, 7); // replaced
+    BuildBoundaryPolygon(&profiles, &polygon, 9);
+    EXPECT_EQ(CoordinatesOf(&polygon),
+              (std::vector<std::pair<int, int>>{{0, 0}, {0, 100}, {200, 100}, {200, 0}}));
+    EXPECT_EQ(polygon.MinX, 0);
+    EXPECT_EQ(polygon.MaxY, 100);
+    const std::string text = reports.ProgressText();
+    EXPECT_TRUE(Contains(text, "4 Begrenzungspunkte erzeugt\n"));
+    EXPECT_TRUE(Contains(text, "Polygon:\n"));
+    EXPECT_TRUE(Contains(text, "2.000 1.000\n"));
+}
+
+TEST(BuildBoundaryPolygon, NeedsTwoProfiles) {
+    TCapturedReports reports;
+    TProfilList profiles;
+    profiles.insert(StraightTrace(1, 0));
+    TXYZList polygon;
+    EXPECT_THROW(BuildBoundaryPolygon(&profiles, &polygon, 0), std::runtime_error);
+    EXPECT_TRUE(Contains(reports.ErrorText(),
+                         "->Fehler (3205)\nEs gibt für das Gewaesser nur 1 Querprofilspuren.\nEs "
+                         "werden aber mindestens 2 benötigt.\n"));
+}
+
+TEST(BuildBoundaryPolygon, PolygonOwnsWhatAFailedHullLeftInIt) {
+    TCapturedReports reports;
+    TProfilList profiles;
+    profiles.insert(StraightTrace(1, 40));
+    profiles.insert(StraightTrace(2, 40));
+    auto polygon = std::make_unique<TXYZList>();
+    EXPECT_THROW(BuildBoundaryPolygon(&profiles, polygon.get(), 0), std::runtime_error);
+    EXPECT_TRUE(Contains(reports.ErrorText(), "->Fehler (3221)\n"));
+    // The leftmost vertex went into the polygon before the error; it must
+    // still be alive and belong to the polygon alone.
+    ASSERT_EQ(polygon->size(), 1u);
+    EXPECT_EQ(polygon->front()->X, 40);
+    polygon.reset();
+}
+
+// A mesh of 3 columns (x = 0, 100, 200) and 5 rows (y = -200 .. 200) with
+// the edges along the rows and the columns. The trace runs along x = 40
+// between the first two columns, the axis along y = 0; the node nearest to
+// their crossing is (0, 0).
+class TransferWspMesh : public ::testing::Test {
+protected:
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 5;
+    static constexpr int kLevel = 500;
+
+    void SetUp() override {
+        Nodes.Clear();
+        for (int c = 0; c < kColumns; ++c) {
+            for (int r = 0; r < kRows; ++r) {
+                Grid[c][r] = new TNode(c * kRows + r + 1, 100 * c, -200 + 100 * r, 0, kNoWsp);
+                Nodes.Add(Grid[c][r]);
+            }
+        }
+        Nodes.Sort();
+        for (int c = 0; c < kColumns; ++c) {
+            for (int r = 0; r < kRows; ++r) {
+                if (r + 1 < kRows) {
+                    Edges.AddEdge(Grid[c][r], Grid[c][r + 1]);
+                }
+                if (c + 1 < kColumns) {
+                    Edges.AddEdge(Grid[c][r], Grid[c + 1][r]);
+                }
+            }
+        }
+        TGewaesserAchse* axis = new TGewaesserAchse;
+        axis->AddPoint(-1000, 0, 0);
+        axis->AddPoint(1000, 0, 0);
+        Axes.push_back(axis);
+        TProfil* trace = new TProfil(1000, kLevel);
+        trace->AddPoint(40, -300, 0);
+        trace->AddPoint(40, 300, 0);
+        Profiles.insert(trace);
+        // Without a level: skipped, although the axis does not cross it.
+        TProfil* dry = new TProfil(2000, kNoWsp);
+        dry->AddPoint(5000, 5000, 0);
+        dry->AddPoint(5000, 6000, 0);
+        Profiles.insert(dry);
+    }
+    void TearDown() override { WetNodes.clear(); }
+
+    void AddDamAlongY150() {
+        TProfil* dam = new TProfil(1, kNoWsp);
+        dam->AddPoint(-100, 150, 0);
+        dam->AddPoint(300, 150, 0);
+        Dams.insert(dam);
+    }
+
+    using TLevels = std::array<std::array<int, kRows>, kColumns>;
+    TLevels Levels() const {
+        TLevels levels;
+        for (int c = 0; c < kColumns; ++c) {
+            for (int r = 0; r < kRows; ++r) {
+                levels[c][r] = Grid[c][r]->Wsp;
+            }
+        }
+        return levels;
+    }
+
+    TNodeList Nodes;
+    TNode* Grid[kColumns][kRows];
+    TEdgeList Edges;
+    TGewaesserAchseList Axes;
+    TProfilList Profiles;
+    TProfilList Dams;
+    TNodeList WetNodes;
+};
+
+constexpr int kNo = kNoWsp;
+
+TEST_F(TransferWspMesh, SpreadsAlongTheTraceStoppedByDamsAndHighGround) {
+    struct TSpreadCase {
+        bool Dam;
+        bool WetOnly;
+        TLevels Expected;
+        size_t WetCount;
+    };
+    const std::vector<TSpreadCase> cases = {
+        {false,
+         false,
+         {{{500, 500, 500, 500, 500}, {500, 500, 500, 500, 500}, {kNo, kNo, kNo, kNo, 100}}},
+         9},
+        // (0, -200) lies above the level; (200, 200) loses its level of 100
+        // below its ground in the reset pass.
+        {false,
+         true,
+         {{{kNo, 500, 500, 500, 500}, {500, 500, 500, 500, 500}, {kNo, kNo, kNo, kNo, kNo}}},
+         8},
+        // The dam along y = 150 cuts the column edges to the last row.
+        {true,
+         false,
+         {{{500, 500, 500, 500, kNo}, {500, 500, 500, 500, kNo}, {kNo, kNo, kNo, kNo, 100}}},
+         7},
+    };
+    for (const TSpreadCase& c : cases) {
+        TCapturedReports reports;
+        for (TNode* node : Nodes) {
+            node->Wsp = kNoWsp;
+        }
+        Grid[0][0]->Z = 600;
+        Grid[2][4]->Z = 300;
+        Grid[2][4]->Wsp = 100;
+        Dams.Clear();
+        if (c.Dam) {
+            AddDamAlongY150();
+        }
+        WetNodes.clear();
+        TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, c.WetOnly, 0);
+        EXPECT_EQ(Levels(), c.Expected) << "dam " << c.Dam << " wetOnly " << c.WetOnly;
+        EXPECT_EQ(WetNodes.size(), c.WetCount);
+        for (const TNode* node : WetNodes) {
+            EXPECT_NE(node, Grid[0][2]); // the start node is not listed
+            EXPECT_NE(node->X, 200);
+        }
+        if (c.WetOnly) {
+            for (const TNode* node : Nodes) {
+                EXPECT_TRUE(node->Wsp == kNoWsp || node->Z <= node->Wsp);
+            }
+        }
+    }
+}
+
+TEST_F(TransferWspMesh, LevelBelowEveryNodeChangesNothingWithWetOnly) {
+    TCapturedReports reports;
+    (*Profiles.begin())->Wsp = -100;
+    Grid[2][4]->Z = 300;
+    Grid[2][4]->Wsp = 100;
+    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, true, 0);
+    for (const TNode* node : Nodes) {
+        EXPECT_EQ(node->Wsp, kNoWsp);
+    }
+    EXPECT_TRUE(WetNodes.empty());
+    const std::string text = reports.ProgressText();
+    EXPECT_TRUE(Contains(text, "1 von 15 Knoten getestet, 0 Wasserstände übertragen\n"));
+    EXPECT_TRUE(Contains(text, "->Zurücksetzen der Wasserstände gestartet\n"));
+}
+
+TEST_F(TransferWspMesh, StartNodeIsOverwrittenAndReported) {
+    TCapturedReports reports;
+    Grid[0][2]->Wsp = 50;
+    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 8);
+    EXPECT_EQ(Grid[0][2]->Wsp, kLevel);
+    const std::string text = reports.ProgressText();
+    EXPECT_TRUE(Contains(text, "dichtester Knoten zu Profil 0.1000: (0,0)\n"));
+    EXPECT_TRUE(Contains(text, "möglicher nasser Knoten bei Profil 0.1000: (100,0)\n"));
+    EXPECT_TRUE(Contains(text, "1 von 15 Knoten getestet, 10 Wasserstände übertragen\n"));
+}
+
+TEST_F(TransferWspMesh, DebugNineWritesTheWorkLists) {
+    TCapturedReports reports;
+    for (const char* name : {"temp1.shp", "temp2.shp"}) {
+        std::remove(name);
+    }
+    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 9);
+    for (const char* name : {"temp1", "temp2"}) {
+        SHPHandle handle = SHPOpen(name, "rb");
+        ASSERT_NE(handle, nullptr) << name;
+        int records = -1;
+        int type = -1;
+        SHPGetInfo(handle, &records, &type, nullptr, nullptr);
+        SHPClose(handle);
+        EXPECT_EQ(type, SHPT_POINT) << name;
+        EXPECT_GE(records, 0) << name;
+    }
+    EXPECT_TRUE(Contains(reports.ProgressText(), "Suchradius ist 200\n"));
+}
+
+TEST_F(TransferWspMesh, AxisMissingATraceWithALevelIsAnError) {
+    TCapturedReports reports;
+    TGewaesserAchseList apart;
+    TGewaesserAchse* axis = new TGewaesserAchse;
+    axis->AddPoint(-1000, 900, 0);
+    axis->AddPoint(1000, 900, 0);
+    apart.push_back(axis);
+    EXPECT_THROW(TransferWsp(&Profiles, &Nodes, &apart, &Dams, &WetNodes, false, 0),
+                 std::runtime_error);
+    EXPECT_TRUE(Contains(reports.ErrorText(),
+                         "->Fehler (3206)\nDie Gewässerachse schneidet die Profilspur 0.1000 "
+                         "nicht\n"));
+}
+
+TEST_F(TransferWspMesh, NodeListWithoutNodesEndsWithAnError) {
+    TCapturedReports reports;
+    TNodeList empty;
+    EXPECT_THROW(TransferWsp(&Profiles, &empty, &Axes, &Dams, &WetNodes, false, 0),
+                 std::runtime_error);
+    EXPECT_TRUE(Contains(reports.ErrorText(), "->Fehler (3230)\n"));
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "tri/tri.h"
+
+#include "support/capture.h"
+#include "tri/mesh_check.h"
+#include "tri/reference_triangulation.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TPlaces = std::vector<std::pair<int, int>>;
+
+// Terrain-sized coordinates need a cleared list: a new one keeps (0, 0) in its box.
+void FillNodes(TNodeList* nodes, const TPlaces& places) {
+    nodes->Clear();
+    int nr = 1;
+    for (const auto& place : places) {
+        nodes->Add(new TNode(nr++, place.first, place.second, 0, kNoWsp));
+    }
+}
+
+// Deterministic across platforms, unlike the standard distributions.
+class TTestRandom {
+public:
+    explicit TTestRandom(uint64_t seed) : State(seed) {}
+    int Below(int limit) {
+        State ^= State << 13;
+        State ^= State >> 7;
+        State ^= State << 17;
+        return static_cast<int>(State % static_cast<uint64_t>(limit));
+    }
+
+private:
+    uint64_t State;
+};
+
+TPlaces RandomPlaces(int count, int width, int height, int x0, int y0, uint64_t seed) {
+    TTestRandom random(seed);
+    std::set<std::pair<int, int>> seen;
+    TPlaces places;
+    while (static_cast<int>(places.size()) < count) {
+        std::pair<int, int> place{x0 + random.Below(width), y0 + random.Below(height)};
+        if (seen.insert(place).second) {
+            places.push_back(place);
+        }
+    }
+    return places;
+}
+
+TPlaces GridPlaces(int columns, int rows, int spacing, int keepPercent, uint64_t seed) {
+    TTestRandom random(seed);
+    TPlaces places;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (random.Below(100) < keepPercent) {
+                places.push_back({column * spacing, row * spacing});
+            }
+        }
+    }
+    return places;
+}
+
+// Runs of collinear nodes along rows, columns and a diagonal, irregularly spaced.
+TPlaces CollinearRuns() {
+    TPlaces places;
+    for (int row = 0; row < 5; ++row) {
+        for (int x = 0; x < 400; x += 7 + (x % 3) * 5) {
+            places.push_back({x, row * 90});
+        }
+    }
+    for (int y = 13; y < 360; y += 11) {
+        places.push_back({205, y});
+    }
+    for (int k = 1; k < 40; ++k) {
+        places.push_back({400 + 9 * k, 9 * k});
+    }
+    return places;
+}
+
+// The same triangles, in the same order and with the same first corner, as
+// the plain front on a copy of the nodes taken before the triangulation.
+testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& elements) {
+    TElementList expected;
+    reference::Triangulate(copy, &expected);
+    if (expected.size() != elements.size()) {
+        return testing::AssertionFailure()
+               << expected.size() << " elements expected, " << elements.size() << " made";
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const TElement* e = elements[i];
+        const TElement* x = expected[i];
+        if (e->Node1->Nr != x->Node1->Nr || e->Node2->Nr != x->Node2->Nr ||
+            e->Node3->Nr != x->Node3->Nr) {
+            return testing::AssertionFailure() << "element " << i << " differs";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+struct TCountCase {
+    const char* Name;
+    TPlaces Places;
+    size_t Elements;
+    size_t Nodes;
+};
+
+class TriangulateCounts : public testing::TestWithParam<TCountCase> {};
+
+TEST_P(TriangulateCounts, GiveTheExpectedMeshOfTheCornerSquare) {
+    const TCountCase& c = GetParam();
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    for (size_t i = 0; i < c.Places.size(); ++i) {
+        nodes.Add(new TNode(int(i) + 1, c.Places[i].first, c.Places[i].second, 0, kNoWsp));
+    }
+    std::unique_ptr<TNodeList> copy(nodes.Copy());
+    EXPECT_TRUE(Triangulate(&nodes, &elements, nullptr, 8));
+    EXPECT_TRUE(MatchesPlainFront(copy.get(), elements));
+    EXPECT_EQ(elements.size(), c.Elements);
+    EXPECT_EQ(nodes.size(), c.Nodes);
+    EXPECT_TRUE(TilesCornerSquare(nodes, elements, 0));
+    EXPECT_TRUE(IsLocallyDelaunay(elements, 0));
+    EXPECT_TRUE(KeepsExactlyTheTrianglesWithoutCorner(elements, 0));
+    EXPECT_EQ(ReturnCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallSets, TriangulateCounts,
+    testing::Values(TCountCase{"ThreeNodes", {{1, 1}, {9, 1}, {9, 9}}, 8, 7},
+                    TCountCase{"TwelveNodesWithCollinearAndCocircularOnes",
+                               {{1, 1},
+                                {9, 1},
+                                {9, 9},
+                                {1, 9},
+                                {4, 9},
+                                {7, 9},
+                                {7, 7},
+                                {3, 4},
+                                {7, 4},
+                                {7, 6},
+                                {3, 6},
+                                {4, 5}},
+                               26,
+                               16},
+                    // Nodes 1 to 5 lie on one empty circle.
+                    TCountCase{"FiveCocircularNodes",
+                               {{1, 4}, {4, 4}, {1, 3}, {4, 3}, {2, 2}, {0, 1}},
+                               14,
+                               10}),
+    [](const testing::TestParamInfo<TCountCase>& info) { return info.param.Name; });
+
+struct TLayoutCase {
+    const char* Name;
+    TPlaces Places;
+};
+
+class TriangulateLayouts : public testing::TestWithParam<TLayoutCase> {};
+
+// Degenerate layouts (many nodes on one circle or one line) at debug level 8,
+// where a side made twice raises a critical error.
+TEST_P(TriangulateLayouts, GiveTwoTrianglesPerNodeWithoutOverlaps) {
+    const TLayoutCase& c = GetParam();
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, c.Places);
+    const size_t n = c.Places.size();
+    std::unique_ptr<TNodeList> copy(nodes.Copy());
+    ASSERT_NO_THROW(Triangulate(&nodes, &elements, nullptr, 8)) << reports.ErrorText();
+    EXPECT_TRUE(MatchesPlainFront(copy.get(), elements));
+    EXPECT_EQ(elements.size(), 2 * n + 2);
+    EXPECT_EQ(nodes.size(), n + 4);
+    EXPECT_TRUE(TilesCornerSquare(nodes, elements, 0));
+    EXPECT_TRUE(IsLocallyDelaunay(elements, 0));
+    EXPECT_TRUE(KeepsExactlyTheTrianglesWithoutCorner(elements, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Degenerate, TriangulateLayouts,
+    testing::Values(TLayoutCase{"FullGrid", GridPlaces(20, 17, 100, 100, 1)},
+                    TLayoutCase{"CollinearRuns", CollinearRuns()},
+                    TLayoutCase{"SparseSmallLattice", GridPlaces(12, 12, 3, 55, 7)},
+                    TLayoutCase{"GridWithHalfTheCellsMissing", GridPlaces(285, 250, 100, 50, 11)}),
+    [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
+
+TEST(Triangulate, RandomNodesGiveEmptyCircumcirclesAndKeepTheirCoordinates) {
+    for (uint64_t seed : {3u, 17u, 99u}) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        // Centimetre coordinates of real terrain, far from the origin.
+        const TPlaces places = RandomPlaces(300, 150000, 240000, 350000000, 587160000, seed);
+        FillNodes(&nodes, places);
+        std::unique_ptr<TNodeList> copy(nodes.Copy());
+        Triangulate(&nodes, &elements, nullptr, 0);
+        EXPECT_TRUE(MatchesPlainFront(copy.get(), elements));
+        EXPECT_EQ(elements.size(), 2 * places.size() + 2);
+        EXPECT_TRUE(TilesCornerSquare(nodes, elements, 0));
+        EXPECT_TRUE(KeptCirclesAreEmpty(nodes, elements));
+        EXPECT_TRUE(KeepsExactlyTheTrianglesWithoutCorner(elements, 0));
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(std::make_pair(nodes[i]->X, nodes[i]->Y), places[i]);
+        }
+        EXPECT_EQ(nodes.ShiftX, 0);
+    }
+}
+
+TEST(Triangulate, CornerNodesSurroundTheDataWithHalfItsExtent) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, {{1000, 2000}, {1400, 2000}, {1000, 2030}, {1400, 2030}});
+    Triangulate(&nodes, &elements, nullptr, 0);
+    ASSERT_EQ(nodes.size(), 8u);
+    // Half the width is 200; half the height 15, raised to at least 10.
+    const TPlaces corners = {{800, 1985}, {800, 2045}, {1600, 2045}, {1600, 1985}};
+    for (int i = 0; i < 4; ++i) {
+        const TNode* corner = nodes[4 + i];
+        EXPECT_EQ(std::make_pair(corner->X, corner->Y), corners[i]);
+        EXPECT_EQ(corner->Nr, 5 + i);
+        EXPECT_EQ(corner->Z, kCornerNodeZ);
+        EXPECT_EQ(corner->Wsp, kNoWsp);
+    }
+}
+
+TEST(Triangulate, NodesAtThePlaceOfAnEarlierNodeStayOutsideTheMesh) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    TPlaces places = RandomPlaces(40, 500, 500, 0, 0, 5);
+    places.push_back(places[3]);
+    places.push_back(places[17]);
+    FillNodes(&nodes, places);
+    TNode* firstTwin = nodes[40];
+    Triangulate(&nodes, &elements, nullptr, 0);
+    EXPECT_EQ(elements.size(), 2u * 40 + 2);
+    EXPECT_EQ(nodes.size(), 42u + 4);
+    EXPECT_TRUE(TilesCornerSquare(nodes, elements, 0));
+    for (const TElement* e : elements) {
+        EXPECT_TRUE(e->Node1 != firstTwin && e->Node2 != firstTwin && e->Node3 != firstTwin);
+    }
+}
+
+// A 5 x 5 grid with 10 cm spacing; the boundary's outline runs along grid
+// lines, so the triangles of the cells inside stay (their outer sides have
+// midpoints on the outline) and those of the cells outside have a side
+// midpoint outside.
+TEST(Triangulate, BoundaryPolygonDeletesTrianglesWithASideMidpointOutside) {
+    struct TCase {
+        TPlaces Outline;
+        int CellsInside;
+    };
+    const TCase cases[] = {
+        {{{0, 0}, {20, 0}, {20, 30}, {0, 30}}, 6},
+        // An L shape, clockwise.
+        {{{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}}, 7},
+    };
+    for (const TCase& c : cases) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        TXYZList boundary;
+        for (const auto& point : c.Outline) {
+            boundary.AddPoint(point.first, point.second, 0);
+        }
+        FillNodes(&nodes, GridPlaces(5, 5, 10, 100, 1));
+        Triangulate(&nodes, &elements, &boundary, 0);
+        ASSERT_EQ(elements.size(), 52u);
+        int kept = 0;
+        for (const TElement* e : elements) {
+            if (e->Type != 1) {
+                continue;
+            }
+            ++kept;
+            for (const TNode* node : {e->Node1, e->Node2, e->Node3}) {
+                EXPECT_NE(boundary.LocatePoint(node->X, node->Y), 0);
+            }
+        }
+        EXPECT_EQ(kept, 2 * c.CellsInside);
+    }
+}
+
+TEST(Triangulate, BoundaryWithoutPointsDeletesOnlyCornerTriangles) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    TXYZList boundary;
+    FillNodes(&nodes, GridPlaces(5, 5, 10, 100, 1));
+    Triangulate(&nodes, &elements, &boundary, 0);
+    EXPECT_TRUE(KeepsExactlyTheTrianglesWithoutCorner(elements, 0));
+}
+
+TEST(Triangulate, TooFewNodesRaiseError1234BeforeAnyChange) {
+    for (const TPlaces& places : {TPlaces{}, TPlaces{{500, 700}, {900, 800}}}) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        FillNodes(&nodes, places);
+        EXPECT_THROW(Triangulate(&nodes, &elements, nullptr, 0), std::runtime_error);
+        EXPECT_EQ(ReturnCode, 2);
+        EXPECT_NE(reports.ErrorText().find("Es sind im DGM nur " + std::to_string(places.size()) +
+                                           " Knoten vorhanden.\nEs werden aber mindestens 3 "
+                                           "Knoten ben\xf6tigt\n"),
+                  std::string::npos);
+        ASSERT_EQ(nodes.size(), places.size());
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(std::make_pair(nodes[i]->X, nodes[i]->Y), places[i]);
+        }
+        EXPECT_EQ(nodes.QuadTree, nullptr);
+        EXPECT_TRUE(elements.empty());
+    }
+}
+
+TEST(Triangulate, NegativeNodeNumbersFailAsTheEdgeConstructorReportsThem) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    nodes.Clear();
+    nodes.Add(new TNode(4, 0, 0, 0, kNoWsp));
+    nodes.Add(new TNode(-7, 50, 0, 0, kNoWsp));
+    nodes.Add(new TNode(5, 20, 40, 0, kNoWsp));
+    EXPECT_THROW(Triangulate(&nodes, &elements, nullptr, 0), std::runtime_error);
+    const std::string errors = reports.ErrorText();
+    EXPECT_NE(errors.find("Datei: xy.cpp\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("negativ (-7)"), std::string::npos) << errors;
+}
+
+TEST(Triangulate, AppendsToEarlierElements) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, {{1, 1}, {9, 1}, {9, 9}});
+    TElement* earlier = new TElement(nodes[0], nodes[1], nodes[2]);
+    elements.Add(earlier);
+    Triangulate(&nodes, &elements, nullptr, 0);
+    ASSERT_EQ(elements.size(), 9u);
+    EXPECT_EQ(elements[0], earlier);
+    EXPECT_EQ(earlier->Type, 1);
+    EXPECT_TRUE(TilesCornerSquare(nodes, elements, 1));
+}
+
+TEST(Triangulate, ReportsItsSteps) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, {{1, 1}, {9, 1}, {9, 9}});
+    Triangulate(&nodes, &elements, nullptr, 0);
+    const std::string log = reports.ProgressText();
+    size_t at = 0;
+    // 7 nodes: 15 elements and 33 front edges reserved; the front held 18 edges.
+    for (const char* step :
+         {"->Triangulierung der Knoten gestartet\n",
+          "->Verschiebung des Koordinatensystems gestartet\n", "->Sortieren der Knoten gestartet\n",
+          "Kapazit\xe4t der Elementliste wurde auf 15 erh\xf6ht\n",
+          "Kapazit\xe4t der Kantenliste wurde auf 33 erh\xf6ht\n",
+          "->Freigeben des Speichers der Kanten gestartet\n", "18 Objekte freigegeben\n",
+          "<-Freigeben des Speichers der Kanten beendet\n",
+          "->Zur\xfc"
+          "ckverschiebung des Koordinatensystems gestartet\n",
+          "->L\xf6schen der \xfc"
+          "bersch\xfcssigen Elemente gestartet\n",
+          "<-L\xf6schen der \xfc"
+          "bersch\xfcssigen Elemente beendet\n",
+          "<-Triangulierung der Knoten beendet\n"}) {
+        at = log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\nin\n" << log;
+    }
+}
+
+TEST(Triangulate, DeletionPassCountsTheKeptElementsAtLevel9) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, {{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+    Triangulate(&nodes, &elements, nullptr, 9);
+    const std::string log = reports.ProgressText();
+    EXPECT_NE(log.find("1 von 10 Elementen \xfc"
+                       "berpr\xfc"
+                       "ft\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("2 von 10 Elementen \xfc"
+                       "berpr\xfc"
+                       "ft\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("3 von 10 Elementen"), std::string::npos);
+}
+
+} // namespace
