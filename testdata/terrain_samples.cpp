@@ -3,8 +3,6 @@
 // Every coordinate is a whole centimetre (written in metres, so that the
 // loaders' rounding gives it back exactly); heights are in metres.
 
-#include "terrain_samples.h"
-
 #include "prng.h"
 #include "samples.h"
 #include "terrain_mesh.h"
@@ -22,6 +20,29 @@
 #include <vector>
 
 namespace {
+
+// A sample point: X and Y in whole centimetres, Z in metres.
+struct TTerrainPoint {
+    long long X;
+    long long Y;
+    double Z;
+};
+
+// A triangulated terrain: its nodes (numbered from 1 in this order), its
+// triangles and its hull, with the preamble that the hull file starts with.
+struct TTinSample {
+    std::vector<TTerrainPoint> Points;
+    std::vector<TMeshTriangle> Triangles;
+    std::vector<int> Hull;     // indices into Points, in the order of the hull polygon
+    std::vector<int> NoHeight; // indices of the nodes written without height
+    std::vector<int32_t> HullPreamble;
+};
+
+// Seeds found by trying: under the first, the quadtree of dgm.shp returns
+// nodes 54 first and 35 last around node 46; under the second, dgmtin2 keeps
+// 19 nodes in 28 triangles.
+constexpr uint64_t kTinOrderSeed = 5;
+constexpr uint64_t kSmallTinSeed = 21;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -380,10 +401,10 @@ constexpr long long kTinBox[4] = {807711500, 826648700, 246716800,
                                   262559500}; // x0, x1, y0, y1 (cm)
 constexpr long long kNode46[2] = {808089533, 262365914};
 
-std::vector<TTerrainPoint> TinCloud(uint64_t orderSeed, int* hullCount) {
+std::vector<TTerrainPoint> TinCloud(uint64_t orderSeed) {
     TSampleRandom random(2180);
     const long long x0 = kTinBox[0], x1 = kTinBox[1], y0 = kTinBox[2], y1 = kTinBox[3];
-    std::vector<TTerrainPoint> hull, ring, inner, outer;
+    std::vector<TTerrainPoint> hull, ring;
     const double centreX = 0.5 * (x0 + x1), centreY = 0.5 * (y0 + y1);
     for (int k = 0; k < 8; ++k) {
         const double angle = (22.5 + 45.0 * k + 10.0 * (random.Uniform() - 0.5)) * kPi / 180.0;
@@ -425,7 +446,6 @@ std::vector<TTerrainPoint> TinCloud(uint64_t orderSeed, int* hullCount) {
                      x > x0 - 1400000 && x < x1 + 1400000 && y > y0 - 1400000 && y < y1 + 1400000;
                  return u * u + v * v < 0.88 * 0.88 && !nearBox && farFromNode46(x, y, 3300000.0);
              });
-    *hullCount = 8;
     // Node 46 is ring point 0 (index 8 of all); its neighbours within 30 km
     // are the ring points 1 and 29 and the outside spot.
     TSampleRandom order(orderSeed);
@@ -452,12 +472,9 @@ std::vector<TTerrainPoint> TinCloud(uint64_t orderSeed, int* hullCount) {
     return ordered;
 }
 
-} // namespace
-
 TTinSample TinSample(uint64_t orderSeed) {
     TTinSample tin;
-    int hullCount = 0;
-    tin.Points = TinCloud(orderSeed, &hullCount);
+    tin.Points = TinCloud(orderSeed);
     tin.Triangles = CheckedTriangles(tin.Points);
     tin.Hull = ConvexHull(MeshPoints(tin.Points));
     tin.HullPreamble = {0};
@@ -499,6 +516,8 @@ TTinSample SmallTinSample(uint64_t seed) {
     tin.HullPreamble = {3, 1, -1};
     return tin;
 }
+
+} // namespace
 
 void WriteTerrainSamples(const std::string& folder) {
     WriteXyz(folder + "/dgm.xyz", SmallCloud());

@@ -122,6 +122,7 @@ void WriteEdgeListTerrain(const std::string& folder) {
         std::perror(name.c_str());
         return;
     }
+    std::fprintf(file, "X Y Z\n");
     for (const auto& p : points) {
         std::fprintf(file, "%.2f %.2f %.2f\n", kOriginX + p[0], kOriginY + p[1], p[2]);
     }

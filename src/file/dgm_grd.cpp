@@ -95,16 +95,13 @@ TGridHeader ReadGridHeader(FILE* file, const std::string& fileName) {
 // The next white-space separated token into token (kTokenLength + 1 bytes);
 // false at the end of the file and for a token longer than kTokenLength.
 bool ReadToken(FILE* file, char* token) {
-    char format[16];
-    std::snprintf(format, sizeof format, "%%%ds", kTokenLength);
-    if (std::fscanf(file, format, token) != 1)
+    static_assert(kTokenLength == 999, "the width in the format is the token length");
+    if (std::fscanf(file, "%999s", token) != 1)
         return false;
     if (std::strlen(token) < static_cast<size_t>(kTokenLength))
         return true;
     const int next = std::fgetc(file);
-    if (next != EOF && !std::isspace(next))
-        return false;
-    return true;
+    return next == EOF || std::isspace(next);
 }
 
 void WriteGridCounter(unsigned read, unsigned total, const TNodeList* nodes, int kept) {

@@ -70,9 +70,9 @@ bool LoadDgmShp(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
             files.Fail(2204, "Konnte das Objekt %d der Shape-Datei '%s' nicht lesen\n", j + 1,
                        files.ShpName.c_str());
         for (int v = 0; v < object->nVertices; ++v) {
-            const double z = zIndex >= 0 ? DBFReadDoubleAttribute(files.Dbf, j, zIndex)
-                             : files.ShapeType == SHPT_POINTZ ? object->padfZ[v]
-                                                              : 0.0;
+            // shapelib gives POINT and POINTM shapes the Z 0.0.
+            const double z =
+                zIndex >= 0 ? DBFReadDoubleAttribute(files.Dbf, j, zIndex) : object->padfZ[v];
             const int x = MetresToCm(object->padfX[v]), y = MetresToCm(object->padfY[v]);
             read++;
             if (CounterDue(debug, read, 10000, 100000))

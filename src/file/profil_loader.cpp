@@ -227,6 +227,19 @@ int AxisSide(const TProfil* profile, const TGewaesserAchseList* axes) {
     return 0;
 }
 
+// Reverses the vertex order in place; the Meter values are counted anew
+// from the former last vertex, station, water level and box stay.
+void TurnProfile(TProfil* profile) {
+    if (profile->PointList == nullptr) {
+        return;
+    }
+    TProfil reversed(profile->Station, 0);
+    for (auto v = profile->PointList->rbegin(); v != profile->PointList->rend(); ++v) {
+        reversed.AddPoint((*v)->X, (*v)->Y, 0);
+    }
+    std::swap(profile->PointList, reversed.PointList);
+}
+
 // Profiles without vertices have no direction and are passed over.
 void OrientProfiles(TProfilList* profiles, const TGewaesserAchseList* axes, int debug) {
     WriteProgress("->Ausrichten der Profilspuren gestartet\n");
@@ -301,17 +314,6 @@ void CheckCrossings(const TProfilList* profiles, int debug) {
 }
 
 } // namespace
-
-void TurnProfile(TProfil* profile) {
-    if (profile->PointList == nullptr) {
-        return;
-    }
-    TProfil reversed(profile->Station, 0);
-    for (auto v = profile->PointList->rbegin(); v != profile->PointList->rend(); ++v) {
-        reversed.AddPoint((*v)->X, (*v)->Y, 0);
-    }
-    std::swap(profile->PointList, reversed.PointList);
-}
 
 bool LoadProfiles(const std::string& fileName, TProfilList* profiles,
                   const TGewaesserAchseList* axes, double vonKm, double bisKm, int debug) {

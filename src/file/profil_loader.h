@@ -30,8 +30,3 @@
 // before. Returns true.
 bool LoadProfiles(const std::string& fileName, TProfilList* profiles,
                   const TGewaesserAchseList* axes, double vonKm, double bisKm, int debug);
-
-// Reverses the vertex order of profile in place: its Meter values are
-// counted anew from the former last vertex; station, water level and box
-// stay.
-void TurnProfile(TProfil* profile);

@@ -197,8 +197,12 @@ std::string ReadColumnName(const char** cursor, const std::string& fileName, int
         return name;
     }
     const char* const opening = c++;
-    while (*c != '"') {
-        if (*c == '\\' && c[1] != '\0') {
+    for (; *c != '"'; ++c) {
+        // The line ends inside the quotes, or right behind a backslash.
+        if (*c == '\0' || (*c == '\\' && c[1] == '\0')) {
+            WriteError(2214, "Zeichenkette '%s' nicht korrekt geschlossen", opening);
+        }
+        if (*c == '\\') {
             ++c;
             if (*c != '\\' && *c != '"') {
                 WriteError(2221,
@@ -206,10 +210,8 @@ std::string ReadColumnName(const char** cursor, const std::string& fileName, int
                            "Steuersequenz ('\\%c' ein)\n",
                            fileName.c_str(), lineNumber, *c);
             }
-        } else if (*c == '\0' || *c == '\\') {
-            WriteError(2214, "Zeichenkette '%s' nicht korrekt geschlossen", opening);
         }
-        name += *c++;
+        name += *c;
     }
     *cursor = c + 1;
     return name;

@@ -19,17 +19,14 @@ constexpr long double kCircleTolerance = 0.01;
 // the rounding of the double bounds.
 constexpr double kPruneMargin = 0.2;
 // With all coordinate differences below 2^30 cm every product of the in-circle
-// determinant stays below 2^125.
-constexpr int64_t kExactInCircleSpan = int64_t(1) << 30;
+// determinant stays below 2^125 and every product of a side test below 2^62.
+constexpr int64_t kSmallSpan = int64_t(1) << 30;
 
+// A site and the position of its node in the list of first nodes.
 struct TSiteOfNode {
     TSite Site;
-    TNode* Node;
+    uint32_t Source;
 };
-
-bool IsCornerNode(const TNode* node) {
-    return node->Z == kCornerNodeZ;
-}
 
 bool PrecedesInXY(const TSite& a, const TSite& b) {
     return a.X < b.X || (a.X == b.X && a.Y < b.Y);
@@ -84,6 +81,40 @@ void BuildOrder(std::vector<TSiteOfNode>& sites, std::vector<int>& splits, int l
     BuildOrder(sites, splits, middle, high, depth + 1);
 }
 
+// The nodes in list order without those at the place of an earlier node:
+// the nodes that the list's quadtree holds, gathered without walking it.
+std::vector<TSiteOfNode> FirstNodeAtEachPlace(const TNodeList* nodes,
+                                              std::vector<TNode*>* firstNodes) {
+    std::vector<TSiteOfNode> first;
+    first.reserve(nodes->size());
+    firstNodes->reserve(nodes->size());
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * nodes->size()) {
+        ++bits;
+    }
+    const size_t slots = size_t(1) << bits;
+    // Open addressing over positions in first (plus 1, so 0 marks a free slot).
+    std::vector<uint32_t> table(slots, 0);
+    for (TNode* node : *nodes) {
+        const uint64_t key = (uint64_t(uint32_t(node->X)) << 32) | uint32_t(node->Y);
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+        bool seen = false;
+        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            const TSite& other = first[table[slot] - 1].Site;
+            if (other.X == node->X && other.Y == node->Y) {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen) {
+            first.push_back({{node->X, node->Y, node->Nr}, uint32_t(firstNodes->size())});
+            firstNodes->push_back(node);
+            table[slot] = uint32_t(first.size());
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 // The state of one search: the edge, the largest probe circle that bounds
@@ -93,32 +124,47 @@ class TTriangulationSites::TSearch {
 public:
     TSearch(const TTriangulationSites& owner, int a, int b)
         : Owner(owner), A(owner.Sites[a]), B(owner.Sites[b]) {
-        const int64_t dx = int64_t(B.X) - A.X;
-        const int64_t dy = int64_t(B.Y) - A.Y;
-        EdgeDx = double(dx);
-        EdgeDy = double(dy);
-        const double span =
-            std::max(owner.Bounds.MaxX - owner.Bounds.MinX, owner.Bounds.MaxY - owner.Bounds.MinY);
+        Dx = int64_t(B.X) - A.X;
+        Dy = int64_t(B.Y) - A.Y;
+        EdgeDx = double(Dx);
+        EdgeDy = double(Dy);
+        const double span = std::max(owner.Bounds.Bound[2] - owner.Bounds.Bound[0],
+                                     owner.Bounds.Bound[3] - owner.Bounds.Bound[1]);
         SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * span;
-        SetProbeCircle(dx, dy);
-        SetQueryPoint(owner, a, b, dx, dy);
+        LeftmostX = EdgeDy > 0 ? 0 : 2;
+        LeftmostY = EdgeDx > 0 ? 3 : 1;
+        SetProbeCircle(Dx, Dy);
+        SetQueryPoint(owner, a, b, Dx, Dy);
+        UpdateQueryInRegion();
     }
 
     bool MayHoldBetter(const TBox& box) const {
-        const double ex = std::max({box.MinX - RegionX, 0.0, RegionX - box.MaxX});
-        const double ey = std::max({box.MinY - RegionY, 0.0, RegionY - box.MaxY});
+        const double* bound = box.Bound;
+        const double ex = RegionX < bound[0]   ? bound[0] - RegionX
+                          : RegionX > bound[2] ? RegionX - bound[2]
+                                               : 0.0;
+        const double ey = RegionY < bound[1]   ? bound[1] - RegionY
+                          : RegionY > bound[3] ? RegionY - bound[3]
+                                               : 0.0;
         if (ex * ex + ey * ey > RegionRadius * RegionRadius) {
             return false;
         }
         // The corner of the box farthest to the left of the edge.
-        const double x = EdgeDy > 0 ? box.MinX : box.MaxX;
-        const double y = EdgeDx > 0 ? box.MaxY : box.MinY;
-        return EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack;
+        return EdgeDx * (bound[LeftmostY] - A.Y) - EdgeDy * (bound[LeftmostX] - A.X) >= -SideSlack;
     }
+
+    // Whether the query point lies in the region, so that every box around
+    // it meets the region.
+    bool QueryInRegion = false;
 
     void Consider(int id) {
         const TSite& site = Owner.Sites[id];
         if (Best >= 0) {
+            const double fx = BestXRounded - site.X;
+            const double fy = BestYRounded - site.Y;
+            if (fx * fx + fy * fy > OutsideBound) {
+                return;
+            }
             const double ex = double(BestX - site.X);
             const double ey = double(BestY - site.Y);
             const double d2 = ex * ex + ey * ey;
@@ -168,8 +214,8 @@ private:
     // midpoint, or next to the data end of an edge from a corner node, whose
     // far end lies in the empty margin around the data.
     void SetQueryPoint(const TTriangulationSites& owner, int a, int b, int64_t dx, int64_t dy) {
-        const bool cornerA = IsCornerNode(owner.Nodes[a]);
-        const bool cornerB = IsCornerNode(owner.Nodes[b]);
+        const bool cornerA = owner.CornerFlags[a] != 0;
+        const bool cornerB = owner.CornerFlags[b] != 0;
         double baseX = 0.5 * (double(A.X) + double(B.X));
         double baseY = 0.5 * (double(A.Y) + double(B.Y));
         double reach = 0.5;
@@ -183,8 +229,17 @@ private:
         QueryY = baseY + reach * double(dx);
     }
 
+    // CrossProduct(A, B, site) >= 1e-7; on a small span the same integer
+    // value, formed exactly in 64 bits, is at least 1.
+    bool IsLeftOfEdge(const TSite& site) const {
+        if (Owner.SmallSpan) {
+            return Dx * (int64_t(site.Y) - A.Y) - Dy * (int64_t(site.X) - A.X) >= 1;
+        }
+        return Turn(A, B, site) >= kSideTolerance;
+    }
+
     bool IsCandidate(const TSite& site) const {
-        if (Turn(A, B, site) < kSideTolerance || site.Nr == A.Nr || site.Nr == B.Nr) {
+        if (!IsLeftOfEdge(site) || site.Nr == A.Nr || site.Nr == B.Nr) {
             return false;
         }
         const double ex = double(site.X) - ProbeX;
@@ -198,8 +253,8 @@ private:
     // co-circular polygon fan out the same way whatever the search order.
     bool OnCircleReplacesBest(const TSite& site) const {
         const TSite& best = Owner.Sites[Best];
-        const int sign = Owner.ExactInCircle ? ExactInCircleSign(A, B, best, site)
-                                             : ApproximateInCircleSign(A, B, best, site);
+        const int sign = Owner.SmallSpan ? ExactInCircleSign(A, B, best, site)
+                                         : ApproximateInCircleSign(A, B, best, site);
         if (sign != 0) {
             return sign > 0;
         }
@@ -220,20 +275,39 @@ private:
         const TSite& site = Owner.Sites[id];
         Best = id;
         CircumCircle(A.X, A.Y, B.X, B.Y, site.X, site.Y, BestX, BestY, BestR2);
+        BestXRounded = double(BestX);
+        BestYRounded = double(BestY);
+        // A quick test in double precision that leaves every site it does
+        // not reject to the exact rule.
+        OutsideBound = double(BestR2 + kCircleTolerance) * (1 + 1e-9) + 1e-6;
         const double radius = std::sqrt(double(BestR2)) + kPruneMargin;
         if (radius < RegionRadius) {
             RegionX = double(BestX);
             RegionY = double(BestY);
             RegionRadius = radius;
+            UpdateQueryInRegion();
         }
+    }
+
+    void UpdateQueryInRegion() {
+        const double* bound = Owner.Bounds.Bound;
+        const double ex = QueryX - RegionX;
+        const double ey = QueryY - RegionY;
+        QueryInRegion = QueryX >= bound[0] && QueryX <= bound[2] && QueryY >= bound[1] &&
+                        QueryY <= bound[3] && ex * ex + ey * ey <= RegionRadius * RegionRadius &&
+                        EdgeDx * (QueryY - A.Y) - EdgeDy * (QueryX - A.X) >= 0;
     }
 
     const TTriangulationSites& Owner;
     const TSite& A;
     const TSite& B;
+    int64_t Dx = 0;
+    int64_t Dy = 0;
     double EdgeDx = 0;
     double EdgeDy = 0;
     double SideSlack = 0;
+    int LeftmostX = 0;
+    int LeftmostY = 0;
     double ProbeX = 0;
     double ProbeY = 0;
     double ProbeRadiusSquared = 0;
@@ -243,27 +317,14 @@ private:
     long double BestX = 0;
     long double BestY = 0;
     long double BestR2 = 0;
+    double BestXRounded = 0;
+    double BestYRounded = 0;
+    double OutsideBound = 0;
 };
 
 TTriangulationSites::TTriangulationSites(TNodeList* nodes) {
-    std::vector<TSiteOfNode> collected;
-    collected.reserve(nodes->size());
-    std::vector<const TNodeQuadTree*> pending;
-    if (nodes->QuadTree != nullptr && nodes->QuadTree->Item != nullptr) {
-        pending.push_back(nodes->QuadTree);
-    }
-    while (!pending.empty()) {
-        const TNodeQuadTree* tree = pending.back();
-        pending.pop_back();
-        TNode* node = tree->Item;
-        collected.push_back({{node->X, node->Y, node->Nr}, node});
-        for (const TNodeQuadTree* child :
-             {tree->NorthWest, tree->NorthEast, tree->SouthWest, tree->SouthEast}) {
-            if (child != nullptr) {
-                pending.push_back(child);
-            }
-        }
-    }
+    std::vector<TNode*> firstNodes;
+    std::vector<TSiteOfNode> collected = FirstNodeAtEachPlace(nodes, &firstNodes);
     if (!collected.empty()) {
         const auto [minX, maxX] = std::minmax_element(
             collected.begin(), collected.end(),
@@ -271,18 +332,21 @@ TTriangulationSites::TTriangulationSites(TNodeList* nodes) {
         const auto [minY, maxY] = std::minmax_element(
             collected.begin(), collected.end(),
             [](const TSiteOfNode& p, const TSiteOfNode& q) { return p.Site.Y < q.Site.Y; });
-        Bounds = {double(minX->Site.X), double(maxX->Site.X), double(minY->Site.Y),
-                  double(maxY->Site.Y)};
-        ExactInCircle = int64_t(maxX->Site.X) - minX->Site.X < kExactInCircleSpan &&
-                        int64_t(maxY->Site.Y) - minY->Site.Y < kExactInCircleSpan;
+        Bounds = {{double(minX->Site.X), double(minY->Site.Y), double(maxX->Site.X),
+                   double(maxY->Site.Y)}};
+        SmallSpan = int64_t(maxX->Site.X) - minX->Site.X < kSmallSpan &&
+                    int64_t(maxY->Site.Y) - minY->Site.Y < kSmallSpan;
     }
     Splits.resize(collected.size());
     BuildOrder(collected, Splits, 0, int(collected.size()), 0);
     Sites.reserve(collected.size());
     Nodes.reserve(collected.size());
+    CornerFlags.reserve(collected.size());
     for (const TSiteOfNode& entry : collected) {
         Sites.push_back(entry.Site);
-        Nodes.push_back(entry.Node);
+        TNode* node = firstNodes[entry.Source];
+        Nodes.push_back(node);
+        CornerFlags.push_back(node->Z == kCornerNodeZ ? 1 : 0);
     }
 }
 
@@ -291,38 +355,39 @@ int TTriangulationSites::IdOf(const TNode* node) const {
     return found == Nodes.end() ? -1 : int(found - Nodes.begin());
 }
 
-int TTriangulationSites::FindThirdSite(int a, int b) const {
+int TTriangulationSites::FindThirdSite(int a, int b, const std::vector<int>& hints) const {
     TSearch search(*this, a, b);
+    for (int hint : hints) {
+        search.Consider(hint);
+    }
     SearchTree(search, 0, int(Sites.size()), 0, Bounds);
     return search.Best;
 }
 
 void TTriangulationSites::SearchTree(TSearch& search, int low, int high, int depth,
                                      const TBox& box) const {
-    if (high - low <= kLeafSize) {
-        for (int id = low; id < high; ++id) {
-            search.Consider(id);
+    TBox current = box;
+    while (high - low > kLeafSize) {
+        const int middle = low + (high - low) / 2;
+        const int axis = depth % 2;
+        const double split = Splits[middle];
+        // The half that holds the query point first: its sites shrink the
+        // circle most, so that the other half is often skipped.
+        const bool lowFirst = (axis == 0 ? search.QueryX : search.QueryY) < split;
+        TBox nearBox = current;
+        nearBox.Bound[lowFirst ? 2 + axis : axis] = split;
+        if (search.QueryInRegion || search.MayHoldBetter(nearBox)) {
+            lowFirst ? SearchTree(search, low, middle, depth + 1, nearBox)
+                     : SearchTree(search, middle, high, depth + 1, nearBox);
         }
-        return;
+        current.Bound[lowFirst ? axis : 2 + axis] = split;
+        if (!search.MayHoldBetter(current)) {
+            return;
+        }
+        (lowFirst ? low : high) = middle;
+        ++depth;
     }
-    const int middle = low + (high - low) / 2;
-    const bool alongX = depth % 2 == 0;
-    const double split = Splits[middle];
-    TBox lowBox = box;
-    TBox highBox = box;
-    (alongX ? lowBox.MaxX : lowBox.MaxY) = split;
-    (alongX ? highBox.MinX : highBox.MinY) = split;
-    // The half that holds the query point first: its sites shrink the circle
-    // most, so that the other half is often skipped.
-    const bool lowFirst = (alongX ? search.QueryX : search.QueryY) < split;
-    const TBox& firstBox = lowFirst ? lowBox : highBox;
-    const TBox& secondBox = lowFirst ? highBox : lowBox;
-    if (search.MayHoldBetter(firstBox)) {
-        lowFirst ? SearchTree(search, low, middle, depth + 1, firstBox)
-                 : SearchTree(search, middle, high, depth + 1, firstBox);
-    }
-    if (search.MayHoldBetter(secondBox)) {
-        lowFirst ? SearchTree(search, middle, high, depth + 1, secondBox)
-                 : SearchTree(search, low, middle, depth + 1, secondBox);
+    for (int id = low; id < high; ++id) {
+        search.Consider(id);
     }
 }

@@ -18,9 +18,9 @@ struct TSite {
 
 class TTriangulationSites {
 public:
-    // Copies every node of the list's quadtree (so of nodes at one place only
-    // the one the tree holds) with its current coordinates. The list must be
-    // sorted and must not move until the sites are dropped.
+    // Copies every node of the list with its current coordinates, of nodes at
+    // one place only the first in the list (the one its quadtree holds). The
+    // nodes must not move until the sites are dropped.
     explicit TTriangulationSites(TNodeList* nodes);
 
     // The id of an indexed node; -1 for a node outside the tree.
@@ -33,19 +33,22 @@ public:
     // and b's, the one whose circle with a and b holds no other; co-circular
     // sites are decided by the exact in-circle sign and a fixed tie-break, so
     // the answer does not depend on the order of the search. -1 when there is
-    // no such site. Throws the critical error of CircumCircle.
-    int FindThirdSite(int a, int b) const;
+    // no such site. The hints (site ids, any order, repeats allowed) are
+    // looked at first: a good guess shrinks the search. Throws the critical
+    // error of CircumCircle.
+    int FindThirdSite(int a, int b, const std::vector<int>& hints) const;
 
     std::vector<TSite> Sites;
     // The node behind each site.
     std::vector<TNode*> Nodes;
+    // 1 for a corner node of the triangulation (Z -1000000).
+    std::vector<uint8_t> CornerFlags;
 
 private:
+    // MinX, MinY, MaxX, MaxY: the lower bound along axis d at d, the upper
+    // one at 2 + d.
     struct TBox {
-        double MinX;
-        double MaxX;
-        double MinY;
-        double MaxY;
+        double Bound[4];
     };
     class TSearch;
 
@@ -54,7 +57,7 @@ private:
     // The split coordinate of the k-d range whose middle is the index.
     std::vector<int> Splits;
     TBox Bounds{};
-    // The determinant of the in-circle test fits 128 bits while the sites
-    // span less than this (cm).
-    bool ExactInCircle = true;
+    // The sites span less than 2^30 cm, so side tests are exact in 64 bits
+    // and in-circle tests in 128 bits.
+    bool SmallSpan = true;
 };

@@ -9,7 +9,7 @@
 #include "xy/points.h"
 
 #include <cstdint>
-#include <sys/time.h>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -27,10 +27,12 @@ constexpr long long kProgressInterval = 5000;
 constexpr long long kDebugProgressInterval = 1000;
 constexpr int kDebugChecksLevel = 8;
 
+// The coarse clock is read after every step: a few milliseconds of
+// resolution are plenty for lines seconds apart, and it costs far less.
 long long NowMilliseconds() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 bool IsCorner(const TNode* node) {
@@ -79,6 +81,17 @@ public:
         return false;
     }
 
+    // Fills Neighbours with the ends of the edges leaving a or b: the third
+    // node of the next triangle at a -> b is often among them.
+    void NeighboursOf(int a, int b) {
+        Neighbours.clear();
+        for (int site : {a, b}) {
+            for (int edge = FirstFrom[site]; edge >= 0; edge = Edges[edge].NextFromSameSite) {
+                Neighbours.push_back(Edges[edge].To);
+            }
+        }
+    }
+
     void ReportRelease() const {
         const int total = static_cast<int>(Edges.size());
         for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
@@ -90,15 +103,14 @@ public:
     }
 
     std::vector<TFrontEdge> Edges;
+    std::vector<int> Neighbours;
 
 private:
     // An edge at a node with a negative number fails as the edge's
     // constructor reports it.
     void RejectNegativeNumbers(int from, int to) const {
-        TNode* a = Sites.Nodes[from];
-        TNode* b = Sites.Nodes[to];
-        if (a->Nr < 0 || b->Nr < 0) {
-            static_cast<void>(TEdge(a, b));
+        if (Sites.Sites[from].Nr < 0 || Sites.Sites[to].Nr < 0) {
+            static_cast<void>(TEdge(Sites.Nodes[from], Sites.Nodes[to]));
         }
     }
 
@@ -143,31 +155,29 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
                     int index, int debug) {
     const int a = front->Edges[index].To;
     const int b = front->Edges[index].From;
-    TNode* nodeA = sites.Nodes[a];
-    TNode* nodeB = sites.Nodes[b];
-    if (index != 0 && IsCorner(nodeA) && IsCorner(nodeB)) {
+    if (index != 0 && sites.CornerFlags[a] != 0 && sites.CornerFlags[b] != 0) {
         return index + 1;
     }
     if (front->Contains(a, b)) {
         return index + 1;
     }
-    const int best = sites.FindThirdSite(a, b);
+    front->NeighboursOf(a, b);
+    const int best = sites.FindThirdSite(a, b, front->Neighbours);
     if (best < 0) {
         return index + 1;
     }
-    TNode* nodeBest = sites.Nodes[best];
     if (debug >= kDebugChecksLevel) {
         if (front->Contains(b, best)) {
             WriteCriticalError(
                 kTriFile, kSideExistsLine,
                 "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
-                nodeB->Nr, nodeBest->Nr);
+                sites.Sites[b].Nr, sites.Sites[best].Nr);
         }
         if (front->Contains(best, a)) {
             WriteCriticalError(
                 kTriFile, kOtherSideExistsLine,
                 "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
-                nodeBest->Nr, nodeA->Nr);
+                sites.Sites[best].Nr, sites.Sites[a].Nr);
         }
     }
     if (index == 0) {
@@ -175,7 +185,7 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
     }
     front->AppendChained(b, best);
     front->AppendChained(best, a);
-    elements->Add(new TElement(nodeA, nodeB, nodeBest));
+    elements->Add(new TElement(sites.Nodes[a], sites.Nodes[b], sites.Nodes[best]));
     return index + 1;
 }
 

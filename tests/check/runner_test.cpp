@@ -3,6 +3,7 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +45,10 @@ struct TSelectCase {
     const char* Expected;
 };
 
+void PrintTo(const TSelectCase& c, std::ostream* out) {
+    *out << (c.Argument != nullptr ? c.Argument : "(no argument)");
+}
+
 class RunnerSelection : public Runner, public ::testing::WithParamInterface<TSelectCase> {};
 
 TEST_P(RunnerSelection, ArgumentMustBeginWithTheWholeSelector) {
@@ -72,6 +77,10 @@ struct TGuardCase {
     const char* Lines;
     int Code;
 };
+
+void PrintTo(const TGuardCase& c, std::ostream* out) {
+    *out << c.Lines;
+}
 
 class RunnerGuard : public Runner, public ::testing::WithParamInterface<TGuardCase> {};
 

@@ -92,10 +92,15 @@ TEST_F(LoadLinienTest, FlatFilesGiveTheDefaultHeights) {
     TCapturedReports reports;
     WriteStructures(SHPT_ARC, {Line(0, {5, 5}), Line(10, {5, 5}), Line(20, {5, 5})},
                     {"Damm", "Graben", "Rohr"});
-    Load();
+    Load(9);
     EXPECT_EQ(Heights(*Dams.begin()), (std::vector<int>{kDammCm, kDammCm}));
     EXPECT_EQ(Heights(*Ditches.begin()), (std::vector<int>{kGrabenCm, kGrabenCm}));
     EXPECT_EQ(Heights(*Pipes1.begin()), (std::vector<int>{0, 0}));
+    // Level 9 shows the counter after every structure, then the closing one.
+    EXPECT_EQ(CountInProgress(reports, "Rohre Tpy 1, "), 3);
+    EXPECT_EQ(CountInProgress(reports, "3 von 3 Liniensstrukturen geladen.\n1 Sperren, 1 Gr\xe4"
+                                       "ben, 1 Rohre Typ 1, 0 Rohre Typ 2\n"),
+              1);
 }
 
 TEST_F(LoadLinienTest, MissingHeightsOfZFilesGetTheDefault) {

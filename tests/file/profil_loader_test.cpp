@@ -158,7 +158,7 @@ TEST_F(LoadProfilesTest, WarnsAboutNeighboursThatCross) {
         << reports.ErrorText();
 }
 
-// The object counter: every 10th counted record at levels 1 to 8, every
+// The counters of loading, orienting and checking: every 10th at levels 1 to 8, every
 // 100th always, every one at level 9, and once more at the end.
 TEST_F(LoadProfilesTest, CountsObjectsByTheDebugLevel) {
     std::vector<TFixtureShape> shapes;
@@ -173,6 +173,8 @@ TEST_F(LoadProfilesTest, CountsObjectsByTheDebugLevel) {
         TProfilList profiles;
         Load(&profiles, nullptr, -kAll, kAll, debug);
         EXPECT_EQ(CountInProgress(reports, "von 25 Objekten geladen"), expected) << debug;
+        EXPECT_EQ(CountInProgress(reports, "von 25 Profilspuren ausgerichtet"), expected) << debug;
+        EXPECT_EQ(CountInProgress(reports, "von 25 Profilspuren überprüft"), expected) << debug;
         EXPECT_EQ(CountInProgress(reports, " 250000\n"), debug == 9 ? 1 : 0);
     }
 }

@@ -2,10 +2,15 @@
 #include "report/report.h"
 #include "support/capture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <stdexcept>
+#include <string>
+#include <sys/time.h>
 
 namespace {
 
@@ -83,6 +88,10 @@ struct TCriticalCase {
     const char* Shown;
 };
 
+void PrintTo(const TCriticalCase& c, std::ostream* out) {
+    *out << '"' << c.Path << '"';
+}
+
 class WriteCriticalErrorPath : public ::testing::TestWithParam<TCriticalCase> {};
 
 TEST_P(WriteCriticalErrorPath, NamesLastComponentAndThrowsProblem) {
@@ -111,6 +120,10 @@ struct TClockCase {
     long Hours, Minutes, Seconds;
 };
 
+void PrintTo(const TClockCase& c, std::ostream* out) {
+    *out << c.Epoch << " s, " << c.MinutesWest << " min west, dst " << c.Dst;
+}
+
 class SplitTimeOfDayRule : public ::testing::TestWithParam<TClockCase> {};
 
 TEST_P(SplitTimeOfDayRule, ShiftsOnlyTheHours) {
@@ -131,6 +144,50 @@ INSTANTIATE_TEST_SUITE_P(Zones, SplitTimeOfDayRule,
                                            TClockCase{1699920000, 300, 0, 19, 0, 0},
                                            TClockCase{1699920000 - 3600, 0, 0, 23, 0, 0},
                                            TClockCase{1699920000 + 3600, 120, 0, 23, 0, 0}));
+
+long long NowSeconds() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return now.tv_sec;
+}
+
+// On the clock: the zone's standard offset counts in whole hours, daylight
+// saving adds one, minutes and seconds stay those of UTC.
+TEST(GetTimeOfDay, ShiftsUtcByTheWholeHoursOfTheLocalZone) {
+    struct TZoneCase {
+        const char* Zone;
+        long HourShift;
+    } cases[] = {
+        {"UTC0", 0},
+        {"XXX-2", 2},
+        {"IST-5:30", 5},
+        {"NST3:30", -3},
+        {"STD-1DST,0/0,365/25", 2}, // daylight-saving time all year
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved != nullptr ? saved : "";
+    for (const TZoneCase& c : cases) {
+        setenv("TZ", c.Zone, 1);
+        tzset();
+        long h = -1, m = -1, s = -1;
+        long long before = 0;
+        long long after = 0;
+        do {
+            before = NowSeconds();
+            GetTimeOfDay(&h, &m, &s);
+            after = NowSeconds();
+        } while (before != after);
+        EXPECT_EQ(h, ((before / 3600 + c.HourShift) % 24 + 24) % 24) << c.Zone;
+        EXPECT_EQ(m, before / 60 % 60) << c.Zone;
+        EXPECT_EQ(s, before % 60) << c.Zone;
+    }
+    if (saved != nullptr) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
 
 TEST(Literals, UmlautsArePrintedAsLatin1) {
     TCapturedReports reports;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -12,6 +13,10 @@ struct TNameCase {
     const char* Input;
     const char* Expected;
 };
+
+void PrintTo(const TNameCase& c, std::ostream* out) {
+    *out << '"' << c.Input << '"';
+}
 
 class FileNameParts : public ::testing::TestWithParam<TNameCase> {};
 
