@@ -10,6 +10,12 @@
 namespace {
 
 constexpr int kLeafSize = 8;
+constexpr double kSitesPerCell = 2;
+// Regions whose box covers more cells than this go to the k-d tree.
+constexpr int kGridCellLimit = 64;
+constexpr int kSeedRings = 2;
+// Cell boxes are widened by this (cm) against the rounding of the cell index.
+constexpr double kCellMargin = 1;
 constexpr long double kLargestProbe = 256;
 constexpr double kProbeMargin = 0.001;
 constexpr long double kSideTolerance = 1e-7;
@@ -153,11 +159,20 @@ public:
         return EdgeDx * (bound[LeftmostY] - A.Y) - EdgeDy * (bound[LeftmostX] - A.X) >= -SideSlack;
     }
 
+    // The box around the region's circle.
+    TBox RegionBox() const {
+        return {{RegionX - RegionRadius, RegionY - RegionRadius, RegionX + RegionRadius,
+                 RegionY + RegionRadius}};
+    }
+
     // Whether the query point lies in the region, so that every box around
     // it meets the region.
     bool QueryInRegion = false;
 
     void Consider(int id) {
+        if (id == Best) {
+            return;
+        }
         const TSite& site = Owner.Sites[id];
         if (Best >= 0) {
             const double fx = BestXRounded - site.X;
@@ -348,6 +363,7 @@ TTriangulationSites::TTriangulationSites(TNodeList* nodes) {
         Nodes.push_back(node);
         CornerFlags.push_back(node->Z == kCornerNodeZ ? 1 : 0);
     }
+    BuildGrid();
 }
 
 int TTriangulationSites::IdOf(const TNode* node) const {
@@ -360,8 +376,128 @@ int TTriangulationSites::FindThirdSite(int a, int b, const std::vector<int>& hin
     for (int hint : hints) {
         search.Consider(hint);
     }
-    SearchTree(search, 0, int(Sites.size()), 0, Bounds);
+    if (!SearchGrid(search)) {
+        SearchTree(search, 0, int(Sites.size()), 0, Bounds);
+    }
     return search.Best;
+}
+
+void TTriangulationSites::BuildGrid() {
+    bool any = false;
+    for (size_t id = 0; id < Sites.size(); ++id) {
+        if (CornerFlags[id] != 0) {
+            continue;
+        }
+        const double x = Sites[id].X, y = Sites[id].Y;
+        if (!any) {
+            GridBox = {{x, y, x, y}};
+            any = true;
+        }
+        GridBox.Bound[0] = std::min(GridBox.Bound[0], x);
+        GridBox.Bound[1] = std::min(GridBox.Bound[1], y);
+        GridBox.Bound[2] = std::max(GridBox.Bound[2], x);
+        GridBox.Bound[3] = std::max(GridBox.Bound[3], y);
+    }
+    if (!any) {
+        return;
+    }
+    const double width = GridBox.Bound[2] - GridBox.Bound[0] + 1;
+    const double height = GridBox.Bound[3] - GridBox.Bound[1] + 1;
+    CellSize = std::max(1.0, std::sqrt(width * height * kSitesPerCell / double(Sites.size())));
+    Columns = int(width / CellSize) + 1;
+    Rows = int(height / CellSize) + 1;
+    std::vector<int> cellOf(Sites.size(), -1);
+    CellStart.assign(size_t(Columns) * Rows + 1, 0);
+    for (size_t id = 0; id < Sites.size(); ++id) {
+        const double x = Sites[id].X, y = Sites[id].Y;
+        if (x < GridBox.Bound[0] || x > GridBox.Bound[2] || y < GridBox.Bound[1] ||
+            y > GridBox.Bound[3]) {
+            OutsideSites.push_back(int(id));
+            continue;
+        }
+        const int column = std::min(Columns - 1, int((x - GridBox.Bound[0]) / CellSize));
+        const int row = std::min(Rows - 1, int((y - GridBox.Bound[1]) / CellSize));
+        cellOf[id] = row * Columns + column;
+        ++CellStart[cellOf[id] + 1];
+    }
+    for (size_t cell = 1; cell < CellStart.size(); ++cell) {
+        CellStart[cell] += CellStart[cell - 1];
+    }
+    CellSites.resize(CellStart.back());
+    std::vector<int> filled(CellStart.begin(), CellStart.end() - 1);
+    for (size_t id = 0; id < Sites.size(); ++id) {
+        if (cellOf[id] >= 0) {
+            CellSites[filled[cellOf[id]]++] = int(id);
+        }
+    }
+}
+
+void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) const {
+    const int index = row * Columns + column;
+    for (int at = CellStart[index]; at < CellStart[index + 1]; ++at) {
+        search.Consider(CellSites[at]);
+    }
+}
+
+// Looks at the cells in growing rings around the query point until one of
+// them yields a candidate, for the searches that the hints left without one.
+void TTriangulationSites::SeedFromCells(TSearch& search) const {
+    const int column = CellIndex(search.QueryX, 0, Columns);
+    const int row = CellIndex(search.QueryY, 1, Rows);
+    for (int ring = 0; ring <= kSeedRings && search.Best < 0; ++ring) {
+        for (int r = std::max(0, row - ring); r <= std::min(Rows - 1, row + ring); ++r) {
+            const bool edgeRow = r == row - ring || r == row + ring;
+            for (int c = std::max(0, column - ring); c <= std::min(Columns - 1, column + ring);
+                 ++c) {
+                if (edgeRow || c == column - ring || c == column + ring) {
+                    ConsiderCell(search, c, r);
+                }
+            }
+        }
+    }
+}
+
+int TTriangulationSites::CellIndex(double value, int axis, int count) const {
+    const double cell = std::floor((value - GridBox.Bound[axis]) / CellSize);
+    return int(std::max(0.0, std::min(double(count - 1), cell)));
+}
+
+bool TTriangulationSites::SearchGrid(TSearch& search) const {
+    if (Columns == 0) {
+        return false;
+    }
+    if (search.Best < 0) {
+        SeedFromCells(search);
+        if (search.Best < 0) {
+            return false;
+        }
+    }
+    const TBox region = search.RegionBox();
+    const int column0 = CellIndex(region.Bound[0], 0, Columns);
+    const int column1 = CellIndex(region.Bound[2], 0, Columns);
+    const int row0 = CellIndex(region.Bound[1], 1, Rows);
+    const int row1 = CellIndex(region.Bound[3], 1, Rows);
+    if ((column1 - column0 + 1) * (row1 - row0 + 1) > kGridCellLimit) {
+        return false;
+    }
+    if (region.Bound[0] < GridBox.Bound[0] || region.Bound[1] < GridBox.Bound[1] ||
+        region.Bound[2] > GridBox.Bound[2] || region.Bound[3] > GridBox.Bound[3]) {
+        for (int id : OutsideSites) {
+            search.Consider(id);
+        }
+    }
+    for (int row = row0; row <= row1; ++row) {
+        for (int column = column0; column <= column1; ++column) {
+            const TBox cell = {{GridBox.Bound[0] + column * CellSize - kCellMargin,
+                                GridBox.Bound[1] + row * CellSize - kCellMargin,
+                                GridBox.Bound[0] + (column + 1) * CellSize + kCellMargin,
+                                GridBox.Bound[1] + (row + 1) * CellSize + kCellMargin}};
+            if (search.MayHoldBetter(cell)) {
+                ConsiderCell(search, column, row);
+            }
+        }
+    }
+    return true;
 }
 
 void TTriangulationSites::SearchTree(TSearch& search, int low, int high, int depth,

@@ -53,6 +53,12 @@ private:
     class TSearch;
 
     void SearchTree(TSearch& search, int low, int high, int depth, const TBox& box) const;
+    void BuildGrid();
+    bool SearchGrid(TSearch& search) const;
+    void SeedFromCells(TSearch& search) const;
+    void ConsiderCell(TSearch& search, int column, int row) const;
+    // The cell along axis of a coordinate, clamped to the grid.
+    int CellIndex(double value, int axis, int count) const;
 
     // The split coordinate of the k-d range whose middle is the index.
     std::vector<int> Splits;
@@ -60,4 +66,18 @@ private:
     // The sites span less than 2^30 cm, so side tests are exact in 64 bits
     // and in-circle tests in 128 bits.
     bool SmallSpan = true;
+
+    // A uniform grid of about two sites per cell over the box of the sites
+    // that are no corner nodes; it answers the searches whose region is small
+    // once the hints are looked at, the k-d tree the others.
+    TBox GridBox{};
+    double CellSize = 1;
+    int Columns = 0;
+    int Rows = 0;
+    // Where the sites of each cell (row by row) begin in CellSites; one more
+    // entry closes the last cell.
+    std::vector<int> CellStart;
+    std::vector<int> CellSites;
+    // The sites outside the grid box: the corner nodes.
+    std::vector<int> OutsideSites;
 };

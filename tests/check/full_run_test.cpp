@@ -131,12 +131,13 @@ TEST_F(FullRun, EverySuiteRunsInOrderAndEveryCasePasses) {
     EXPECT_EQ(Occurrences(Result->Out, "Failed\n"), 0u);
 }
 
-TEST_F(FullRun, EndsNormallyWithTheExitCodeItsWarningsImply) {
+TEST_F(FullRun, EndsWithoutAnyReportAndExitCodeZero) {
     EXPECT_EQ(Occurrences(Result->Err, "->Fehler ("), 0u);
     EXPECT_EQ(Occurrences(Result->Err, "->Kritischer Fehler"), 0u);
     EXPECT_EQ(Occurrences(Result->Err, "Programmabbruch"), 0u);
-    const bool warned = Occurrences(Result->Err, "->Warnung (") > 0;
-    EXPECT_EQ(Result->ExitCode, warned ? 1 : 0);
+    // The samples are made to cause no warning, so nothing is reported.
+    EXPECT_EQ(Occurrences(Result->Err, "->Warnung ("), 0u);
+    EXPECT_EQ(Result->ExitCode, 0);
 }
 
 } // namespace

@@ -79,7 +79,8 @@ struct TGuardCase {
 };
 
 void PrintTo(const TGuardCase& c, std::ostream* out) {
-    *out << c.Lines;
+    const std::string lines = c.Lines;
+    *out << lines.substr(0, lines.find('\n'));
 }
 
 class RunnerGuard : public Runner, public ::testing::WithParamInterface<TGuardCase> {};
