@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Every field is public and final once the constructor returns. Lengths and
-// water depths are in centimetres, stations in kilometres.
+// Every field is public and final once the constructor returns. Water depths
+// are in centimetres, stations in kilometres.
 class TParameter {
 public:
     // Evaluates argv[1] to argv[argc - 1] (argv[0] is the program name) and
@@ -28,7 +28,7 @@ public:
     bool DeltaDiffGiven = false;
     int DeltaDiff = 0; // cm
     bool DistGiven = false;
-    double Dist = 999999.0; // cm
+    double Dist = 999999.0; // the kilometres given × 10000 × 100
     bool GelGiven = false;
     bool Sperre = true; // the terrain acts as a barrier to the water
     bool DgmGiven = false;

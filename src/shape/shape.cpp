@@ -26,12 +26,13 @@ constexpr int kPolygonFixedBytes = 52;
 // The shapefile file code, big-endian at the start of .shp and .shx.
 constexpr unsigned char kFileCode[4] = {0x00, 0x00, 0x27, 0x0a};
 
-// Opening and creating report nothing themselves; shapelib's messages about
-// files it cannot open are dropped, those about records it cannot read stay.
-bool OpeningFiles = false;
+// Opening and creating report nothing themselves, and a failed append is
+// reported by the layer's own critical error; shapelib's messages about these
+// are dropped, those about records it cannot read stay.
+bool LibraryQuiet = false;
 
 void ReportLibraryError(const char* message) {
-    if (!OpeningFiles) {
+    if (!LibraryQuiet) {
         std::fprintf(stderr, "%s\n", message);
     }
 }
@@ -46,10 +47,10 @@ SAHooks* LayerHooks() {
     return &hooks;
 }
 
-class TQuietOpening {
+class TQuietLibrary {
 public:
-    TQuietOpening() { OpeningFiles = true; }
-    ~TQuietOpening() { OpeningFiles = false; }
+    TQuietLibrary() { LibraryQuiet = true; }
+    ~TQuietLibrary() { LibraryQuiet = false; }
 };
 
 // shapelib 1.5 checks the file code of the index only.
@@ -212,7 +213,7 @@ DBFFieldType ShapelibFieldType(TFieldType type) {
 } // namespace
 
 SHPHandle SHPOpenFile(const std::string& fileName, const char* access) {
-    TQuietOpening quiet;
+    TQuietLibrary quiet;
     SHPHandle file = SHPOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
     if (file != nullptr && !BeginsWithFileCode(file)) {
         SHPClose(file);
@@ -222,17 +223,17 @@ SHPHandle SHPOpenFile(const std::string& fileName, const char* access) {
 }
 
 SHPHandle SHPCreateFile(const std::string& fileName, int shapeType) {
-    TQuietOpening quiet;
+    TQuietLibrary quiet;
     return SHPCreateLL(NativeFileName(fileName).c_str(), shapeType, LayerHooks());
 }
 
 DBFHandle DBFOpenFile(const std::string& fileName, const char* access) {
-    TQuietOpening quiet;
+    TQuietLibrary quiet;
     return DBFOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
 }
 
 DBFHandle DBFCreateFile(const std::string& fileName) {
-    TQuietOpening quiet;
+    TQuietLibrary quiet;
     // The code page that shapelib's DBFCreate writes.
     return DBFCreateLL(NativeFileName(fileName).c_str(), "LDID/87", LayerHooks());
 }
@@ -293,6 +294,7 @@ int SHPAppendObject(SHPHandle file, SHPObject* object) {
         WriteCriticalError(kShapeFile, kUnknownTypeLine, "Unbekannter Shape-Typ %d\n",
                            object->nSHPType);
     }
+    TQuietLibrary quiet;
     int index = SHPWriteObject(file, -1, object);
     if (index < 0) {
         WriteCriticalError(kShapeFile, kWriteObjectLine, kWriteFailedText);

@@ -67,6 +67,37 @@ int GreatestDifference(long double dx1, long double dy1, long double dx2, long d
     return greatest;
 }
 
+// a.x * b.y - a.y * b.x, exact for differences of any two ints.
+__int128 ExactCross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx;
+}
+
+// Whether numerator / denominator lies in [0, 1].
+bool InUnitInterval(__int128 numerator, __int128 denominator) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return numerator >= 0 && numerator <= denominator;
+}
+
+// Whether the lines of the two segments, which are not parallel, meet on both
+// segments, end points included. Decided on the integers: the rounded
+// parameters of a meeting point at an end point often fall just outside
+// [0, 1], which would let segments that share an end point, or touch one
+// another in a T, miss each other.
+bool MeetOnBothSegments(const TSegmentPair& s) {
+    const int64_t dx1 = static_cast<int64_t>(s.X2) - s.X1;
+    const int64_t dy1 = static_cast<int64_t>(s.Y2) - s.Y1;
+    const int64_t dx2 = static_cast<int64_t>(s.X4) - s.X3;
+    const int64_t dy2 = static_cast<int64_t>(s.Y4) - s.Y3;
+    const int64_t ex = static_cast<int64_t>(s.X3) - s.X1;
+    const int64_t ey = static_cast<int64_t>(s.Y3) - s.Y1;
+    const __int128 denominator = ExactCross(dx1, dy1, dx2, dy2);
+    return InUnitInterval(ExactCross(ex, ey, dx2, dy2), denominator) &&
+           InUnitInterval(ExactCross(ex, ey, dx1, dy1), denominator);
+}
+
 bool BoxesApart(int a1, int a2, int b1, int b2) {
     const bool bothSmaller = a1 < b1 && a1 < b2 && a2 < b1 && a2 < b2;
     const bool bothGreater = a1 > b1 && a1 > b2 && a2 > b1 && a2 > b2;
@@ -184,5 +215,5 @@ bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
                   meetX, meetY);
     *sx = static_cast<double>(meetX);
     *sy = static_cast<double>(meetY);
-    return u >= 0 && u <= 1 && v >= 0 && v <= 1;
+    return MeetOnBothSegments(segments);
 }

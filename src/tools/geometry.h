@@ -27,11 +27,12 @@ bool CircumCircle(long double x1, long double y1, long double x2, long double y2
                   long double y3, long double& cx, long double& cy, long double& r2);
 
 // Whether the segment (x1,y1)-(x2,y2) crosses the segment (x3,y3)-(x4,y4),
-// end points included. *sx, *sy receive the meeting point of the two lines,
-// also when it lies outside a segment; they stay (0, 0) when the boxes of the
-// segments are apart or the segments are parallel. Throws the critical error
-// of the tools module for a segment of length 0 (lines 2083, 2087) and when
-// the meeting point fails its 0.1 cm check (lines 2201, 2209, 2217, 2225).
+// end points included (decided exactly on the integers). *sx, *sy receive
+// the meeting point of the two lines, also when it lies outside a segment;
+// they stay (0, 0) when the boxes of the segments are apart or the segments
+// are parallel. Throws the critical error of the tools module for a segment
+// of length 0 (lines 2083, 2087) and when the meeting point fails its 0.1 cm
+// check (lines 2201, 2209, 2217, 2225).
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
                   double* sy);
 

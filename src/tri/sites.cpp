@@ -159,21 +159,42 @@ public:
         return EdgeDx * (bound[LeftmostY] - A.Y) - EdgeDy * (bound[LeftmostX] - A.X) >= -SideSlack;
     }
 
-    // The box around the region's circle.
-    TBox RegionBox() const {
-        return {{RegionX - RegionRadius, RegionY - RegionRadius, RegionX + RegionRadius,
-                 RegionY + RegionRadius}};
+    // The box around the part of the best site's circle on the left of the
+    // edge: the ends of the edge and the extreme points of the circle that
+    // lie on that side, widened by kCellMargin. Every site that can still
+    // replace the best lies within the circle's squared radius + 0.01 on that
+    // side, which this margin covers. Only valid once there is a best site.
+    TBox LeftCapBox() const {
+        TBox box = {{double(std::min(A.X, B.X)), double(std::min(A.Y, B.Y)),
+                     double(std::max(A.X, B.X)), double(std::max(A.Y, B.Y))}};
+        const double radius = std::sqrt(double(BestR2));
+        const double extremes[4][2] = {{BestXRounded - radius, BestYRounded},
+                                       {BestXRounded, BestYRounded - radius},
+                                       {BestXRounded + radius, BestYRounded},
+                                       {BestXRounded, BestYRounded + radius}};
+        for (int side = 0; side < 4; ++side) {
+            const double x = extremes[side][0], y = extremes[side][1];
+            if (EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack) {
+                box.Bound[side] = side < 2 ? std::min(box.Bound[side], extremes[side][side])
+                                           : std::max(box.Bound[side], extremes[side][side - 2]);
+            }
+        }
+        for (int side = 0; side < 4; ++side) {
+            box.Bound[side] += side < 2 ? -kCellMargin : kCellMargin;
+        }
+        return box;
     }
 
     // Whether the query point lies in the region, so that every box around
     // it meets the region.
     bool QueryInRegion = false;
 
-    void Consider(int id) {
+    void Consider(int id) { Consider(Owner.Sites[id], id); }
+
+    void Consider(const TSite& site, int id) {
         if (id == Best) {
             return;
         }
-        const TSite& site = Owner.Sites[id];
         if (Best >= 0) {
             const double fx = BestXRounded - site.X;
             const double fy = BestYRounded - site.Y;
@@ -371,11 +392,8 @@ int TTriangulationSites::IdOf(const TNode* node) const {
     return found == Nodes.end() ? -1 : int(found - Nodes.begin());
 }
 
-int TTriangulationSites::FindThirdSite(int a, int b, const std::vector<int>& hints) const {
+int TTriangulationSites::FindThirdSite(int a, int b) const {
     TSearch search(*this, a, b);
-    for (int hint : hints) {
-        search.Consider(hint);
-    }
     if (!SearchGrid(search)) {
         SearchTree(search, 0, int(Sites.size()), 0, Bounds);
     }
@@ -427,7 +445,7 @@ void TTriangulationSites::BuildGrid() {
     std::vector<int> filled(CellStart.begin(), CellStart.end() - 1);
     for (size_t id = 0; id < Sites.size(); ++id) {
         if (cellOf[id] >= 0) {
-            CellSites[filled[cellOf[id]]++] = int(id);
+            CellSites[filled[cellOf[id]]++] = {Sites[id], int(id)};
         }
     }
 }
@@ -435,7 +453,7 @@ void TTriangulationSites::BuildGrid() {
 void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) const {
     const int index = row * Columns + column;
     for (int at = CellStart[index]; at < CellStart[index + 1]; ++at) {
-        search.Consider(CellSites[at]);
+        search.Consider(CellSites[at].Site, CellSites[at].Id);
     }
 }
 
@@ -462,38 +480,48 @@ int TTriangulationSites::CellIndex(double value, int axis, int count) const {
     return int(std::max(0.0, std::min(double(count - 1), cell)));
 }
 
+// The cells that hold the best site's left cap; false when they are more
+// than kGridCellLimit.
+bool TTriangulationSites::CapCells(const TSearch& search, TCellRange* range) const {
+    const TBox cap = search.LeftCapBox();
+    range->Column0 = CellIndex(cap.Bound[0], 0, Columns);
+    range->Column1 = CellIndex(cap.Bound[2], 0, Columns);
+    range->Row0 = CellIndex(cap.Bound[1], 1, Rows);
+    range->Row1 = CellIndex(cap.Bound[3], 1, Rows);
+    range->LeavesGrid = cap.Bound[0] < GridBox.Bound[0] || cap.Bound[1] < GridBox.Bound[1] ||
+                        cap.Bound[2] > GridBox.Bound[2] || cap.Bound[3] > GridBox.Bound[3];
+    return (range->Column1 - range->Column0 + 1) * (range->Row1 - range->Row0 + 1) <=
+           kGridCellLimit;
+}
+
 bool TTriangulationSites::SearchGrid(TSearch& search) const {
     if (Columns == 0) {
         return false;
     }
-    if (search.Best < 0) {
-        SeedFromCells(search);
-        if (search.Best < 0) {
-            return false;
-        }
-    }
-    const TBox region = search.RegionBox();
-    const int column0 = CellIndex(region.Bound[0], 0, Columns);
-    const int column1 = CellIndex(region.Bound[2], 0, Columns);
-    const int row0 = CellIndex(region.Bound[1], 1, Rows);
-    const int row1 = CellIndex(region.Bound[3], 1, Rows);
-    if ((column1 - column0 + 1) * (row1 - row0 + 1) > kGridCellLimit) {
+    SeedFromCells(search);
+    TCellRange range;
+    if (search.Best < 0 || !CapCells(search, &range)) {
         return false;
     }
-    if (region.Bound[0] < GridBox.Bound[0] || region.Bound[1] < GridBox.Bound[1] ||
-        region.Bound[2] > GridBox.Bound[2] || region.Bound[3] > GridBox.Bound[3]) {
+    if (range.LeavesGrid) {
         for (int id : OutsideSites) {
             search.Consider(id);
         }
     }
-    for (int row = row0; row <= row1; ++row) {
-        for (int column = column0; column <= column1; ++column) {
+    // Every new best shrinks the cap, and with it the cells still to visit.
+    int best = search.Best;
+    for (int row = range.Row0; row <= range.Row1; ++row) {
+        for (int column = range.Column0; column <= range.Column1; ++column) {
             const TBox cell = {{GridBox.Bound[0] + column * CellSize - kCellMargin,
                                 GridBox.Bound[1] + row * CellSize - kCellMargin,
                                 GridBox.Bound[0] + (column + 1) * CellSize + kCellMargin,
                                 GridBox.Bound[1] + (row + 1) * CellSize + kCellMargin}};
             if (search.MayHoldBetter(cell)) {
                 ConsiderCell(search, column, row);
+            }
+            if (search.Best != best) {
+                best = search.Best;
+                CapCells(search, &range);
             }
         }
     }

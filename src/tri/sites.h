@@ -33,10 +33,8 @@ public:
     // and b's, the one whose circle with a and b holds no other; co-circular
     // sites are decided by the exact in-circle sign and a fixed tie-break, so
     // the answer does not depend on the order of the search. -1 when there is
-    // no such site. The hints (site ids, any order, repeats allowed) are
-    // looked at first: a good guess shrinks the search. Throws the critical
-    // error of CircumCircle.
-    int FindThirdSite(int a, int b, const std::vector<int>& hints) const;
+    // no such site. Throws the critical error of CircumCircle.
+    int FindThirdSite(int a, int b) const;
 
     std::vector<TSite> Sites;
     // The node behind each site.
@@ -54,6 +52,15 @@ private:
 
     void SearchTree(TSearch& search, int low, int high, int depth, const TBox& box) const;
     void BuildGrid();
+    struct TCellRange {
+        int Column0;
+        int Column1;
+        int Row0;
+        int Row1;
+        // The cap reaches outside the grid box.
+        bool LeavesGrid;
+    };
+    bool CapCells(const TSearch& search, TCellRange* range) const;
     bool SearchGrid(TSearch& search) const;
     void SeedFromCells(TSearch& search) const;
     void ConsiderCell(TSearch& search, int column, int row) const;
@@ -75,9 +82,14 @@ private:
     int Columns = 0;
     int Rows = 0;
     // Where the sites of each cell (row by row) begin in CellSites; one more
-    // entry closes the last cell.
+    // entry closes the last cell. The cells keep copies of their sites, so
+    // that a search reads neighbouring cells from neighbouring memory.
+    struct TCellSite {
+        TSite Site;
+        int Id;
+    };
     std::vector<int> CellStart;
-    std::vector<int> CellSites;
+    std::vector<TCellSite> CellSites;
     // The sites outside the grid box: the corner nodes.
     std::vector<int> OutsideSites;
 };

@@ -81,17 +81,6 @@ public:
         return false;
     }
 
-    // Fills Neighbours with the ends of the edges leaving a or b: the third
-    // node of the next triangle at a -> b is often among them.
-    void NeighboursOf(int a, int b) {
-        Neighbours.clear();
-        for (int site : {a, b}) {
-            for (int edge = FirstFrom[site]; edge >= 0; edge = Edges[edge].NextFromSameSite) {
-                Neighbours.push_back(Edges[edge].To);
-            }
-        }
-    }
-
     void ReportRelease() const {
         const int total = static_cast<int>(Edges.size());
         for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
@@ -103,7 +92,6 @@ public:
     }
 
     std::vector<TFrontEdge> Edges;
-    std::vector<int> Neighbours;
 
 private:
     // An edge at a node with a negative number fails as the edge's
@@ -161,8 +149,7 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
     if (front->Contains(a, b)) {
         return index + 1;
     }
-    front->NeighboursOf(a, b);
-    const int best = sites.FindThirdSite(a, b, front->Neighbours);
+    const int best = sites.FindThirdSite(a, b);
     if (best < 0) {
         return index + 1;
     }

@@ -94,6 +94,10 @@ struct TPolygonCase {
     size_t RecordBytes;
 };
 
+void PrintTo(const TPolygonCase& polygon, std::ostream* os) {
+    *os << polygon.Title;
+}
+
 class SHPAppendPolygonTest : public testing::TestWithParam<TPolygonCase> {};
 
 // The object as the result writer builds it: borrowed arrays, no Z, no M.
@@ -206,7 +210,7 @@ TEST(RecordIndex, AReservedIndexGrowsOnceWhenItOverflows) {
 SHPHandle ReadOnlyHandle(const std::string& folder, int type) {
     SHPHandle file = SHPCreateFile(folder + "read_only", type);
     SHPClose(file);
-    return SHPOpen((folder + "read_only").c_str(), "rb");
+    return SHPOpenFile(folder + "read_only", "rb");
 }
 
 TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
@@ -238,7 +242,10 @@ TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
         TCapturedReports reports;
         SHPHandle file = ReadOnlyHandle(folder, failure.Type);
         ASSERT_NE(file, nullptr);
+        testing::internal::CaptureStderr();
         EXPECT_THROW(failure.Append(file), std::runtime_error);
+        // The critical error is the one report; shapelib adds nothing of its own.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << failure.Line;
         std::string errors = reports.ErrorText();
         EXPECT_NE(errors.find("Datei: shape.cpp\n" + std::string(failure.Line) +
                               "Error in fseek() or fwrite().\n"),

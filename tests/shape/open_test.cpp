@@ -68,7 +68,9 @@ TEST(SHPOpenFile, RefusesFilesWithoutTheShapefileFileCode) {
     std::string folder = FreshFolder("open_code");
     for (const char* damaged : {".shp", ".shx"}) {
         WritePoints(folder + "points", 1, 1);
-        ASSERT_NE(SHPOpenFile(folder + "points", "rb"), nullptr);
+        SHPHandle intact = SHPOpenFile(folder + "points", "rb");
+        ASSERT_NE(intact, nullptr);
+        SHPClose(intact);
         PatchByte(folder + "points" + damaged, 3, 0x0b);
         EXPECT_EQ(SHPOpenFile(folder + "points", "rb"), nullptr) << damaged;
     }
@@ -108,6 +110,10 @@ const char* const kNotDoubleText = "In der DBF-Datei '%s' ist '%s' nicht Fliessk
 void OpenBoth(TShapeFiles& files) {
     files.OpenShp();
     files.OpenDbf();
+}
+
+void PrintTo(const TCheckCase& check, std::ostream* os) {
+    *os << check.Title;
 }
 
 class TShapeFilesTest : public testing::TestWithParam<TCheckCase> {};

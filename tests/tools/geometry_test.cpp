@@ -140,6 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         // End points count: a shared end point and a T-junction.
         TSegmentCase{0, 0, 10, 10, 10, 10, 20, 0, true, 10, 10},
         TSegmentCase{0, 0, 10, 0, 5, 0, 5, 5, true, 5, 0},
+        // Touching at an end point whose rounded parameter falls just outside
+        // [0, 1]: a shared end point, and an end point inside the other segment.
+        TSegmentCase{-7, -4, -1, -3, -1, -3, 9, 3, true, -1, -3},
+        TSegmentCase{495, 820, 545, 966, 545, 966, 197, 128, true, 545, 966},
+        TSegmentCase{350005159, 349929543, 349908685, 350010447, 349908685, 350010447, 350006755,
+                     349938206, true, 349908685, 350010447},
+        TSegmentCase{530, -526, 694, -708, 612, -617, -326, -86, true, 612, -617},
+        TSegmentCase{350000606, 349999064, 350000084, 349999526, 350000432, 349999218, 349999272,
+                     350000520, true, 350000432, 349999218},
         // Parallel: on one line, by the boxes, vertical, within the 0.0001
         // slope tolerance.
         TSegmentCase{0, 0, 10, 0, 5, 0, 15, 0, false, 0, 0},
