@@ -252,8 +252,9 @@ int FindHeaderColumn(const char* line, int columnCount, const std::string& tag) 
     return 0;
 }
 
-// Stores the level of a data line unless its field in column is empty.
-void ReadWstLevel(char* line, int lineNumber, int column, const std::string& fileName,
+// Stores the level of a data line; false, and nothing stored, when its field
+// in column is empty.
+bool ReadWstLevel(char* line, int lineNumber, int column, const std::string& fileName,
                   TProfilList* levels) {
     CommasToPoints(line);
     double km = 0.0;
@@ -265,9 +266,10 @@ void ReadWstLevel(char* line, int lineNumber, int column, const std::string& fil
         FixedField(line, static_cast<long long>(kWstColumnWidth) * column, kWstValueWidth);
     double level = 0.0;
     if (std::sscanf(field.c_str(), "%lf", &level) != 1) {
-        return;
+        return false;
     }
     StoreLevel(levels, KmToStation(km), MetresToWsp(level));
+    return true;
 }
 
 int ReadWstColumnCount(TLineReader* reader, const std::string& fileName) {
@@ -372,8 +374,9 @@ bool LoadWspWst(const std::string& fileName, TProfilList* levels, const std::str
             headerPending = false;
             continue;
         }
-        ReadWstLevel(reader.Line, reader.Number, column, fileName, levels);
-        if (DueWspCounter(debug, reader.Number)) {
+        // A line left out writes nothing, not even the counter.
+        if (ReadWstLevel(reader.Line, reader.Number, column, fileName, levels) &&
+            DueWspCounter(debug, reader.Number)) {
             WriteLinesLoaded(reader.Number, levels);
         }
     }

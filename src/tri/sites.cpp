@@ -19,9 +19,7 @@ constexpr double kCellMargin = 1;
 constexpr long double kLargestProbe = 256;
 constexpr double kProbeMargin = 0.001;
 constexpr long double kSideTolerance = 1e-7;
-constexpr long double kCircleTolerance = 0.01;
-// Added to a search radius before whole subtrees are skipped: covers the
-// circle band (a squared tolerance of 0.01 is at most 0.1 in the radius) and
+// Added to a search radius before whole subtrees or cells are skipped, for
 // the rounding of the double bounds.
 constexpr double kPruneMargin = 0.2;
 // With all coordinate differences below 2^30 cm every product of the in-circle
@@ -161,17 +159,16 @@ public:
 
     // The box around the part of the best site's circle on the left of the
     // edge: the ends of the edge and the extreme points of the circle that
-    // lie on that side, widened by kCellMargin. Every site that can still
-    // replace the best lies within the circle's squared radius + 0.01 on that
-    // side, which this margin covers. Only valid once there is a best site.
+    // lie on that side, widened by kCellMargin against rounding. Only valid
+    // once there is a best site.
     TBox LeftCapBox() const {
         TBox box = {{double(std::min(A.X, B.X)), double(std::min(A.Y, B.Y)),
                      double(std::max(A.X, B.X)), double(std::max(A.Y, B.Y))}};
-        const double radius = std::sqrt(double(BestR2));
-        const double extremes[4][2] = {{BestXRounded - radius, BestYRounded},
-                                       {BestXRounded, BestYRounded - radius},
-                                       {BestXRounded + radius, BestYRounded},
-                                       {BestXRounded, BestYRounded + radius}};
+        const double radius = std::sqrt(BestRadiusSquared);
+        const double extremes[4][2] = {{BestCentreX - radius, BestCentreY},
+                                       {BestCentreX, BestCentreY - radius},
+                                       {BestCentreX + radius, BestCentreY},
+                                       {BestCentreX, BestCentreY + radius}};
         for (int side = 0; side < 4; ++side) {
             const double x = extremes[side][0], y = extremes[side][1];
             if (EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack) {
@@ -196,18 +193,9 @@ public:
             return;
         }
         if (Best >= 0) {
-            const double fx = BestXRounded - site.X;
-            const double fy = BestYRounded - site.Y;
-            if (fx * fx + fy * fy > OutsideBound) {
-                return;
-            }
-            const double ex = double(BestX - site.X);
-            const double ey = double(BestY - site.Y);
-            const double d2 = ex * ex + ey * ey;
-            if (d2 > BestR2 + kCircleTolerance || !IsCandidate(site)) {
-                return;
-            }
-            if (d2 >= BestR2 - kCircleTolerance && !OnCircleReplacesBest(site)) {
+            const double fx = BestCentreX - site.X;
+            const double fy = BestCentreY - site.Y;
+            if (fx * fx + fy * fy > OutsideBound || !IsCandidate(site) || !ReplacesBest(site)) {
                 return;
             }
         } else if (!IsCandidate(site)) {
@@ -226,24 +214,28 @@ private:
     // computed without CircumCircle's accuracy check, which a circle of that
     // size may fail on wide data although no result depends on its precision.
     void SetProbeCircle(int64_t dx, int64_t dy) {
-        using Wide = long double;
-        const Wide mx = Wide((int64_t(A.X) + B.X) / 2);
-        const Wide my = Wide((int64_t(A.Y) + B.Y) / 2);
-        const Wide bx = dx, by = dy;
-        const Wide px = mx - kLargestProbe * by - A.X;
-        const Wide py = my + kLargestProbe * bx - A.Y;
-        const Wide twiceArea = 2 * (bx * py - by * px);
-        const Wide bb = bx * bx + by * by;
-        const Wide pp = px * px + py * py;
-        const Wide ux = (py * bb - by * pp) / twiceArea;
-        const Wide uy = (bx * pp - px * bb) / twiceArea;
-        ProbeX = double(A.X + ux);
-        ProbeY = double(A.Y + uy);
-        const double radius = double(std::sqrt(ux * ux + uy * uy)) + kProbeMargin;
+        const double mx = double((int64_t(A.X) + B.X) / 2);
+        const double my = double((int64_t(A.Y) + B.Y) / 2);
+        double ux = 0, uy = 0;
+        CircleCentre(EdgeDx, EdgeDy, mx - kLargestProbe * double(dy) - A.X,
+                     my + kLargestProbe * double(dx) - A.Y, &ux, &uy);
+        ProbeX = A.X + ux;
+        ProbeY = A.Y + uy;
+        const double radius = std::sqrt(ux * ux + uy * uy) + kProbeMargin;
         ProbeRadiusSquared = radius * radius;
         RegionX = ProbeX;
         RegionY = ProbeY;
         RegionRadius = radius + kPruneMargin;
+    }
+
+    // The centre, relative to A, of the circle through A and the points at
+    // (bx, by) and (cx, cy) from A, which do not lie on one line with A.
+    static void CircleCentre(double bx, double by, double cx, double cy, double* ux, double* uy) {
+        const double twiceArea = 2 * (bx * cy - by * cx);
+        const double bb = bx * bx + by * by;
+        const double cc = cx * cx + cy * cy;
+        *ux = (cy * bb - by * cc) / twiceArea;
+        *uy = (bx * cc - cx * bb) / twiceArea;
     }
 
     // Where the search looks first: half an edge length to the left of the
@@ -283,11 +275,14 @@ private:
         return ProbeRadiusSquared >= ex * ex + ey * ey;
     }
 
-    // The site lies on the circle of A, B and the best site within the
-    // tolerance: the exact in-circle sign decides, and for an exact tie the
-    // position of the (X, Y)-first of the four sites, which makes every
-    // co-circular polygon fan out the same way whatever the search order.
-    bool OnCircleReplacesBest(const TSite& site) const {
+    // A candidate replaces the best when it lies inside the circle of A, B
+    // and the best, by the exact sign of the in-circle determinant. On the
+    // circle the position of the (X, Y)-first of the four sites decides,
+    // which makes every co-circular polygon fan out the same way whatever the
+    // search order. Where the squared distances of the rule (0.01 cm^2 band)
+    // are precise, they agree with this sign; the sign alone keeps the
+    // choice consistent where they are not.
+    bool ReplacesBest(const TSite& site) const {
         const TSite& best = Owner.Sites[Best];
         const int sign = Owner.SmallSpan ? ExactInCircleSign(A, B, best, site)
                                          : ApproximateInCircleSign(A, B, best, site);
@@ -310,16 +305,18 @@ private:
     void TakeBest(int id) {
         const TSite& site = Owner.Sites[id];
         Best = id;
-        CircumCircle(A.X, A.Y, B.X, B.Y, site.X, site.Y, BestX, BestY, BestR2);
-        BestXRounded = double(BestX);
-        BestYRounded = double(BestY);
-        // A quick test in double precision that leaves every site it does
-        // not reject to the exact rule.
-        OutsideBound = double(BestR2 + kCircleTolerance) * (1 + 1e-9) + 1e-6;
-        const double radius = std::sqrt(double(BestR2)) + kPruneMargin;
+        double ux = 0, uy = 0;
+        CircleCentre(EdgeDx, EdgeDy, double(site.X) - A.X, double(site.Y) - A.Y, &ux, &uy);
+        BestCentreX = A.X + ux;
+        BestCentreY = A.Y + uy;
+        BestRadiusSquared = ux * ux + uy * uy;
+        // Sites beyond this squared distance from the centre lie outside the
+        // circle whatever the rounding; the others go to the exact test.
+        OutsideBound = BestRadiusSquared * (1 + 1e-9) + 1e-6;
+        const double radius = std::sqrt(BestRadiusSquared) + kPruneMargin;
         if (radius < RegionRadius) {
-            RegionX = double(BestX);
-            RegionY = double(BestY);
+            RegionX = BestCentreX;
+            RegionY = BestCentreY;
             RegionRadius = radius;
             UpdateQueryInRegion();
         }
@@ -350,11 +347,9 @@ private:
     double RegionX = 0;
     double RegionY = 0;
     double RegionRadius = 0;
-    long double BestX = 0;
-    long double BestY = 0;
-    long double BestR2 = 0;
-    double BestXRounded = 0;
-    double BestYRounded = 0;
+    double BestCentreX = 0;
+    double BestCentreY = 0;
+    double BestRadiusSquared = 0;
     double OutsideBound = 0;
 };
 
@@ -396,6 +391,13 @@ int TTriangulationSites::FindThirdSite(int a, int b) const {
     TSearch search(*this, a, b);
     if (!SearchGrid(search)) {
         SearchTree(search, 0, int(Sites.size()), 0, Bounds);
+    }
+    if (search.Best >= 0) {
+        // The circle of the triangle made must pass CircumCircle's accuracy
+        // check, as every circle of the choice does in the plain rule.
+        const TSite &p = Sites[a], &q = Sites[b], &r = Sites[search.Best];
+        long double cx = 0, cy = 0, r2 = 0;
+        CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
     }
     return search.Best;
 }
@@ -458,7 +460,7 @@ void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) con
 }
 
 // Looks at the cells in growing rings around the query point until one of
-// them yields a candidate, for the searches that the hints left without one.
+// them yields a candidate: the first best, whose circle bounds the search.
 void TTriangulationSites::SeedFromCells(TSearch& search) const {
     const int column = CellIndex(search.QueryX, 0, Columns);
     const int row = CellIndex(search.QueryY, 1, Rows);

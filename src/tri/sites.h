@@ -76,7 +76,7 @@ private:
 
     // A uniform grid of about two sites per cell over the box of the sites
     // that are no corner nodes; it answers the searches whose region is small
-    // once the hints are looked at, the k-d tree the others.
+    // once a nearby candidate is found, the k-d tree the others.
     TBox GridBox{};
     double CellSize = 1;
     int Columns = 0;

@@ -230,6 +230,19 @@ TEST_F(LoadWspTest, CountsLinesByTheDebugLevel) {
     }
 }
 
+// A WST data line whose column is empty is left out without any line, the
+// counter included.
+TEST_F(LoadWspTest, WstCounterSkipsLinesLeftOut) {
+    WriteText("w.wst", "1\nStation  W\n   1.000     1.00\n   2.000\n   3.000     3.00\n");
+    TCapturedReports reports;
+    TProfilList levels;
+    LoadWsp(PathOf("w.wst"), &levels, "W", 9);
+    EXPECT_EQ(levels.size(), 2u);
+    EXPECT_EQ(CountInProgress(reports, "3 Zeilen geladen, 1 Wasserst\xe4nde"), 1);
+    EXPECT_EQ(CountInProgress(reports, "4 Zeilen geladen, "), 0);
+    EXPECT_EQ(CountInProgress(reports, "5 Zeilen geladen, 2 Wasserst\xe4nde"), 2);
+}
+
 TEST_F(LoadWspTest, MissingFileIsError2201) {
     for (const char* name : {"fehlt.txt", "fehlt.wst", "fehlt.dbf"}) {
         TCapturedReports reports;

@@ -322,23 +322,64 @@ TEST_F(TransferWspMesh, StartNodeIsOverwrittenAndReported) {
     EXPECT_TRUE(Contains(text, "1 von 15 Knoten getestet, 10 Wasserstände übertragen\n"));
 }
 
-TEST_F(TransferWspMesh, DebugNineWritesTheWorkLists) {
+// The count of the last progress line that ends in tail ("%d<tail>").
+int LastLoggedCount(const std::string& text, const std::string& tail) {
+    int count = -1;
+    for (const std::string& line : ProgressLines(text)) {
+        const size_t at = line.find(tail);
+        if (at != std::string::npos && at > 0) {
+            count = std::stoi(line.substr(0, at));
+        }
+    }
+    return count;
+}
+
+TEST_F(TransferWspMesh, DebugNineLeavesTheLastStepsWorkListsInTheFiles) {
     TCapturedReports reports;
     for (const char* name : {"temp1.shp", "temp2.shp"}) {
         std::remove(name);
     }
     TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 9);
-    for (const char* name : {"temp1", "temp2"}) {
-        SHPHandle handle = SHPOpen(name, "rb");
-        ASSERT_NE(handle, nullptr) << name;
+    const std::string text = reports.ProgressText();
+    const std::pair<const char*, const char*> files[] = {{"temp1", " Knoten in Temp1 bei Profil"},
+                                                         {"temp2", " Knoten in Temp2 bei Profil"}};
+    for (const auto& file : files) {
+        SHPHandle handle = SHPOpen(file.first, "rb");
+        ASSERT_NE(handle, nullptr) << file.first;
         int records = -1;
         int type = -1;
         SHPGetInfo(handle, &records, &type, nullptr, nullptr);
         SHPClose(handle);
-        EXPECT_EQ(type, SHPT_POINT) << name;
-        EXPECT_GE(records, 0) << name;
+        EXPECT_EQ(type, SHPT_POINT) << file.first;
+        EXPECT_EQ(records, LastLoggedCount(text, file.second)) << file.first;
     }
-    EXPECT_TRUE(Contains(reports.ProgressText(), "Suchradius ist 200\n"));
+    EXPECT_TRUE(Contains(text, "Suchradius ist 200\n"));
+}
+
+TEST_F(TransferWspMesh, CountsTheTracesEveryHundredthFromDebugOne) {
+    // Eleven more traces with a level between the first and the dry one:
+    // processed reaches 11, so a count every tenth would show.
+    for (int k = 1; k <= 11; ++k) {
+        TProfil* trace = new TProfil(1000 + k, kLevel);
+        trace->AddPoint(40 + k, -300, 0);
+        trace->AddPoint(40 + k, 300, 0);
+        Profiles.insert(trace);
+    }
+    for (int debug : {0, 1}) {
+        TCapturedReports reports;
+        TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, debug);
+        std::vector<std::string> counts;
+        for (const std::string& line : ProgressLines(reports.ProgressText())) {
+            if (Contains(line, "Profilen übertragen")) {
+                counts.push_back(line);
+            }
+        }
+        const std::vector<std::string> expected =
+            debug == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{
+                             "0 von 13 Profilen übertragen, 0 Wasserstände übertragen"};
+        EXPECT_EQ(counts, expected) << "debug " << debug;
+    }
 }
 
 TEST_F(TransferWspMesh, AxisMissingATraceWithALevelIsAnError) {
