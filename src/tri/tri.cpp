@@ -140,7 +140,7 @@ void AddCornerNodes(TNodeList* nodes) {
 // Builds the triangle on the side of the front edge at index that has none
 // yet and appends its two new sides; answers the index of the next edge.
 int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TFront* front,
-                    int index, int debug) {
+                    std::vector<uint8_t>* withCorner, int index, int debug) {
     const int a = front->Edges[index].To;
     const int b = front->Edges[index].From;
     if (index != 0 && sites.CornerFlags[a] != 0 && sites.CornerFlags[b] != 0) {
@@ -173,6 +173,7 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
     front->AppendChained(b, best);
     front->AppendChained(best, a);
     elements->Add(new TElement(sites.Nodes[a], sites.Nodes[b], sites.Nodes[best]));
+    withCorner->push_back(sites.CornerFlags[a] | sites.CornerFlags[b] | sites.CornerFlags[best]);
     return index + 1;
 }
 
@@ -191,20 +192,23 @@ void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, 
     }
 }
 
-void RunFront(const TTriangulationSites& sites, TNodeList* nodes, TElementList* elements,
-              int debug) {
+// Answers for every element made whether it has a corner node.
+std::vector<uint8_t> RunFront(const TTriangulationSites& sites, TNodeList* nodes,
+                              TElementList* elements, int debug) {
     const unsigned capacity =
         static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
     TFront front(sites, capacity);
     front.Append(sites.IdOf(nodes->at(nodes->size() - 4)),
                  sites.IdOf(nodes->at(nodes->size() - 3)));
 
+    std::vector<uint8_t> withCorner;
+    withCorner.reserve(elements->capacity() - elements->size());
     const long long interval = debug >= 2 ? kDebugProgressInterval : kProgressInterval;
     const long long start = NowMilliseconds();
     long long nextProgress = start + interval;
     int index = 0;
     while (static_cast<int>(front.Edges.size()) > index) {
-        index = TriangulateEdge(sites, elements, &front, index, debug);
+        index = TriangulateEdge(sites, elements, &front, &withCorner, index, debug);
         const long long now = NowMilliseconds();
         if (now > nextProgress) {
             nextProgress = now + interval;
@@ -214,6 +218,7 @@ void RunFront(const TTriangulationSites& sites, TNodeList* nodes, TElementList* 
     WriteProgress("->Freigeben des Speichers der Kanten gestartet\n");
     front.ReportRelease();
     WriteProgress("<-Freigeben des Speichers der Kanten beendet\n");
+    return withCorner;
 }
 
 bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
@@ -230,13 +235,20 @@ bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
     return false;
 }
 
-void DeleteSurplusElements(TElementList* elements, const TXYZList* boundary, int debug) {
+// The elements from firstNew on are those just made, whose corner flags are
+// known without reading their nodes again.
+void DeleteSurplusElements(TElementList* elements, size_t firstNew,
+                           const std::vector<uint8_t>& withCorner, const TXYZList* boundary,
+                           int debug) {
     WriteProgress("->Löschen der überschüssigen Elemente gestartet\n");
     const bool clip = boundary != nullptr && !boundary->empty();
     int kept = 0;
-    for (TElement* element : *elements) {
-        if (IsCorner(element->Node1) || IsCorner(element->Node2) || IsCorner(element->Node3) ||
-            (clip && HasSideMidpointOutside(element, boundary))) {
+    for (size_t i = 0; i < elements->size(); ++i) {
+        TElement* element = (*elements)[i];
+        const bool corner = i >= firstNew ? withCorner[i - firstNew] != 0
+                                          : IsCorner(element->Node1) || IsCorner(element->Node2) ||
+                                                IsCorner(element->Node3);
+        if (corner || (clip && HasSideMidpointOutside(element, boundary))) {
             element->Type = 0;
             continue;
         }
@@ -267,12 +279,14 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     elements->Reserve(static_cast<unsigned>(nodes->size() * kElementsPerNode));
     WriteProgress("Kapazität der Elementliste wurde auf %d erhöht\n",
                   static_cast<int>(elements->capacity()));
+    const size_t firstNew = elements->size();
+    std::vector<uint8_t> withCorner;
     {
         const TTriangulationSites sites(nodes);
-        RunFront(sites, nodes, elements, debug);
+        withCorner = RunFront(sites, nodes, elements, debug);
     }
     nodes->Unshift();
-    DeleteSurplusElements(elements, boundary, debug);
+    DeleteSurplusElements(elements, firstNew, withCorner, boundary, debug);
     WriteProgress("<-Triangulierung der Knoten beendet\n");
     return true;
 }

@@ -1,11 +1,12 @@
-// Runs the built floodcheck without arguments in the build directory, as a
-// user would, and checks the whole report it prints.
+// Runs the built floodcheck in the build directory, as a user would: without
+// arguments it checks the whole report, with arguments which suites they pick.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,10 +47,16 @@ std::string ReadFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs floodcheck in FLOODCHECK_WORKDIR with its two streams sent to files.
-TRunResult RunFloodcheck() {
-    const std::string outName = std::string(FLOODCHECK_WORKDIR) + "/full_run_stdout.txt";
-    const std::string errName = std::string(FLOODCHECK_WORKDIR) + "/full_run_stderr.txt";
+// Runs floodcheck with arguments in FLOODCHECK_WORKDIR, its two streams sent
+// to files named after label (runs may go on in parallel).
+TRunResult RunFloodcheck(const std::string& label, const std::vector<std::string>& arguments) {
+    const std::string outName = std::string(FLOODCHECK_WORKDIR) + "/" + label + "_stdout.txt";
+    const std::string errName = std::string(FLOODCHECK_WORKDIR) + "/" + label + "_stderr.txt";
+    std::vector<char*> argv{const_cast<char*>(FLOODCHECK_PATH)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     TRunResult result;
     pid_t child = fork();
     if (child == 0) {
@@ -59,7 +66,7 @@ TRunResult RunFloodcheck() {
             dup2(err, 2) < 0) {
             _exit(127);
         }
-        execl(FLOODCHECK_PATH, FLOODCHECK_PATH, static_cast<char*>(nullptr));
+        execv(FLOODCHECK_PATH, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -102,9 +109,39 @@ void ExpectPassedCase(const std::string& line) {
     EXPECT_EQ(title[last], ':') << line;
 }
 
+// The report on standard output holds exactly these suites, each framed,
+// with its heading and every case passed.
+void ExpectSuitesPassed(const std::string& out, const std::vector<TSuiteRun>& suites) {
+    const std::vector<std::string> lines = Lines(out);
+    size_t next = 0;
+    int cases = 0;
+    for (const TSuiteRun& suite : suites) {
+        ASSERT_LE(next + suite.Cases + 2, lines.size()) << suite.Heading;
+        EXPECT_EQ(lines[next++], kFrameLine) << suite.Heading;
+        ASSERT_EQ(lines[next++], suite.Heading);
+        for (int i = 0; i < suite.Cases; ++i) {
+            ExpectPassedCase(lines[next++]);
+        }
+        EXPECT_EQ(lines[next++], kFrameLine) << suite.Heading;
+        cases += suite.Cases;
+    }
+    EXPECT_EQ(next, lines.size());
+    EXPECT_EQ(Occurrences(out, "Pass\n"), static_cast<size_t>(cases));
+    EXPECT_EQ(Occurrences(out, "Failed\n"), 0u);
+}
+
+// Nothing reported on standard error but progress.
+void ExpectNoReports(const std::string& err) {
+    EXPECT_EQ(Occurrences(err, "->Fehler ("), 0u);
+    EXPECT_EQ(Occurrences(err, "->Kritischer Fehler"), 0u);
+    EXPECT_EQ(Occurrences(err, "Programmabbruch"), 0u);
+    // The samples are made to cause no warning, so nothing is reported.
+    EXPECT_EQ(Occurrences(err, "->Warnung ("), 0u);
+}
+
 class FullRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Result = new TRunResult(RunFloodcheck()); }
+    static void SetUpTestSuite() { Result = new TRunResult(RunFloodcheck("full_run", {})); }
     static void TearDownTestSuite() {
         delete Result;
         Result = nullptr;
@@ -115,29 +152,53 @@ protected:
 TRunResult* FullRun::Result = nullptr;
 
 TEST_F(FullRun, EverySuiteRunsInOrderAndEveryCasePasses) {
-    const std::vector<std::string> lines = Lines(Result->Out);
-    size_t next = 0;
-    for (const TSuiteRun& suite : kSuites) {
-        ASSERT_LE(next + suite.Cases + 2, lines.size()) << suite.Heading;
-        EXPECT_EQ(lines[next++], kFrameLine) << suite.Heading;
-        ASSERT_EQ(lines[next++], suite.Heading);
-        for (int i = 0; i < suite.Cases; ++i) {
-            ExpectPassedCase(lines[next++]);
-        }
-        EXPECT_EQ(lines[next++], kFrameLine) << suite.Heading;
-    }
-    EXPECT_EQ(next, lines.size());
+    ExpectSuitesPassed(Result->Out, std::vector<TSuiteRun>(std::begin(kSuites), std::end(kSuites)));
     EXPECT_EQ(Occurrences(Result->Out, "Pass\n"), 68u);
-    EXPECT_EQ(Occurrences(Result->Out, "Failed\n"), 0u);
 }
 
 TEST_F(FullRun, EndsWithoutAnyReportAndExitCodeZero) {
-    EXPECT_EQ(Occurrences(Result->Err, "->Fehler ("), 0u);
-    EXPECT_EQ(Occurrences(Result->Err, "->Kritischer Fehler"), 0u);
-    EXPECT_EQ(Occurrences(Result->Err, "Programmabbruch"), 0u);
-    // The samples are made to cause no warning, so nothing is reported.
-    EXPECT_EQ(Occurrences(Result->Err, "->Warnung ("), 0u);
+    ExpectNoReports(Result->Err);
     EXPECT_EQ(Result->ExitCode, 0);
 }
+
+struct TSelection {
+    const char* Label;
+    std::vector<std::string> Arguments;
+    std::vector<TSuiteRun> Suites;
+};
+
+// Names the case in test listings by its label instead of its bytes.
+void PrintTo(const TSelection& selection, std::ostream* out) {
+    *out << selection.Label;
+}
+
+class Selection : public ::testing::TestWithParam<TSelection> {};
+
+// Only the first argument counts, and it selects the suite whose whole
+// selector it begins with.
+TEST_P(Selection, RunsOnlyTheSuiteTheFirstArgumentBeginsWith) {
+    const TSelection& selection = GetParam();
+    const TRunResult result = RunFloodcheck(selection.Label, selection.Arguments);
+    ExpectSuitesPassed(result.Out, selection.Suites);
+    ExpectNoReports(result.Err);
+    if (selection.Suites.empty()) {
+        EXPECT_EQ(result.Err, "");
+    }
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+const TSuiteRun& kTools = kSuites[0];
+const TSuiteRun& kXY = kSuites[1];
+const TSuiteRun& kQuadTree = kSuites[4];
+
+INSTANTIATE_TEST_SUITE_P(Floodcheck, Selection,
+                         ::testing::Values(TSelection{"quad", {"quad"}, {}},
+                                           TSelection{"quadtree", {"quadtree"}, {kQuadTree}},
+                                           TSelection{"toolsX", {"toolsX"}, {kTools}},
+                                           TSelection{"xyz", {"xyz"}, {kXY}},
+                                           TSelection{"xy_nodes", {"xy", "nodes"}, {kXY}}),
+                         [](const ::testing::TestParamInfo<TSelection>& info) {
+                             return info.param.Label;
+                         });
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "xy/points.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +20,10 @@
 #include <numeric>
 #include <regex>
 #include <shapefil.h>
+#include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -297,34 +302,63 @@ TEST(Writers, WriteTheProjectionFileBesideTheShapefile) {
     EXPECT_EQ(std::string(prj.begin(), prj.end()), std::string(FirstProjection));
 }
 
-// The writers called on fileName, each with a small list of its own.
-const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>& Writers() {
-    static const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>
-        writers = {
-            {"SaveBoundaryPolygon",
-             [](const std::string& name) {
-                 TXYZList polygon;
-                 polygon.AddPoint(0, 0, 0);
-                 polygon.AddPoint(1000, 0, 0);
-                 polygon.AddPoint(0, 1000, 0);
-                 SaveBoundaryPolygon(name, &polygon, 0);
-             }},
-            {"SaveResultPolygons",
-             [](const std::string& name) {
-                 TErgebnisPolygonList polygons;
-                 polygons.push_back(Square(10, 0, 0, 1000));
-                 polygons.push_back(Square(20, 2000, 0, 1000));
-                 SaveResultPolygons(name, &polygons, 0);
-             }},
-            {"SaveNodes",
-             [](const std::string& name) {
-                 TNodeList nodes;
-                 nodes.Add(new TNode(1, 0, 0, 100, kNoWsp));
-                 nodes.Add(new TNode(2, 100, 0, 100, 150));
-                 nodes.Add(new TNode(3, 0, 100, 100, 150));
-                 SaveNodes(name, &nodes, 0);
-             }},
-        };
+// A writer called on fileName with a small list of its own, and the lines
+// GDAL's ogrinfo reads from its output: layer geometry, feature count, field
+// definitions, then every feature with its values and geometry.
+struct TWriterCase {
+    const char* Name;
+    std::function<void(const std::string& fileName)> Write;
+    std::vector<std::string> OgrLines;
+};
+
+const std::vector<TWriterCase>& Writers() {
+    static const std::vector<TWriterCase> writers = {
+        {"SaveBoundaryPolygon",
+         [](const std::string& name) {
+             TXYZList polygon;
+             polygon.AddPoint(1234, -500, 700);
+             polygon.AddPoint(51000, 2000, 0);
+             polygon.AddPoint(1000, 32000, 0);
+             SaveBoundaryPolygon(name, &polygon, 0);
+         },
+         {"Geometry: Polygon", "Feature Count: 1", "ID: Integer64 (10.0)",
+          "OGRFeature(SaveBoundaryPolygon):0", "ID (Integer64) = 0",
+          "POLYGON ((12.34 -5,510 20,10 320,12.34 -5))"}},
+        {"SaveResultPolygons",
+         [](const std::string& name) {
+             // Every ring wound the wrong way, the depths interleaved.
+             TErgebnisPolygonList polygons;
+             polygons.push_back(Square(25, 10000, 10000, 20000));
+             polygons.push_back(Square(150, 40000, 10000, 5000));
+             polygons.push_back(Ring(
+                 25, {{15000, 15000}, {15000, 25000}, {25000, 25000}, {25000, 15000}})); // the hole
+             polygons.push_back(Square(150, 50000, 10000, 5000));
+             SaveResultPolygons(name, &polygons, 0);
+         },
+         {"Geometry: Polygon", "Feature Count: 2", "DIFF: Real (12.4)",
+          "OGRFeature(SaveResultPolygons):0", "DIFF (Real) = 0.2500",
+          "POLYGON ((100 100,100 300,300 300,300 100,100 100),"
+          "(150 150,250 150,250 250,150 250,150 150))",
+          "OGRFeature(SaveResultPolygons):1", "DIFF (Real) = 1.5000",
+          "MULTIPOLYGON (((400 100,400 150,450 150,450 100,400 100)),"
+          "((500 100,500 150,550 150,550 100,500 100)))"}},
+        {"SaveNodes",
+         [](const std::string& name) {
+             TNodeList nodes;
+             nodes.Add(new TNode(1, 100000, 200000, 1000, 1250));
+             nodes.Add(new TNode(2, 150, -250, 1234, kNoWsp));
+             nodes.Add(new TNode(3, 0, 0, kCornerNodeZ, kNoWsp));
+             nodes.Add(new TNode(4, -100, 50, -50, 10));
+             SaveNodes(name, &nodes, 0);
+         },
+         {"Geometry: Point",         "Feature Count: 3",        "Topo: Real (10.2)",
+          "Wsp: Real (10.2)",        "Depth: Real (10.2)",      "OGRFeature(SaveNodes):0",
+          "Topo (Real) = 10.00",     "Wsp (Real) = 12.50",      "Depth (Real) = 2.50",
+          "POINT (1000 2000)",       "OGRFeature(SaveNodes):1", "Topo (Real) = 12.34",
+          "Wsp (Real) = 0.00",       "Depth (Real) = 0.00",     "POINT (1.5 -2.5)",
+          "OGRFeature(SaveNodes):2", "Topo (Real) = -0.50",     "Wsp (Real) = 0.10",
+          "Depth (Real) = 0.60",     "POINT (-1 0.5)"}},
+    };
     return writers;
 }
 
@@ -336,46 +370,87 @@ TEST(Writers, ReportAFileThatCannotBeCreated) {
             std::filesystem::create_directories(folder + "verzeichnis.shp");
             TCapturedReports reports;
             std::string fileName = folder + name;
-            EXPECT_THROW(writer.second(fileName), std::runtime_error) << writer.first;
+            EXPECT_THROW(writer.Write(fileName), std::runtime_error) << writer.Name;
             EXPECT_NE(reports.ErrorText().find("->Fehler (4201)\nKann Datei '" + fileName +
                                                "' nicht zum Schreiben öffnen\n"),
                       std::string::npos)
-                << writer.first << " " << name;
+                << writer.Name << " " << name;
         }
     }
 }
 
-// The feature count that GDAL's ogrinfo reads from a shapefile, or -1.
-int OgrFeatureCount(const std::string& shpName) {
-    std::string command = "ogrinfo -ro -al -so '" + shpName + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        output += buffer;
+struct TProcessRun {
+    int ExitCode = -1;
+    std::string Output; // standard output and standard error together
+};
+
+// Runs ogrinfo on shpName without a shell; exit code 127 when it cannot start.
+TProcessRun RunOgrinfo(const std::string& shpName) {
+    TProcessRun run;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        run.Output = "no pipe";
+        return run;
     }
-    if (pipe != nullptr) {
-        pclose(pipe);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(channel[1], 1);
+        dup2(channel[1], 2);
+        close(channel[0]);
+        close(channel[1]);
+        execlp("ogrinfo", "ogrinfo", "-ro", "-al", shpName.c_str(), static_cast<char*>(nullptr));
+        std::fprintf(stderr, "cannot start ogrinfo: %s\n", std::strerror(errno));
+        _exit(127);
     }
-    std::smatch match;
-    if (!std::regex_search(output, match, std::regex("Feature Count: (\\d+)"))) {
-        ADD_FAILURE() << output;
-        return -1;
+    close(channel[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof(buffer))) > 0;) {
+        run.Output.append(buffer, got);
     }
-    return std::stoi(match[1]);
+    close(channel[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.ExitCode = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+// The lines of an ogrinfo listing that describe the data: the layer's
+// geometry and feature count and its field definitions ("Name: Type (w.d)"),
+// then every line from the first feature on, without indentation. The driver
+// note, extent and spatial reference are left out.
+std::vector<std::string> OgrDataLines(const std::string& output) {
+    static const std::regex header(R"((Geometry|Feature Count): .*|\w+: \w+ \(\d+\.\d+\))");
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    bool inFeatures = false;
+    for (std::string line; std::getline(in, line);) {
+        inFeatures = inFeatures || line.rfind("OGRFeature(", 0) == 0;
+        size_t text = line.find_first_not_of(' ');
+        if (text == std::string::npos) {
+            continue;
+        }
+        if (inFeatures || std::regex_match(line, header)) {
+            lines.push_back(line.substr(text));
+        }
+    }
+    return lines;
 }
 
 TEST(Writers, OutputReadsWithGdalAsAnIndependentReader) {
-    if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "ogrinfo is not installed";
-    }
     std::string folder = FreshTestFolder();
     TCapturedReports reports;
-    const int expected[] = {1, 2, 3};
-    for (size_t i = 0; i < Writers().size(); i++) {
-        std::string name = folder + Writers()[i].first + ".shp";
-        Writers()[i].second(name);
-        EXPECT_EQ(OgrFeatureCount(name), expected[i]) << Writers()[i].first;
+    for (const TWriterCase& writer : Writers()) {
+        SCOPED_TRACE(writer.Name);
+        std::string name = folder + writer.Name + ".shp";
+        writer.Write(name);
+        TProcessRun run = RunOgrinfo(name);
+        ASSERT_EQ(run.ExitCode, 0) << "ogrinfo failed (GDAL's gdal-bin, installed by "
+                                      "scripts/install-deps, is needed):\n"
+                                   << run.Output;
+        EXPECT_EQ(OgrDataLines(run.Output), writer.OgrLines) << run.Output;
+        EXPECT_EQ(run.Output.find("ERROR"), std::string::npos) << run.Output;
+        EXPECT_EQ(run.Output.find("Warning"), std::string::npos) << run.Output;
     }
 }
 
