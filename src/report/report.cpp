@@ -94,28 +94,39 @@ void WriteProgress(const char* format, ...) {
     }
 }
 
+namespace {
+
+// Writes a numbered block: "->kind (code)", the message, "<-kind (code)".
+void WriteNumberedBlock(const char* kind, int code, const char* format, va_list args) {
+    WriteText(ErrorStream, "->%s (%d)\n", kind, code);
+    WriteFormatted(ErrorStream, format, args);
+    WriteText(ErrorStream, "<-%s (%d)\n", kind, code);
+    Flush(ErrorStream);
+}
+
+// What every error does after its block: the run leaves the open steps.
+[[noreturn]] void EndWithError(const char* text) {
+    Indent[0] = '\0';
+    ReturnCode = 2;
+    throw std::runtime_error(text);
+}
+
+} // namespace
+
 void WriteWarning(int code, const char* format, ...) {
-    WriteText(ErrorStream, "->Warnung (%d)\n", code);
     va_list args;
     va_start(args, format);
-    WriteFormatted(ErrorStream, format, args);
+    WriteNumberedBlock("Warnung", code, format, args);
     va_end(args);
-    WriteText(ErrorStream, "<-Warnung (%d)\n", code);
-    Flush(ErrorStream);
     ReturnCode = 1;
 }
 
 void WriteError(int code, const char* format, ...) {
-    WriteText(ErrorStream, "->Fehler (%d)\n", code);
     va_list args;
     va_start(args, format);
-    WriteFormatted(ErrorStream, format, args);
+    WriteNumberedBlock("Fehler", code, format, args);
     va_end(args);
-    WriteText(ErrorStream, "<-Fehler (%d)\n", code);
-    Flush(ErrorStream);
-    Indent[0] = '\0';
-    ReturnCode = 2;
-    throw std::runtime_error("Fehler");
+    EndWithError("Fehler");
 }
 
 void WriteCriticalError(const char* file, int line, const char* format, ...) {
@@ -128,7 +139,5 @@ void WriteCriticalError(const char* file, int line, const char* format, ...) {
     va_end(args);
     WriteText(ErrorStream, "<-Kritischer Fehler\n");
     Flush(ErrorStream);
-    Indent[0] = '\0';
-    ReturnCode = 2;
-    throw std::runtime_error("Problem");
+    EndWithError("Problem");
 }
