@@ -25,7 +25,7 @@
 #include "tri/tri.h"
 #include "tools/edgelist.h"
 #include "file/writers.h"
-#include "file/units.h"
+#include "xy/units.h"
 #include "file/wsp_loader.h"
 #include "file/profil_loader.h"
 #include "file/linien.h"

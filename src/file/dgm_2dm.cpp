@@ -1,12 +1,12 @@
 #include "file/dgm.h"
 
 #include "file/dgm_read.h"
-#include "file/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
+#include "xy/units.h"
 
 #include <cstdint>
 #include <cstring>

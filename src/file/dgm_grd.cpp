@@ -1,11 +1,11 @@
 #include "file/dgm.h"
 
 #include "file/dgm_read.h"
-#include "file/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/text.h"
 #include "xy/nodes.h"
+#include "xy/units.h"
 
 #include <cctype>
 #include <climits>

@@ -2,11 +2,11 @@
 
 #include "file/dgm_read.h"
 #include "file/prj.h"
-#include "file/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "shape/shape_files.h"
 #include "xy/nodes.h"
+#include "xy/units.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "file/dgm.h"
 
 #include "file/dgm_read.h"
-#include "file/units.h"
 #include "file/writers.h"
 #include "report/progress.h"
 #include "report/report.h"
@@ -9,6 +8,7 @@
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
+#include "xy/units.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "file/dgm.h"
 
 #include "file/dgm_read.h"
-#include "file/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "xy/nodes.h"
+#include "xy/units.h"
 
 #include <cstdlib>
 #include <cstring>

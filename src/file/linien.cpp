@@ -2,7 +2,7 @@
 
 #include "file/field_names.h"
 #include "file/prj.h"
-#include "file/units.h"
+#include "xy/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Vertices of a shape record into the library's lines.
 
-#include "file/units.h"
+#include "xy/units.h"
 #include "shape/shape.h"
 
 // Adds every vertex of every part of shape, in file order, to target with

@@ -1,7 +1,7 @@
 #include "file/wsp_loader.h"
 
 #include "file/field_names.h"
-#include "file/units.h"
+#include "xy/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"

@@ -1,7 +1,7 @@
 #include "parameter/parameter.h"
 
 #include "file/parfile.h"
-#include "file/units.h"
+#include "xy/units.h"
 #include "report/report.h"
 #include "tools/text.h"
 

@@ -5,6 +5,7 @@
 #include "report/report.h"
 #include "tools/hull.h"
 #include "xy/elements.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,6 @@ constexpr int kNoNearestNode = 3230;
 // found.
 constexpr double kFirstSearchRadius = 100.0;
 
-double Kilometres(int station) {
-    return station * 0.0001;
-}
-double Metres(int centimetres) {
-    return centimetres * 0.01;
-}
-
 // The entry with the greatest station <= station, else the first entry.
 const TProfil* LowerLevel(const TProfilList* levels, int station) {
     TProfil probe(station, kNoWsp);
@@ -46,7 +40,7 @@ const TProfil* UpperLevel(const TProfilList* levels, int station) {
 
 [[noreturn]] void NoLevelFor(const TProfil* profile) {
     WriteError(kNoLevelForStation, "Bei Profil %.4f konnte kein Wasserstand interpoliert werden\n",
-               Kilometres(profile->Station));
+               StationKm(profile->Station));
 }
 
 // Sets the profile's level and answers the message of how it was found.
@@ -107,7 +101,7 @@ TNode* NearestNode(TNodeList* nodes, double x, double y, const TProfil* profile,
         if (nodes->empty() || !std::isfinite(radius)) {
             WriteError(kNoNearestNode,
                        "Zur Profilspur %.4f wurde kein Knoten in der Nähe gefunden\n",
-                       Kilometres(profile->Station));
+                       StationKm(profile->Station));
         }
         found = nodes->FindInCircle(x, y, radius);
         radius *= 2;
@@ -145,7 +139,7 @@ struct TSpreading {
     int Debug;
     int* Transferred;
 
-    double Station() const { return Kilometres(Profile->Station); }
+    double Station() const { return StationKm(Profile->Station); }
     bool MayGetWet(const TNode* node) const { return !WetOnly || node->Z < Profile->Wsp; }
 };
 
@@ -255,7 +249,7 @@ void InterpolateWsp(TProfilList* profiles, const TProfilList* levels, int debug)
     for (TProfil* profile : *profiles) {
         const char* message = SetLevel(profile, levels);
         if (debug >= 2) {
-            WriteProgress(message, Kilometres(profile->Station), Metres(profile->Wsp));
+            WriteProgress(message, StationKm(profile->Station), CmToMetres(profile->Wsp));
         }
         ++counter;
         if (CounterDue(debug, counter, 10, 100)) {
@@ -292,7 +286,7 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
     if (debug >= 9) {
         WriteProgress("Polygon:\n");
         for (const TXYZ* point : *polygon) {
-            WriteProgress("%.3f %.3f\n", Metres(point->X), Metres(point->Y));
+            WriteProgress("%.3f %.3f\n", CmToMetres(point->X), CmToMetres(point->Y));
         }
     }
     WriteProgress("<-Erzeugung des Begrenzungspolygons beendet\n");
@@ -321,12 +315,12 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
             if (!profile->IntersectAxis(axes, &sx, &sy)) {
                 WriteError(kAxisMissesTrace,
                            "Die Gewässerachse schneidet die Profilspur %.4f nicht\n",
-                           Kilometres(profile->Station));
+                           StationKm(profile->Station));
             }
             TNode* nearest = NearestNode(nodes, sx, sy, profile, debug);
             if (debug >= 8) {
                 WriteProgress("dichtester Knoten zu Profil %.4f: (%ld,%ld)\n",
-                              Kilometres(profile->Station), static_cast<long>(nearest->X),
+                              StationKm(profile->Station), static_cast<long>(nearest->X),
                               static_cast<long>(nearest->Y));
             }
             if (nearest->Z < level) {

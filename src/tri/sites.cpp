@@ -9,28 +9,16 @@
 
 namespace {
 
-constexpr int kLeafSize = 8;
 constexpr double kSitesPerCell = 2;
-// Regions whose box covers more cells than this go to the k-d tree.
-constexpr int kGridCellLimit = 64;
-constexpr int kSeedRings = 2;
-// Cell boxes are widened by this (cm) against the rounding of the cell index.
-constexpr double kCellMargin = 1;
 constexpr long double kLargestProbe = 256;
 constexpr double kProbeMargin = 0.001;
 constexpr long double kSideTolerance = 1e-7;
-// Added to a search radius before whole subtrees or cells are skipped, for
-// the rounding of the double bounds.
-constexpr double kPruneMargin = 0.2;
+// Added to radii and cell bounds before cells are skipped, for the rounding
+// of the double bounds (cm).
+constexpr double kCellMargin = 1;
 // With all coordinate differences below 2^30 cm every product of the in-circle
 // determinant stays below 2^125 and every product of a side test below 2^62.
 constexpr int64_t kSmallSpan = int64_t(1) << 30;
-
-// A site and the position of its node in the list of first nodes.
-struct TSiteOfNode {
-    TSite Site;
-    uint32_t Source;
-};
 
 bool PrecedesInXY(const TSite& a, const TSite& b) {
     return a.X < b.X || (a.X == b.X && a.Y < b.Y);
@@ -65,58 +53,14 @@ int ApproximateInCircleSign(const TSite& a, const TSite& b, const TSite& c, cons
     return det < 0 ? 1 : (det > 0 ? -1 : 0);
 }
 
-// Arranges [low, high) as an implicit k-d tree, split along X at even depths
-// and along Y at odd ones down to leaves of kLeafSize sites: the lower half
-// of a range holds the coordinates up to splits[middle], the upper half those
-// from it on. The middles of different ranges differ, so they index the split.
-void BuildOrder(std::vector<TSiteOfNode>& sites, std::vector<int>& splits, int low, int high,
-                int depth) {
-    if (high - low <= kLeafSize) {
-        return;
-    }
-    const int middle = low + (high - low) / 2;
-    const bool alongX = depth % 2 == 0;
-    std::nth_element(sites.begin() + low, sites.begin() + middle, sites.begin() + high,
-                     [alongX](const TSiteOfNode& p, const TSiteOfNode& q) {
-                         return alongX ? p.Site.X < q.Site.X : p.Site.Y < q.Site.Y;
-                     });
-    splits[middle] = alongX ? sites[middle].Site.X : sites[middle].Site.Y;
-    BuildOrder(sites, splits, low, middle, depth + 1);
-    BuildOrder(sites, splits, middle, high, depth + 1);
-}
-
-// The nodes in list order without those at the place of an earlier node:
-// the nodes that the list's quadtree holds, gathered without walking it.
-std::vector<TSiteOfNode> FirstNodeAtEachPlace(const TNodeList* nodes,
-                                              std::vector<TNode*>* firstNodes) {
-    std::vector<TSiteOfNode> first;
-    first.reserve(nodes->size());
-    firstNodes->reserve(nodes->size());
-    int bits = 4;
-    while ((size_t(1) << bits) < 2 * nodes->size()) {
-        ++bits;
-    }
-    const size_t slots = size_t(1) << bits;
-    // Open addressing over positions in first (plus 1, so 0 marks a free slot).
-    std::vector<uint32_t> table(slots, 0);
-    for (TNode* node : *nodes) {
-        const uint64_t key = (uint64_t(uint32_t(node->X)) << 32) | uint32_t(node->Y);
-        size_t slot = size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        bool seen = false;
-        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-            const TSite& other = first[table[slot] - 1].Site;
-            if (other.X == node->X && other.Y == node->Y) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) {
-            first.push_back({{node->X, node->Y, node->Nr}, uint32_t(firstNodes->size())});
-            firstNodes->push_back(node);
-            table[slot] = uint32_t(first.size());
-        }
-    }
-    return first;
+// The centre, relative to the origin of b and c, of the circle through the
+// origin, b and c, which do not lie on one line.
+void CircleCentre(double bx, double by, double cx, double cy, double* ux, double* uy) {
+    const double twiceArea = 2 * (bx * cy - by * cx);
+    const double bb = bx * bx + by * by;
+    const double cc = cx * cx + cy * cy;
+    *ux = (cy * bb - by * cc) / twiceArea;
+    *uy = (bx * cc - cx * bb) / twiceArea;
 }
 
 } // namespace
@@ -132,66 +76,16 @@ public:
         Dy = int64_t(B.Y) - A.Y;
         EdgeDx = double(Dx);
         EdgeDy = double(Dy);
-        const double span = std::max(owner.Bounds.Bound[2] - owner.Bounds.Bound[0],
-                                     owner.Bounds.Bound[3] - owner.Bounds.Bound[1]);
-        SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * span;
-        LeftmostX = EdgeDy > 0 ? 0 : 2;
-        LeftmostY = EdgeDx > 0 ? 3 : 1;
-        SetProbeCircle(Dx, Dy);
-        SetQueryPoint(owner, a, b, Dx, Dy);
-        UpdateQueryInRegion();
+        SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * owner.Span;
+        SetProbeCircle();
+        SetQueryPoint(owner.CornerFlags[a] != 0, owner.CornerFlags[b] != 0);
     }
 
-    bool MayHoldBetter(const TBox& box) const {
-        const double* bound = box.Bound;
-        const double ex = RegionX < bound[0]   ? bound[0] - RegionX
-                          : RegionX > bound[2] ? RegionX - bound[2]
-                                               : 0.0;
-        const double ey = RegionY < bound[1]   ? bound[1] - RegionY
-                          : RegionY > bound[3] ? RegionY - bound[3]
-                                               : 0.0;
-        if (ex * ex + ey * ey > RegionRadius * RegionRadius) {
-            return false;
-        }
-        // The corner of the box farthest to the left of the edge.
-        return EdgeDx * (bound[LeftmostY] - A.Y) - EdgeDy * (bound[LeftmostX] - A.X) >= -SideSlack;
-    }
-
-    // The box around the part of the best site's circle on the left of the
-    // edge: the ends of the edge and the extreme points of the circle that
-    // lie on that side, widened by kCellMargin against rounding. Only valid
-    // once there is a best site.
-    TBox LeftCapBox() const {
-        TBox box = {{double(std::min(A.X, B.X)), double(std::min(A.Y, B.Y)),
-                     double(std::max(A.X, B.X)), double(std::max(A.Y, B.Y))}};
-        const double radius = std::sqrt(BestRadiusSquared);
-        const double extremes[4][2] = {{BestCentreX - radius, BestCentreY},
-                                       {BestCentreX, BestCentreY - radius},
-                                       {BestCentreX + radius, BestCentreY},
-                                       {BestCentreX, BestCentreY + radius}};
-        for (int side = 0; side < 4; ++side) {
-            const double x = extremes[side][0], y = extremes[side][1];
-            if (EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack) {
-                box.Bound[side] = side < 2 ? std::min(box.Bound[side], extremes[side][side])
-                                           : std::max(box.Bound[side], extremes[side][side - 2]);
-            }
-        }
-        for (int side = 0; side < 4; ++side) {
-            box.Bound[side] += side < 2 ? -kCellMargin : kCellMargin;
-        }
-        return box;
-    }
-
-    // Whether the query point lies in the region, so that every box around
-    // it meets the region.
-    bool QueryInRegion = false;
-
-    void Consider(int id) { Consider(Owner.Sites[id], id); }
-
-    void Consider(const TSite& site, int id) {
+    void Consider(int id) {
         if (id == Best) {
             return;
         }
+        const TSite& site = Owner.Sites[id];
         if (Best >= 0) {
             const double fx = BestCentreX - site.X;
             const double fy = BestCentreY - site.Y;
@@ -204,46 +98,84 @@ public:
         TakeBest(id);
     }
 
+    // The box around the region's cap, the part of its circle on the left of
+    // the edge: the ends of the edge and the extreme points of the circle
+    // that lie on that side, widened by kCellMargin.
+    void LeftCapBox(double* box) const {
+        box[0] = std::min(A.X, B.X);
+        box[1] = std::min(A.Y, B.Y);
+        box[2] = std::max(A.X, B.X);
+        box[3] = std::max(A.Y, B.Y);
+        const double radius = std::sqrt(RegionRadiusSquared);
+        const double extremes[4][2] = {{RegionX - radius, RegionY},
+                                       {RegionX, RegionY - radius},
+                                       {RegionX + radius, RegionY},
+                                       {RegionX, RegionY + radius}};
+        for (int side = 0; side < 4; ++side) {
+            const double x = extremes[side][0], y = extremes[side][1];
+            if (IsLeftWithinSlack(x, y)) {
+                const double value = extremes[side][side % 2];
+                box[side] = side < 2 ? std::min(box[side], value) : std::max(box[side], value);
+            }
+        }
+        for (int side = 0; side < 4; ++side) {
+            box[side] += side < 2 ? -kCellMargin : kCellMargin;
+        }
+    }
+
+    // The x range (cm) of the band y0 .. y1 in which a site can still be
+    // chosen: within the region's circle and on the left of the edge. False
+    // when there is none.
+    bool BandRange(double y0, double y1, double* x0, double* x1) const {
+        const double radius = std::sqrt(RegionRadiusSquared) + kCellMargin;
+        const double dy = RegionY < y0 ? y0 - RegionY : RegionY > y1 ? RegionY - y1 : 0.0;
+        if (dy > radius) {
+            return false;
+        }
+        const double half = std::sqrt(radius * radius - dy * dy);
+        *x0 = RegionX - half;
+        *x1 = RegionX + half;
+        // The side test is linear: along the band it is loosest at this y.
+        const double y = EdgeDx > 0 ? y1 : y0;
+        const double lift = EdgeDx * (y - A.Y) + SideSlack;
+        if (Dy > 0) {
+            *x1 = std::min(*x1, A.X + lift / EdgeDy);
+        } else if (Dy < 0) {
+            *x0 = std::max(*x0, A.X + lift / EdgeDy);
+        } else if (lift < 0) {
+            return false;
+        }
+        return *x0 <= *x1;
+    }
+
     double QueryX = 0;
     double QueryY = 0;
     int Best = -1;
 
 private:
     // The circle through A, B and the probe point 256 edge lengths to the
-    // left of the integer midpoint. It only bounds the search, so it is
+    // left of the integer midpoint. It only bounds the candidates, so it is
     // computed without CircumCircle's accuracy check, which a circle of that
     // size may fail on wide data although no result depends on its precision.
-    void SetProbeCircle(int64_t dx, int64_t dy) {
+    void SetProbeCircle() {
         const double mx = double((int64_t(A.X) + B.X) / 2);
         const double my = double((int64_t(A.Y) + B.Y) / 2);
         double ux = 0, uy = 0;
-        CircleCentre(EdgeDx, EdgeDy, mx - kLargestProbe * double(dy) - A.X,
-                     my + kLargestProbe * double(dx) - A.Y, &ux, &uy);
+        CircleCentre(EdgeDx, EdgeDy, mx - double(kLargestProbe) * EdgeDy - A.X,
+                     my + double(kLargestProbe) * EdgeDx - A.Y, &ux, &uy);
         ProbeX = A.X + ux;
         ProbeY = A.Y + uy;
         const double radius = std::sqrt(ux * ux + uy * uy) + kProbeMargin;
         ProbeRadiusSquared = radius * radius;
         RegionX = ProbeX;
         RegionY = ProbeY;
-        RegionRadius = radius + kPruneMargin;
-    }
-
-    // The centre, relative to A, of the circle through A and the points at
-    // (bx, by) and (cx, cy) from A, which do not lie on one line with A.
-    static void CircleCentre(double bx, double by, double cx, double cy, double* ux, double* uy) {
-        const double twiceArea = 2 * (bx * cy - by * cx);
-        const double bb = bx * bx + by * by;
-        const double cc = cx * cx + cy * cy;
-        *ux = (cy * bb - by * cc) / twiceArea;
-        *uy = (bx * cc - cx * bb) / twiceArea;
+        RegionRadiusSquared = ProbeRadiusSquared;
     }
 
     // Where the search looks first: half an edge length to the left of the
     // midpoint, or next to the data end of an edge from a corner node, whose
     // far end lies in the empty margin around the data.
-    void SetQueryPoint(const TTriangulationSites& owner, int a, int b, int64_t dx, int64_t dy) {
-        const bool cornerA = owner.CornerFlags[a] != 0;
-        const bool cornerB = owner.CornerFlags[b] != 0;
+    void SetQueryPoint(bool cornerA, bool cornerB) {
         double baseX = 0.5 * (double(A.X) + double(B.X));
         double baseY = 0.5 * (double(A.Y) + double(B.Y));
         double reach = 0.5;
@@ -253,8 +185,12 @@ private:
             baseY = inner.Y;
             reach = 1e-3;
         }
-        QueryX = baseX - reach * double(dy);
-        QueryY = baseY + reach * double(dx);
+        QueryX = baseX - reach * EdgeDy;
+        QueryY = baseY + reach * EdgeDx;
+    }
+
+    bool IsLeftWithinSlack(double x, double y) const {
+        return EdgeDx * (y - A.Y) - EdgeDy * (x - A.X) >= -SideSlack;
     }
 
     // CrossProduct(A, B, site) >= 1e-7; on a small span the same integer
@@ -313,22 +249,9 @@ private:
         // Sites beyond this squared distance from the centre lie outside the
         // circle whatever the rounding; the others go to the exact test.
         OutsideBound = BestRadiusSquared * (1 + 1e-9) + 1e-6;
-        const double radius = std::sqrt(BestRadiusSquared) + kPruneMargin;
-        if (radius < RegionRadius) {
-            RegionX = BestCentreX;
-            RegionY = BestCentreY;
-            RegionRadius = radius;
-            UpdateQueryInRegion();
-        }
-    }
-
-    void UpdateQueryInRegion() {
-        const double* bound = Owner.Bounds.Bound;
-        const double ex = QueryX - RegionX;
-        const double ey = QueryY - RegionY;
-        QueryInRegion = QueryX >= bound[0] && QueryX <= bound[2] && QueryY >= bound[1] &&
-                        QueryY <= bound[3] && ex * ex + ey * ey <= RegionRadius * RegionRadius &&
-                        EdgeDx * (QueryY - A.Y) - EdgeDy * (QueryX - A.X) >= 0;
+        RegionX = BestCentreX;
+        RegionY = BestCentreY;
+        RegionRadiusSquared = BestRadiusSquared;
     }
 
     const TTriangulationSites& Owner;
@@ -339,47 +262,119 @@ private:
     double EdgeDx = 0;
     double EdgeDy = 0;
     double SideSlack = 0;
-    int LeftmostX = 0;
-    int LeftmostY = 0;
     double ProbeX = 0;
     double ProbeY = 0;
     double ProbeRadiusSquared = 0;
-    double RegionX = 0;
-    double RegionY = 0;
-    double RegionRadius = 0;
     double BestCentreX = 0;
     double BestCentreY = 0;
     double BestRadiusSquared = 0;
     double OutsideBound = 0;
+    // The circle that bounds the sites still to look at: the probe circle
+    // until there is a best site, then the best site's circle.
+    double RegionX = 0;
+    double RegionY = 0;
+    double RegionRadiusSquared = 0;
 };
 
-TTriangulationSites::TTriangulationSites(TNodeList* nodes) {
-    std::vector<TNode*> firstNodes;
-    std::vector<TSiteOfNode> collected = FirstNodeAtEachPlace(nodes, &firstNodes);
-    if (!collected.empty()) {
-        const auto [minX, maxX] = std::minmax_element(
-            collected.begin(), collected.end(),
-            [](const TSiteOfNode& p, const TSiteOfNode& q) { return p.Site.X < q.Site.X; });
-        const auto [minY, maxY] = std::minmax_element(
-            collected.begin(), collected.end(),
-            [](const TSiteOfNode& p, const TSiteOfNode& q) { return p.Site.Y < q.Site.Y; });
-        Bounds = {{double(minX->Site.X), double(minY->Site.Y), double(maxX->Site.X),
-                   double(maxY->Site.Y)}};
-        SmallSpan = int64_t(maxX->Site.X) - minX->Site.X < kSmallSpan &&
-                    int64_t(maxY->Site.Y) - minY->Site.Y < kSmallSpan;
+TTriangulationSites::TTriangulationSites(const TNodeList* nodes) {
+    BuildGrid(nodes);
+    if (Sites.empty()) {
+        return;
     }
-    Splits.resize(collected.size());
-    BuildOrder(collected, Splits, 0, int(collected.size()), 0);
-    Sites.reserve(collected.size());
-    Nodes.reserve(collected.size());
-    CornerFlags.reserve(collected.size());
-    for (const TSiteOfNode& entry : collected) {
-        Sites.push_back(entry.Site);
-        TNode* node = firstNodes[entry.Source];
-        Nodes.push_back(node);
-        CornerFlags.push_back(node->Z == kCornerNodeZ ? 1 : 0);
+    int64_t minX = Sites[0].X, maxX = minX, minY = Sites[0].Y, maxY = minY;
+    for (const TSite& site : Sites) {
+        minX = std::min<int64_t>(minX, site.X);
+        maxX = std::max<int64_t>(maxX, site.X);
+        minY = std::min<int64_t>(minY, site.Y);
+        maxY = std::max<int64_t>(maxY, site.Y);
     }
-    BuildGrid();
+    Span = double(std::max(maxX - minX, maxY - minY));
+    SmallSpan = maxX - minX < kSmallSpan && maxY - minY < kSmallSpan;
+}
+
+void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
+    bool any = false;
+    for (const TNode* node : *nodes) {
+        if (node->Z == kCornerNodeZ) {
+            continue;
+        }
+        const double x = node->X, y = node->Y;
+        if (!any) {
+            GridBox[0] = GridBox[2] = x;
+            GridBox[1] = GridBox[3] = y;
+            any = true;
+        }
+        GridBox[0] = std::min(GridBox[0], x);
+        GridBox[1] = std::min(GridBox[1], y);
+        GridBox[2] = std::max(GridBox[2], x);
+        GridBox[3] = std::max(GridBox[3], y);
+    }
+    if (any) {
+        const double width = GridBox[2] - GridBox[0] + 1;
+        const double height = GridBox[3] - GridBox[1] + 1;
+        CellSize = std::max(1.0, std::sqrt(width * height * kSitesPerCell / double(nodes->size())));
+        Columns = int(width / CellSize) + 1;
+        Rows = int(height / CellSize) + 1;
+    }
+    // A stable counting sort by cell keeps the list order within each cell,
+    // where all nodes of one place meet; the nodes outside the grid come last.
+    const size_t cells = size_t(Columns) * Rows;
+    std::vector<int> cellOf(nodes->size());
+    std::vector<int> cellEnds(cells + 1, 0);
+    for (size_t i = 0; i < nodes->size(); ++i) {
+        const TNode* node = (*nodes)[i];
+        const bool inside = any && node->X >= GridBox[0] && node->X <= GridBox[2] &&
+                            node->Y >= GridBox[1] && node->Y <= GridBox[3];
+        cellOf[i] = inside ? CellIndex(node->Y, 1, Rows) * Columns + CellIndex(node->X, 0, Columns)
+                           : int(cells);
+        ++cellEnds[cellOf[i]];
+    }
+    int sum = 0;
+    for (int& end : cellEnds) {
+        sum += end;
+        end = sum;
+    }
+    std::vector<int> order(nodes->size());
+    for (size_t i = nodes->size(); i-- > 0;) {
+        order[--cellEnds[cellOf[i]]] = int(i);
+    }
+    KeepFirstAtEachPlace(&order, nodes, cellEnds);
+}
+
+// Copies the nodes in cell order into the site arrays, leaving out every node
+// at the place of an earlier one in the list; all nodes of one place share a
+// cell. order lists the nodes cell by cell, cellEnds where each cell begins
+// in it (the nodes outside the grid form the last group).
+void TTriangulationSites::KeepFirstAtEachPlace(std::vector<int>* order, const TNodeList* nodes,
+                                               const std::vector<int>& cellEnds) {
+    Sites.reserve(order->size());
+    Nodes.reserve(order->size());
+    CornerFlags.reserve(order->size());
+    CellStart.assign(cellEnds.size(), 0);
+    const size_t groups = cellEnds.size();
+    for (size_t group = 0; group < groups; ++group) {
+        CellStart[group] = int(Sites.size());
+        const auto begin = order->begin() + cellEnds[group];
+        const auto end = group + 1 < groups ? order->begin() + cellEnds[group + 1] : order->end();
+        // By place, and at one place by list position, so that the first of
+        // each run is the one to keep.
+        std::sort(begin, end, [nodes](int p, int q) {
+            const TNode* a = (*nodes)[p];
+            const TNode* b = (*nodes)[q];
+            return a->X != b->X ? a->X < b->X : (a->Y != b->Y ? a->Y < b->Y : p < q);
+        });
+        const TNode* previous = nullptr;
+        for (auto at = begin; at != end; ++at) {
+            TNode* node = (*nodes)[*at];
+            if (previous != nullptr && previous->X == node->X && previous->Y == node->Y) {
+                continue;
+            }
+            previous = node;
+            Sites.push_back({node->X, node->Y, node->Nr});
+            Nodes.push_back(node);
+            CornerFlags.push_back(node->Z == kCornerNodeZ ? 1 : 0);
+        }
+    }
 }
 
 int TTriangulationSites::IdOf(const TNode* node) const {
@@ -387,173 +382,112 @@ int TTriangulationSites::IdOf(const TNode* node) const {
     return found == Nodes.end() ? -1 : int(found - Nodes.begin());
 }
 
-int TTriangulationSites::FindThirdSite(int a, int b) const {
-    TSearch search(*this, a, b);
-    if (!SearchGrid(search)) {
-        SearchTree(search, 0, int(Sites.size()), 0, Bounds);
-    }
-    if (search.Best >= 0) {
-        // The circle of the triangle made must pass CircumCircle's accuracy
-        // check, as every circle of the choice does in the plain rule.
-        const TSite &p = Sites[a], &q = Sites[b], &r = Sites[search.Best];
-        long double cx = 0, cy = 0, r2 = 0;
-        CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
-    }
-    return search.Best;
+int TTriangulationSites::CellIndex(double value, int axis, int count) const {
+    const double cell = std::floor((value - GridBox[axis]) / CellSize);
+    return int(std::max(0.0, std::min(double(count - 1), cell)));
 }
 
-void TTriangulationSites::BuildGrid() {
-    bool any = false;
-    for (size_t id = 0; id < Sites.size(); ++id) {
-        if (CornerFlags[id] != 0) {
-            continue;
-        }
-        const double x = Sites[id].X, y = Sites[id].Y;
-        if (!any) {
-            GridBox = {{x, y, x, y}};
-            any = true;
-        }
-        GridBox.Bound[0] = std::min(GridBox.Bound[0], x);
-        GridBox.Bound[1] = std::min(GridBox.Bound[1], y);
-        GridBox.Bound[2] = std::max(GridBox.Bound[2], x);
-        GridBox.Bound[3] = std::max(GridBox.Bound[3], y);
+int TTriangulationSites::FindThirdSite(int a, int b) const {
+    TSearch search(*this, a, b);
+    Seed(search);
+    SearchCap(search);
+    if (search.Best < 0) {
+        return -1;
     }
-    if (!any) {
-        return;
-    }
-    const double width = GridBox.Bound[2] - GridBox.Bound[0] + 1;
-    const double height = GridBox.Bound[3] - GridBox.Bound[1] + 1;
-    CellSize = std::max(1.0, std::sqrt(width * height * kSitesPerCell / double(Sites.size())));
-    Columns = int(width / CellSize) + 1;
-    Rows = int(height / CellSize) + 1;
-    std::vector<int> cellOf(Sites.size(), -1);
-    CellStart.assign(size_t(Columns) * Rows + 1, 0);
-    for (size_t id = 0; id < Sites.size(); ++id) {
-        const double x = Sites[id].X, y = Sites[id].Y;
-        if (x < GridBox.Bound[0] || x > GridBox.Bound[2] || y < GridBox.Bound[1] ||
-            y > GridBox.Bound[3]) {
-            OutsideSites.push_back(int(id));
-            continue;
-        }
-        const int column = std::min(Columns - 1, int((x - GridBox.Bound[0]) / CellSize));
-        const int row = std::min(Rows - 1, int((y - GridBox.Bound[1]) / CellSize));
-        cellOf[id] = row * Columns + column;
-        ++CellStart[cellOf[id] + 1];
-    }
-    for (size_t cell = 1; cell < CellStart.size(); ++cell) {
-        CellStart[cell] += CellStart[cell - 1];
-    }
-    CellSites.resize(CellStart.back());
-    std::vector<int> filled(CellStart.begin(), CellStart.end() - 1);
-    for (size_t id = 0; id < Sites.size(); ++id) {
-        if (cellOf[id] >= 0) {
-            CellSites[filled[cellOf[id]]++] = {Sites[id], int(id)};
-        }
-    }
+    // The circle of the triangle made must pass CircumCircle's accuracy
+    // check, as every circle of the choice does in the plain rule.
+    const TSite &p = Sites[a], &q = Sites[b], &r = Sites[search.Best];
+    long double cx = 0, cy = 0, r2 = 0;
+    CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
+    return search.Best;
 }
 
 void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) const {
     const int index = row * Columns + column;
-    for (int at = CellStart[index]; at < CellStart[index + 1]; ++at) {
-        search.Consider(CellSites[at].Site, CellSites[at].Id);
+    for (int id = CellStart[index]; id < CellStart[index + 1]; ++id) {
+        search.Consider(id);
     }
 }
 
-// Looks at the cells in growing rings around the query point until one of
-// them yields a candidate: the first best, whose circle bounds the search.
-void TTriangulationSites::SeedFromCells(TSearch& search) const {
-    const int column = CellIndex(search.QueryX, 0, Columns);
-    const int row = CellIndex(search.QueryY, 1, Rows);
-    for (int ring = 0; ring <= kSeedRings && search.Best < 0; ++ring) {
-        for (int r = std::max(0, row - ring); r <= std::min(Rows - 1, row + ring); ++r) {
-            const bool edgeRow = r == row - ring || r == row + ring;
-            for (int c = std::max(0, column - ring); c <= std::min(Columns - 1, column + ring);
-                 ++c) {
-                if (edgeRow || c == column - ring || c == column + ring) {
-                    ConsiderCell(search, c, r);
-                }
+void TTriangulationSites::ConsiderOutside(TSearch& search) const {
+    for (int id = CellStart.back(); id < int(Sites.size()); ++id) {
+        search.Consider(id);
+    }
+}
+
+// The cells at Chebyshev distance ring from (column, row).
+void TTriangulationSites::ConsiderRing(TSearch& search, int column, int row, int ring) const {
+    for (int r = std::max(0, row - ring); r <= std::min(Rows - 1, row + ring); ++r) {
+        const bool fullRow = r == row - ring || r == row + ring;
+        for (int c = std::max(0, column - ring); c <= std::min(Columns - 1, column + ring); ++c) {
+            if (fullRow || c == column - ring || c == column + ring) {
+                ConsiderCell(search, c, r);
             }
         }
     }
 }
 
-int TTriangulationSites::CellIndex(double value, int axis, int count) const {
-    const double cell = std::floor((value - GridBox.Bound[axis]) / CellSize);
-    return int(std::max(0.0, std::min(double(count - 1), cell)));
+// Looks for a first candidate in the cells next to the query point, and
+// among the corner nodes (the only ones beyond an edge of the data's hull).
+// Its circle is then a far smaller bound than the probe circle.
+void TTriangulationSites::Seed(TSearch& search) const {
+    constexpr int kNearRings = 2;
+    if (Columns > 0) {
+        const int column = CellIndex(search.QueryX, 0, Columns);
+        const int row = CellIndex(search.QueryY, 1, Rows);
+        for (int ring = 0; ring < kNearRings && search.Best < 0; ++ring) {
+            ConsiderRing(search, column, row, ring);
+        }
+    }
+    if (search.Best < 0) {
+        ConsiderOutside(search);
+    }
 }
 
-// The cells that hold the best site's left cap; false when they are more
-// than kGridCellLimit.
-bool TTriangulationSites::CapCells(const TSearch& search, TCellRange* range) const {
-    const TBox cap = search.LeftCapBox();
-    range->Column0 = CellIndex(cap.Bound[0], 0, Columns);
-    range->Column1 = CellIndex(cap.Bound[2], 0, Columns);
-    range->Row0 = CellIndex(cap.Bound[1], 1, Rows);
-    range->Row1 = CellIndex(cap.Bound[3], 1, Rows);
-    range->LeavesGrid = cap.Bound[0] < GridBox.Bound[0] || cap.Bound[1] < GridBox.Bound[1] ||
-                        cap.Bound[2] > GridBox.Bound[2] || cap.Bound[3] > GridBox.Bound[3];
-    return (range->Column1 - range->Column0 + 1) * (range->Row1 - range->Row0 + 1) <=
-           kGridCellLimit;
-}
-
-bool TTriangulationSites::SearchGrid(TSearch& search) const {
-    if (Columns == 0) {
+// The columns of the row's cells that the best site's cap reaches.
+bool TTriangulationSites::RowColumns(const TSearch& search, int row, int* first, int* last) const {
+    const double y0 = GridBox[1] + row * CellSize - kCellMargin;
+    const double y1 = GridBox[1] + (row + 1) * CellSize + kCellMargin;
+    double x0 = 0, x1 = 0;
+    if (!search.BandRange(y0, y1, &x0, &x1) || x1 < GridBox[0] - kCellMargin ||
+        x0 > GridBox[2] + kCellMargin) {
         return false;
     }
-    SeedFromCells(search);
-    TCellRange range;
-    if (search.Best < 0 || !CapCells(search, &range)) {
-        return false;
-    }
-    if (range.LeavesGrid) {
-        for (int id : OutsideSites) {
-            search.Consider(id);
-        }
-    }
-    // Every new best shrinks the cap, and with it the cells still to visit.
-    int best = search.Best;
-    for (int row = range.Row0; row <= range.Row1; ++row) {
-        for (int column = range.Column0; column <= range.Column1; ++column) {
-            const TBox cell = {{GridBox.Bound[0] + column * CellSize - kCellMargin,
-                                GridBox.Bound[1] + row * CellSize - kCellMargin,
-                                GridBox.Bound[0] + (column + 1) * CellSize + kCellMargin,
-                                GridBox.Bound[1] + (row + 1) * CellSize + kCellMargin}};
-            if (search.MayHoldBetter(cell)) {
-                ConsiderCell(search, column, row);
-            }
-            if (search.Best != best) {
-                best = search.Best;
-                CapCells(search, &range);
-            }
-        }
-    }
+    *first = CellIndex(x0 - kCellMargin, 0, Columns);
+    *last = CellIndex(x1 + kCellMargin, 0, Columns);
     return true;
 }
 
-void TTriangulationSites::SearchTree(TSearch& search, int low, int high, int depth,
-                                     const TBox& box) const {
-    TBox current = box;
-    while (high - low > kLeafSize) {
-        const int middle = low + (high - low) / 2;
-        const int axis = depth % 2;
-        const double split = Splits[middle];
-        // The half that holds the query point first: its sites shrink the
-        // circle most, so that the other half is often skipped.
-        const bool lowFirst = (axis == 0 ? search.QueryX : search.QueryY) < split;
-        TBox nearBox = current;
-        nearBox.Bound[lowFirst ? 2 + axis : axis] = split;
-        if (search.QueryInRegion || search.MayHoldBetter(nearBox)) {
-            lowFirst ? SearchTree(search, low, middle, depth + 1, nearBox)
-                     : SearchTree(search, middle, high, depth + 1, nearBox);
-        }
-        current.Bound[lowFirst ? axis : 2 + axis] = split;
-        if (!search.MayHoldBetter(current)) {
-            return;
-        }
-        (lowFirst ? low : high) = middle;
-        ++depth;
+// Visits every cell that the region's cap reaches, row by row; each new best
+// shrinks the cap and with it the rows and columns still to visit.
+void TTriangulationSites::SearchCap(TSearch& search) const {
+    double cap[4];
+    search.LeftCapBox(cap);
+    if (cap[0] < GridBox[0] || cap[1] < GridBox[1] || cap[2] > GridBox[2] || cap[3] > GridBox[3] ||
+        Columns == 0) {
+        ConsiderOutside(search);
+        search.LeftCapBox(cap);
     }
-    for (int id = low; id < high; ++id) {
-        search.Consider(id);
+    if (Columns == 0 || cap[3] < GridBox[1] - kCellMargin || cap[1] > GridBox[3] + kCellMargin) {
+        return;
+    }
+    int lastRow = CellIndex(cap[3], 1, Rows);
+    for (int row = CellIndex(cap[1], 1, Rows); row <= lastRow; ++row) {
+        int column = 0, lastColumn = -1;
+        if (!RowColumns(search, row, &column, &lastColumn)) {
+            continue;
+        }
+        for (; column <= lastColumn; ++column) {
+            const int best = search.Best;
+            ConsiderCell(search, column, row);
+            if (search.Best != best) {
+                search.LeftCapBox(cap);
+                lastRow = std::min(lastRow, CellIndex(cap[3], 1, Rows));
+                int unused = 0;
+                if (!RowColumns(search, row, &unused, &lastColumn)) {
+                    break;
+                }
+            }
+        }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The nodes a triangulation can connect, copied into a flat array in k-d
-// order, and the search for the third node of a triangle on one side of an
-// edge. A site's position in the array is its id throughout a triangulation.
+// The nodes a triangulation can connect, copied into a flat array ordered by
+// the cells of a uniform grid, and the search for the third node of a
+// triangle on one side of an edge. A site's position in the array is its id
+// throughout a triangulation.
 
 #include <cstdint>
 #include <vector>
@@ -21,9 +22,9 @@ public:
     // Copies every node of the list with its current coordinates, of nodes at
     // one place only the first in the list (the one its quadtree holds). The
     // nodes must not move until the sites are dropped.
-    explicit TTriangulationSites(TNodeList* nodes);
+    explicit TTriangulationSites(const TNodeList* nodes);
 
-    // The id of an indexed node; -1 for a node outside the tree.
+    // The id of a node's site; -1 for a node at the place of an earlier one.
     int IdOf(const TNode* node) const;
 
     // The third site of the Delaunay triangle on the left of a -> b: among the
@@ -43,53 +44,34 @@ public:
     std::vector<uint8_t> CornerFlags;
 
 private:
-    // MinX, MinY, MaxX, MaxY: the lower bound along axis d at d, the upper
-    // one at 2 + d.
-    struct TBox {
-        double Bound[4];
-    };
     class TSearch;
 
-    void SearchTree(TSearch& search, int low, int high, int depth, const TBox& box) const;
-    void BuildGrid();
-    struct TCellRange {
-        int Column0;
-        int Column1;
-        int Row0;
-        int Row1;
-        // The cap reaches outside the grid box.
-        bool LeavesGrid;
-    };
-    bool CapCells(const TSearch& search, TCellRange* range) const;
-    bool SearchGrid(TSearch& search) const;
-    void SeedFromCells(TSearch& search) const;
+    void BuildGrid(const TNodeList* nodes);
+    void KeepFirstAtEachPlace(std::vector<int>* order, const TNodeList* nodes,
+                              const std::vector<int>& cellEnds);
+    void Seed(TSearch& search) const;
+    void ConsiderRing(TSearch& search, int column, int row, int ring) const;
+    void ConsiderOutside(TSearch& search) const;
+    void SearchCap(TSearch& search) const;
+    bool RowColumns(const TSearch& search, int row, int* first, int* last) const;
     void ConsiderCell(TSearch& search, int column, int row) const;
-    // The cell along axis of a coordinate, clamped to the grid.
+    // The cell along axis (0: x, 1: y) of a coordinate, clamped to the grid.
     int CellIndex(double value, int axis, int count) const;
 
-    // The split coordinate of the k-d range whose middle is the index.
-    std::vector<int> Splits;
-    TBox Bounds{};
+    // Largest extent of all sites (cm), for the rounding slack of side tests.
+    double Span = 0;
     // The sites span less than 2^30 cm, so side tests are exact in 64 bits
     // and in-circle tests in 128 bits.
     bool SmallSpan = true;
 
     // A uniform grid of about two sites per cell over the box of the sites
-    // that are no corner nodes; it answers the searches whose region is small
-    // once a nearby candidate is found, the k-d tree the others.
-    TBox GridBox{};
+    // that are no corner nodes (MinX, MinY, MaxX, MaxY). The sites of cell
+    // row * Columns + column are those from CellStart of it to CellStart of
+    // the next; the sites after the last cell lie outside the grid box: the
+    // corner nodes.
+    double GridBox[4] = {0, 0, 0, 0};
     double CellSize = 1;
     int Columns = 0;
     int Rows = 0;
-    // Where the sites of each cell (row by row) begin in CellSites; one more
-    // entry closes the last cell. The cells keep copies of their sites, so
-    // that a search reads neighbouring cells from neighbouring memory.
-    struct TCellSite {
-        TSite Site;
-        int Id;
-    };
     std::vector<int> CellStart;
-    std::vector<TCellSite> CellSites;
-    // The sites outside the grid box: the corner nodes.
-    std::vector<int> OutsideSites;
 };

@@ -6,6 +6,7 @@
 #include "tools/geometry.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,6 @@ constexpr int kAxisVerticesCoincide = 3208;
 constexpr int kEdgeNodesCoincide = 3220;
 
 constexpr int kClearReportEvery = 10000;
-
-double Metres(int centimetres) {
-    return centimetres * 0.01;
-}
 
 bool SamePlace(const TXYZ* a, const TXYZ* b) {
     return a->X == b->X && a->Y == b->Y;
@@ -55,8 +52,8 @@ int Interpolate(int prev, int cur, double factor) {
 void CheckTraceSegment(const TPoint* p1, const TPoint* p2) {
     if (SamePlace(p1, p2)) {
         WriteError(kTraceVerticesCoincide,
-                   "Profil-Punktabstand (%.3f %.3f) - (%.3f %.3f) ist zu\tklein\n", Metres(p1->X),
-                   Metres(p1->Y), Metres(p2->X), Metres(p2->Y));
+                   "Profil-Punktabstand (%.3f %.3f) - (%.3f %.3f) ist zu\tklein\n",
+                   CmToMetres(p1->X), CmToMetres(p1->Y), CmToMetres(p2->X), CmToMetres(p2->Y));
     }
 }
 
@@ -80,7 +77,8 @@ bool SegmentCrossesAxis(const TPoint* p1, const TPoint* p2, const TGewaesserAchs
         if (SamePlace(a1, *a2)) {
             WriteError(kAxisVerticesCoincide,
                        "Gewässerachsen-Stützpunkteabstand (%.3f %.3f) - (%.3f %.3f) ist zu klein\n",
-                       Metres(a1->X), Metres(a1->Y), Metres((*a2)->X), Metres((*a2)->Y));
+                       CmToMetres(a1->X), CmToMetres(a1->Y), CmToMetres((*a2)->X),
+                       CmToMetres((*a2)->Y));
         }
         if (Calc2Schnitt(p1->X, p1->Y, p2->X, p2->Y, a1->X, a1->Y, (*a2)->X, (*a2)->Y, x, y)) {
             return true;
@@ -226,7 +224,7 @@ bool TProfil::IntersectEdge(const TEdge* edge) const {
         if (SamePlace(n1, n2)) {
             WriteError(kEdgeNodesCoincide,
                        "Kanten-Knotenabstand (%.3f %.3f) - (%.3f %.3f) ist zu klein\n",
-                       Metres(n1->X), Metres(n1->Y), Metres(n2->X), Metres(n2->Y));
+                       CmToMetres(n1->X), CmToMetres(n1->Y), CmToMetres(n2->X), CmToMetres(n2->Y));
         }
         double sx = 0;
         double sy = 0;

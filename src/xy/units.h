@@ -1,5 +1,6 @@
 #pragma once
-// The conversions of file values into the library's integer units.
+// The units of the data model: centimetres, stations in 1/10000 km, and
+// their conversions to and from the metres and kilometres of files and messages.
 
 // Metres to centimetres: × 100, plus 0.5, truncated toward zero (so -1.25 m
 // becomes -124 cm). Coordinates and structure heights.
