@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -144,8 +145,11 @@ double Median(const std::function<double()>& run) {
     return times[kRuns / 2];
 }
 
-// Peak resident size (bytes) of a child that runs work and exits.
+// Peak resident size (bytes) of a child that runs work and exits. The heap
+// freed by earlier sets goes back to the system first, so that the child
+// does not reuse pages that are resident already.
 double ChildPeakBytes(const std::function<void()>& work) {
+    malloc_trim(0);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {

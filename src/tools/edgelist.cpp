@@ -7,7 +7,9 @@
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -108,10 +110,28 @@ int MarkDuplicatesOfElements(TNodeList* nodes, TElementList* elements, int debug
     return found;
 }
 
+// The nodes that the elements use; only needed when nodes were numbered 0
+// before the call, as the duplicates marked 0 are used by none.
+std::unordered_set<const TNode*> NodesInUse(const TNodeList* nodes, const TElementList* elements,
+                                            int found) {
+    std::unordered_set<const TNode*> used;
+    const auto zero = [](const TNode* node) { return node->Nr == 0; };
+    if (std::count_if(nodes->begin(), nodes->end(), zero) > found) {
+        for (const TElement* element : *elements) {
+            used.insert({element->Node1, element->Node2, element->Node3, element->Node4});
+        }
+    }
+    return used;
+}
+
 // Deletes the nodes numbered 0 in one compaction; the progress counter counts
-// as if each removal made the walk examine the last kept node once more.
-// Answers whether it deleted any.
-bool DeleteMarkedNodes(TNodeList* nodes, int found, int* deletedNodes, int debug) {
+// as if each removal made the walk examine the last kept node once more. A
+// node numbered 0 before the call that an element uses stays: deleting it
+// would leave the element pointing at freed memory. Answers whether it
+// deleted any.
+bool DeleteMarkedNodes(TNodeList* nodes, const TElementList* elements, int found, int* deletedNodes,
+                       int debug) {
+    const std::unordered_set<const TNode*> used = NodesInUse(nodes, elements, found);
     const int total = static_cast<int>(nodes->size());
     int counter = 0;
     bool deletedAny = false;
@@ -126,7 +146,7 @@ bool DeleteMarkedNodes(TNodeList* nodes, int found, int* deletedNodes, int debug
     for (size_t position = 0; position < nodes->size(); ++position) {
         TNode* node = (*nodes)[position];
         examined();
-        if (node->Nr != 0) {
+        if (node->Nr != 0 || used.count(node) != 0) {
             (*nodes)[kept++] = node;
             continue;
         }
@@ -167,7 +187,7 @@ void RemoveDuplicatesOfElements(TNodeList* nodes, TElementList* elements, int* d
     while (repeat) {
         nodes->Sort();
         const int found = MarkDuplicatesOfElements(nodes, elements, debug);
-        repeat = found > 0 && DeleteMarkedNodes(nodes, found, deletedNodes, debug);
+        repeat = found > 0 && DeleteMarkedNodes(nodes, elements, found, deletedNodes, debug);
     }
     *deletedElements = DeleteDegenerateElements(elements, debug);
 }

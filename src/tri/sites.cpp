@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr double kSitesPerCell = 2;
-constexpr long double kLargestProbe = 256;
+constexpr double kCoarseSitesPerCell = 32;
+constexpr double kMostCellsPerNode = 4;
+constexpr double kLargestProbe = 256;
 constexpr double kProbeMargin = 0.001;
 constexpr long double kSideTolerance = 1e-7;
 // Added to radii and cell bounds before cells are skipped, for the rounding
@@ -63,6 +66,24 @@ void CircleCentre(double bx, double by, double cx, double cy, double* ux, double
     *uy = (bx * cc - cx * bb) / twiceArea;
 }
 
+// Most groups hold a few sites, for which an insertion sort beats the
+// buffer that std::stable_sort allocates.
+template <class TLess> void SortStably(TSite* begin, TSite* end, TLess less) {
+    constexpr ptrdiff_t kFewSites = 16;
+    if (end - begin > kFewSites) {
+        std::stable_sort(begin, end, less);
+        return;
+    }
+    for (TSite* next = begin + 1; next < end; ++next) {
+        const TSite moving = *next;
+        TSite* at = next;
+        for (; at > begin && less(moving, at[-1]); --at) {
+            *at = at[-1];
+        }
+        *at = moving;
+    }
+}
+
 } // namespace
 
 // The state of one search: the edge, the largest probe circle that bounds
@@ -78,7 +99,7 @@ public:
         EdgeDy = double(Dy);
         SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * owner.Span;
         SetProbeCircle();
-        SetQueryPoint(owner.CornerFlags[a] != 0, owner.CornerFlags[b] != 0);
+        SetQueryPoint(A.Corner != 0, B.Corner != 0);
     }
 
     void Consider(int id) {
@@ -161,8 +182,8 @@ private:
         const double mx = double((int64_t(A.X) + B.X) / 2);
         const double my = double((int64_t(A.Y) + B.Y) / 2);
         double ux = 0, uy = 0;
-        CircleCentre(EdgeDx, EdgeDy, mx - double(kLargestProbe) * EdgeDy - A.X,
-                     my + double(kLargestProbe) * EdgeDx - A.Y, &ux, &uy);
+        CircleCentre(EdgeDx, EdgeDy, mx - kLargestProbe * EdgeDy - A.X,
+                     my + kLargestProbe * EdgeDx - A.Y, &ux, &uy);
         ProbeX = A.X + ux;
         ProbeY = A.Y + uy;
         const double radius = std::sqrt(ux * ux + uy * uy) + kProbeMargin;
@@ -310,76 +331,98 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
         GridBox[3] = std::max(GridBox[3], y);
     }
     if (any) {
-        const double width = GridBox[2] - GridBox[0] + 1;
-        const double height = GridBox[3] - GridBox[1] + 1;
-        CellSize = std::max(1.0, std::sqrt(width * height * kSitesPerCell / double(nodes->size())));
-        Columns = int(width / CellSize) + 1;
-        Rows = int(height / CellSize) + 1;
+        CellSize = FittingCellSize(nodes);
+        Columns = int((GridBox[2] - GridBox[0] + 1) / CellSize) + 1;
+        Rows = int((GridBox[3] - GridBox[1] + 1) / CellSize) + 1;
     }
     // A stable counting sort by cell keeps the list order within each cell,
-    // where all nodes of one place meet; the nodes outside the grid come last.
+    // where all nodes of one place meet; the nodes outside the grid form the
+    // last group.
     const size_t cells = size_t(Columns) * Rows;
     std::vector<int> cellOf(nodes->size());
-    std::vector<int> cellEnds(cells + 1, 0);
+    std::vector<int> groupStart(cells + 2, 0);
     for (size_t i = 0; i < nodes->size(); ++i) {
         const TNode* node = (*nodes)[i];
         const bool inside = any && node->X >= GridBox[0] && node->X <= GridBox[2] &&
                             node->Y >= GridBox[1] && node->Y <= GridBox[3];
         cellOf[i] = inside ? CellIndex(node->Y, 1, Rows) * Columns + CellIndex(node->X, 0, Columns)
                            : int(cells);
-        ++cellEnds[cellOf[i]];
+        ++groupStart[cellOf[i] + 1];
     }
-    int sum = 0;
-    for (int& end : cellEnds) {
-        sum += end;
-        end = sum;
+    for (size_t group = 1; group < groupStart.size(); ++group) {
+        groupStart[group] += groupStart[group - 1];
     }
-    std::vector<int> order(nodes->size());
-    for (size_t i = nodes->size(); i-- > 0;) {
-        order[--cellEnds[cellOf[i]]] = int(i);
+    groupStart.pop_back();
+    std::vector<int> fill = groupStart;
+    Sites.resize(nodes->size());
+    for (size_t i = 0; i < nodes->size(); ++i) {
+        TNode* node = (*nodes)[i];
+        Sites[fill[cellOf[i]]++] = {node->X, node->Y, node->Nr, node->Z == kCornerNodeZ ? 1 : 0,
+                                    node};
     }
-    KeepFirstAtEachPlace(&order, nodes, cellEnds);
+    KeepFirstAtEachPlace(groupStart);
 }
 
-// Copies the nodes in cell order into the site arrays, leaving out every node
-// at the place of an earlier one in the list; all nodes of one place share a
-// cell. order lists the nodes cell by cell, cellEnds where each cell begins
-// in it (the nodes outside the grid form the last group).
-void TTriangulationSites::KeepFirstAtEachPlace(std::vector<int>* order, const TNodeList* nodes,
-                                               const std::vector<int>& cellEnds) {
-    Sites.reserve(order->size());
-    Nodes.reserve(order->size());
-    CornerFlags.reserve(order->size());
-    CellStart.assign(cellEnds.size(), 0);
-    const size_t groups = cellEnds.size();
-    for (size_t group = 0; group < groups; ++group) {
-        CellStart[group] = int(Sites.size());
-        const auto begin = order->begin() + cellEnds[group];
-        const auto end = group + 1 < groups ? order->begin() + cellEnds[group + 1] : order->end();
-        // By place, and at one place by list position, so that the first of
-        // each run is the one to keep.
-        std::sort(begin, end, [nodes](int p, int q) {
-            const TNode* a = (*nodes)[p];
-            const TNode* b = (*nodes)[q];
-            return a->X != b->X ? a->X < b->X : (a->Y != b->Y ? a->Y < b->Y : p < q);
-        });
-        const TNode* previous = nullptr;
-        for (auto at = begin; at != end; ++at) {
-            TNode* node = (*nodes)[*at];
-            if (previous != nullptr && previous->X == node->X && previous->Y == node->Y) {
-                continue;
-            }
-            previous = node;
-            Sites.push_back({node->X, node->Y, node->Nr});
-            Nodes.push_back(node);
-            CornerFlags.push_back(node->Z == kCornerNodeZ ? 1 : 0);
+// The cell size that gives about kSitesPerCell sites per cell where a typical
+// node lies: the density is counted on a coarse grid and taken at the median
+// node, so that clustered data does not crowd its cells, while the cells stay
+// at most kMostCellsPerNode per node.
+double TTriangulationSites::FittingCellSize(const TNodeList* nodes) const {
+    const double width = GridBox[2] - GridBox[0] + 1;
+    const double height = GridBox[3] - GridBox[1] + 1;
+    const double count = double(nodes->size());
+    const double coarse = std::max(1.0, std::sqrt(width * height * kCoarseSitesPerCell / count));
+    const int columns = int(width / coarse) + 1;
+    const int rows = int(height / coarse) + 1;
+    std::vector<int> occupancy(size_t(columns) * rows, 0);
+    int inside = 0;
+    for (const TNode* node : *nodes) {
+        if (node->X >= GridBox[0] && node->X <= GridBox[2] && node->Y >= GridBox[1] &&
+            node->Y <= GridBox[3]) {
+            ++occupancy[size_t((node->Y - GridBox[1]) / coarse) * columns +
+                        size_t((node->X - GridBox[0]) / coarse)];
+            ++inside;
         }
     }
+    std::sort(occupancy.begin(), occupancy.end(), std::greater<int>());
+    int median = 1;
+    for (int counted = 0, cell = 0; counted < (inside + 1) / 2; ++cell) {
+        median = std::max(1, occupancy[cell]);
+        counted += occupancy[cell];
+    }
+    const double fitting = coarse * std::sqrt(kSitesPerCell / median);
+    const double smallest = std::sqrt(width * height / (kMostCellsPerNode * count));
+    return std::max({1.0, fitting, smallest});
+}
+
+// Leaves out every site at the place of an earlier one in the list: all
+// nodes of one place share a group, in list order. groupStart holds where
+// each group begins in Sites.
+void TTriangulationSites::KeepFirstAtEachPlace(const std::vector<int>& groupStart) {
+    const auto byPlace = [](const TSite& p, const TSite& q) {
+        return p.X != q.X ? p.X < q.X : p.Y < q.Y;
+    };
+    CellStart.assign(groupStart.size(), 0);
+    size_t kept = 0;
+    for (size_t group = 0; group < groupStart.size(); ++group) {
+        const size_t begin = groupStart[group];
+        const size_t end = group + 1 < groupStart.size() ? groupStart[group + 1] : Sites.size();
+        SortStably(Sites.data() + begin, Sites.data() + end, byPlace);
+        CellStart[group] = int(kept);
+        for (size_t at = begin; at < end; ++at) {
+            if (at > begin && Sites[at].X == Sites[at - 1].X && Sites[at].Y == Sites[at - 1].Y) {
+                continue;
+            }
+            Sites[kept++] = Sites[at];
+        }
+    }
+    Sites.resize(kept);
 }
 
 int TTriangulationSites::IdOf(const TNode* node) const {
-    const auto found = std::find(Nodes.begin(), Nodes.end(), node);
-    return found == Nodes.end() ? -1 : int(found - Nodes.begin());
+    const auto found = std::find_if(Sites.begin(), Sites.end(),
+                                    [node](const TSite& site) { return site.Node == node; });
+    return found == Sites.end() ? -1 : int(found - Sites.begin());
 }
 
 int TTriangulationSites::CellIndex(double value, int axis, int count) const {
@@ -444,7 +487,7 @@ void TTriangulationSites::Seed(TSearch& search) const {
     }
 }
 
-// The columns of the row's cells that the best site's cap reaches.
+// The columns of the row's cells that the region's cap reaches.
 bool TTriangulationSites::RowColumns(const TSearch& search, int row, int* first, int* last) const {
     const double y0 = GridBox[1] + row * CellSize - kCellMargin;
     const double y1 = GridBox[1] + (row + 1) * CellSize + kCellMargin;

@@ -4,17 +4,19 @@
 // triangle on one side of an edge. A site's position in the array is its id
 // throughout a triangulation.
 
-#include <cstdint>
 #include <vector>
 
 class TNode;
 class TNodeList;
 
-// The plane position (cm) and the number of one indexed node.
+// One node as the triangulation sees it: its plane position (cm), its number
+// and whether it is a corner node (Z -1000000).
 struct TSite {
     int X;
     int Y;
     int Nr;
+    int Corner;
+    TNode* Node;
 };
 
 class TTriangulationSites {
@@ -38,17 +40,13 @@ public:
     int FindThirdSite(int a, int b) const;
 
     std::vector<TSite> Sites;
-    // The node behind each site.
-    std::vector<TNode*> Nodes;
-    // 1 for a corner node of the triangulation (Z -1000000).
-    std::vector<uint8_t> CornerFlags;
 
 private:
     class TSearch;
 
     void BuildGrid(const TNodeList* nodes);
-    void KeepFirstAtEachPlace(std::vector<int>* order, const TNodeList* nodes,
-                              const std::vector<int>& cellEnds);
+    double FittingCellSize(const TNodeList* nodes) const;
+    void KeepFirstAtEachPlace(const std::vector<int>& groupStart);
     void Seed(TSearch& search) const;
     void ConsiderRing(TSearch& search, int column, int row, int ring) const;
     void ConsiderOutside(TSearch& search) const;
@@ -64,8 +62,9 @@ private:
     // and in-circle tests in 128 bits.
     bool SmallSpan = true;
 
-    // A uniform grid of about two sites per cell over the box of the sites
-    // that are no corner nodes (MinX, MinY, MaxX, MaxY). The sites of cell
+    // A uniform grid of about two sites per cell (where a typical node lies)
+    // over the box of the sites that are no corner nodes (MinX, MinY, MaxX,
+    // MaxY). The sites of cell
     // row * Columns + column are those from CellStart of it to CellStart of
     // the next; the sites after the last cell lie outside the grid box: the
     // corner nodes.

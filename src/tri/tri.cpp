@@ -98,7 +98,7 @@ private:
     // constructor reports it.
     void RejectNegativeNumbers(int from, int to) const {
         if (Sites.Sites[from].Nr < 0 || Sites.Sites[to].Nr < 0) {
-            static_cast<void>(TEdge(Sites.Nodes[from], Sites.Nodes[to]));
+            static_cast<void>(TEdge(Sites.Sites[from].Node, Sites.Sites[to].Node));
         }
     }
 
@@ -143,7 +143,7 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
                     std::vector<uint8_t>* withCorner, int index, int debug) {
     const int a = front->Edges[index].To;
     const int b = front->Edges[index].From;
-    if (index != 0 && sites.CornerFlags[a] != 0 && sites.CornerFlags[b] != 0) {
+    if (index != 0 && sites.Sites[a].Corner != 0 && sites.Sites[b].Corner != 0) {
         return index + 1;
     }
     if (front->Contains(a, b)) {
@@ -172,8 +172,11 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
     }
     front->AppendChained(b, best);
     front->AppendChained(best, a);
-    elements->Add(new TElement(sites.Nodes[a], sites.Nodes[b], sites.Nodes[best]));
-    withCorner->push_back(sites.CornerFlags[a] | sites.CornerFlags[b] | sites.CornerFlags[best]);
+    const TSite& siteA = sites.Sites[a];
+    const TSite& siteB = sites.Sites[b];
+    const TSite& siteBest = sites.Sites[best];
+    elements->Add(new TElement(siteA.Node, siteB.Node, siteBest.Node));
+    withCorner->push_back(siteA.Corner | siteB.Corner | siteBest.Corner);
     return index + 1;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,10 @@ struct TEdgeCase {
     std::vector<std::vector<int>> Elements;
     TEdgeTable Expected;
 };
+
+void PrintTo(const TEdgeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class BuildEdgeListCases : public testing::TestWithParam<TEdgeCase> {};
 
@@ -246,6 +251,23 @@ TEST(RemoveDuplicateNodes, RedirectsEveryReferenceIncludingNode4) {
     EXPECT_EQ(quad->Node2->Nr, 3);
     EXPECT_EQ(quad->Node4->Nr, 1);
     EXPECT_EQ(quad->Type, 2);
+    EXPECT_NE(reports.ProgressText().find("2 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"),
+              std::string::npos);
+}
+
+// A node numbered 0 is a deletion mark; when a duplicate (node 6) starts a
+// deletion pass, the unused node numbered 0 goes, but the one an element
+// still uses stays, so that the element keeps a live node.
+TEST(RemoveDuplicateNodes, NodeNumberedZeroStaysWhileAnElementUsesIt) {
+    TCapturedReports reports;
+    TMesh mesh({{0, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {0, 500, 500}, {6, 100, 0}},
+               {{0, 5, 2}, {0, 2, 3}});
+    RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 0);
+    ASSERT_EQ(mesh.Nodes.size(), 4u);
+    EXPECT_EQ(mesh.Nodes[0], mesh.Elements[0]->Node1);
+    EXPECT_EQ(mesh.Nodes[0]->X, 0);
+    EXPECT_EQ((std::vector<int>{mesh.Nodes[1]->Nr, mesh.Nodes[2]->Nr, mesh.Nodes[3]->Nr}),
+              (std::vector<int>{2, 3, 4}));
     EXPECT_NE(reports.ProgressText().find("2 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"),
               std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -109,12 +110,25 @@ testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& 
     return testing::AssertionSuccess();
 }
 
+// A dense cluster inside sparse surroundings, and one node far away.
+TPlaces ClusterInSparseLand() {
+    TPlaces places = RandomPlaces(1500, 2000, 2000, 50000, 50000, 21);
+    const TPlaces sparse = RandomPlaces(300, 200000, 200000, 0, 0, 22);
+    places.insert(places.end(), sparse.begin(), sparse.end());
+    places.push_back({10000000, 3000000});
+    return places;
+}
+
 struct TCountCase {
     const char* Name;
     TPlaces Places;
     size_t Elements;
     size_t Nodes;
 };
+
+void PrintTo(const TCountCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class TriangulateCounts : public testing::TestWithParam<TCountCase> {};
 
@@ -167,6 +181,10 @@ struct TLayoutCase {
     TPlaces Places;
 };
 
+void PrintTo(const TLayoutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class TriangulateLayouts : public testing::TestWithParam<TLayoutCase> {};
 
 // Degenerate layouts (many nodes on one circle or one line) at debug level 8,
@@ -193,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TLayoutCase{"FullGrid", GridPlaces(20, 17, 100, 100, 1)},
                     TLayoutCase{"CollinearRuns", CollinearRuns()},
                     TLayoutCase{"SparseSmallLattice", GridPlaces(12, 12, 3, 55, 7)},
+                    TLayoutCase{"ClusterInSparseLand", ClusterInSparseLand()},
                     TLayoutCase{"GridWithHalfTheCellsMissing", GridPlaces(285, 250, 100, 50, 11)}),
     [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
 
@@ -216,6 +235,19 @@ TEST(Triangulate, RandomNodesGiveEmptyCircumcirclesAndKeepTheirCoordinates) {
         }
         EXPECT_EQ(nodes.ShiftX, 0);
     }
+}
+
+TEST(Triangulate, NodesOnOneLineLeaveOnlyTrianglesWithACorner) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, {{100, 50}, {400, 200}, {200, 100}, {700, 350}, {300, 150}});
+    Triangulate(&nodes, &elements, nullptr, 8);
+    EXPECT_EQ(elements.size(), 12u);
+    EXPECT_TRUE(TilesCornerSquare(nodes, elements, 0));
+    EXPECT_TRUE(KeepsExactlyTheTrianglesWithoutCorner(elements, 0));
+    EXPECT_TRUE(std::all_of(elements.begin(), elements.end(),
+                            [](const TElement* e) { return e->Type == 0; }));
 }
 
 TEST(Triangulate, CornerNodesSurroundTheDataWithHalfItsExtent) {
