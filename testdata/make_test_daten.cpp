@@ -3,6 +3,7 @@
 #include "samples.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -14,13 +15,22 @@ const char* const kSampleProjection =
     "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",9.0],"
     "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
 
+void FailSamples(const std::string& what) {
+    std::fprintf(stderr, "make_test_daten: %s\n", what.c_str());
+    std::exit(1);
+}
+
+FILE* CreateSampleFile(const std::string& name, const char* mode) {
+    FILE* file = std::fopen(name.c_str(), mode);
+    if (file == nullptr) {
+        FailSamples("cannot write " + name);
+    }
+    return file;
+}
+
 void WriteSampleProjection(const std::string& folder, const std::string& base) {
     const std::string name = folder + "/" + base + ".prj";
-    FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(name.c_str());
-        return;
-    }
+    FILE* file = CreateSampleFile(name);
     std::fputs(kSampleProjection, file);
     std::fclose(file);
 }

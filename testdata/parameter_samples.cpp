@@ -7,11 +7,7 @@
 
 void WriteParameterSamples(const std::string& folder) {
     const std::string name = folder + "/test.par";
-    FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(name.c_str());
-        return;
-    }
+    FILE* file = CreateSampleFile(name);
     std::fputs("# Parameter des Prüflaufs\n"
                "'Alle Dateinamen sind egal\n"
                "-DGM=egal.shp\n"

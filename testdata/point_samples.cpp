@@ -11,7 +11,6 @@
 #include <shapefil.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,6 @@ const std::vector<TTraceSample> kTraces = {
     {2.0, {{60000, 30000}, {60000, 56000}}},
 };
 
-[[noreturn]] void Fail(const std::string& name) {
-    std::fprintf(stderr, "make_test_daten: cannot write %s\n", name.c_str());
-    std::exit(1);
-}
-
 void WriteShape(SHPHandle shp, int type, const std::vector<TPointSample>& vertices) {
     std::vector<double> x;
     std::vector<double> y;
@@ -66,7 +60,7 @@ void WriteBoundary(const std::string& folder) {
     const std::string name = folder + "/test1.shp";
     SHPHandle shp = SHPCreate(name.c_str(), SHPT_POLYGON);
     if (shp == nullptr) {
-        Fail(name);
+        FailSamples("cannot write " + name);
     }
     WriteShape(shp, SHPT_POLYGON, kBoundary);
     SHPClose(shp);
@@ -79,7 +73,7 @@ void WriteTraces(const std::string& folder) {
     const std::string tableName = folder + "/test1p.dbf";
     DBFHandle dbf = DBFCreate(tableName.c_str());
     if (shp == nullptr || dbf == nullptr || DBFAddField(dbf, "STATION", FTDouble, 12, 4) < 0) {
-        Fail(name);
+        FailSamples("cannot write " + name);
     }
     int record = 0;
     for (const TTraceSample& trace : kTraces) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -39,11 +38,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kOriginX = 3412000.0; // metres, upstream end of the valley
 constexpr double kOriginY = 5520000.0;
 constexpr double kFirstKm = 12.0; // river kilometre at the upstream end
-
-[[noreturn]] void Fail(const std::string& name) {
-    std::fprintf(stderr, "make_test_daten: cannot write %s\n", name.c_str());
-    std::exit(1);
-}
 
 // Centre line of the valley, s metres downstream of its upstream end.
 void ValleyCentre(double s, double* x, double* y) {
@@ -78,7 +72,7 @@ void WriteShapes(const std::string& folder, const std::string& base, int shapeTy
     const std::string name = folder + "/" + base + ".shp";
     SHPHandle shp = SHPCreate(name.c_str(), shapeType);
     if (shp == nullptr) {
-        Fail(name);
+        FailSamples("cannot write " + name);
     }
     for (const TSampleShape& shape : shapes) {
         std::vector<int> partStarts;
@@ -106,7 +100,7 @@ DBFHandle CreateTable(const std::string& folder, const std::string& base,
     const std::string name = folder + "/" + base + ".dbf";
     DBFHandle dbf = DBFCreate(name.c_str());
     if (dbf == nullptr) {
-        Fail(name);
+        FailSamples("cannot write " + name);
     }
     for (const TSampleField& field : fields) {
         DBFAddField(dbf, field.Name, field.Type, field.Width, field.Decimals);
@@ -115,12 +109,7 @@ DBFHandle CreateTable(const std::string& folder, const std::string& base,
 }
 
 FILE* CreateText(const std::string& folder, const std::string& fileName) {
-    const std::string name = folder + "/" + fileName;
-    FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        Fail(name);
-    }
-    return file;
+    return CreateSampleFile(folder + "/" + fileName);
 }
 
 // German number text: the decimal point becomes a comma.

@@ -2,6 +2,7 @@
 // The writers of the sample folder, one per family of samples. Each takes
 // the folder (native path, no trailing slash) and writes its files into it.
 
+#include <cstdio>
 #include <string>
 
 // The one projection line that every sample's .prj holds.
@@ -15,3 +16,8 @@ void WriteToolsSamples(const std::string& folder);
 
 // Writes folder/<base>.prj with kSampleProjection.
 void WriteSampleProjection(const std::string& folder, const std::string& base);
+
+// Ends the generator with "make_test_daten: <what>" on stderr and exit code 1.
+[[noreturn]] void FailSamples(const std::string& what);
+// Opens name for writing in mode; ends the generator when it cannot.
+FILE* CreateSampleFile(const std::string& name, const char* mode = "w");

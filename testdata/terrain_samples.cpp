@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -45,18 +44,6 @@ constexpr uint64_t kTinOrderSeed = 5;
 constexpr uint64_t kSmallTinSeed = 21;
 
 constexpr double kPi = 3.14159265358979323846;
-
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "make_test_daten: %s\n", what.c_str());
-    std::exit(1);
-}
-
-FILE* OpenForWriting(const std::string& name, const char* mode) {
-    FILE* file = std::fopen(name.c_str(), mode);
-    if (file == nullptr)
-        Fail("cannot write " + name);
-    return file;
-}
 
 double Metres(long long cm) {
     return static_cast<double>(cm) * 0.01;
@@ -111,7 +98,7 @@ void AddDarts(std::vector<TTerrainPoint>* points, int count, long long x0, long 
               long long y0, long long y1, double minDist, TSampleRandom* random, TFilter accept) {
     for (int attempts = 0; count > 0; ++attempts) {
         if (attempts > 10000000)
-            Fail("the dart sampler found no room");
+            FailSamples("the dart sampler found no room");
         const long long x = RandomCm(random, x0, x1);
         const long long y = RandomCm(random, y0, y1);
         if (accept(x, y) && FarFromAll(*points, x, y, minDist)) {
@@ -167,14 +154,14 @@ std::vector<TMeshTriangle> CheckedTriangles(const std::vector<TTerrainPoint>& po
     std::vector<TMeshTriangle> triangles = DelaunayTriangles(mesh);
     const size_t expected = 2 * points.size() - 2 - ConvexHull(mesh).size();
     if (triangles.size() != expected)
-        Fail("the triangulation of a sample lost triangles");
+        FailSamples("the triangulation of a sample lost triangles");
     return triangles;
 }
 
 // ---------------------------------------------------------------- writers
 
 void WriteXyz(const std::string& name, const std::vector<TTerrainPoint>& points) {
-    FILE* file = OpenForWriting(name, "w");
+    FILE* file = CreateSampleFile(name, "w");
     std::fputs("X Y Z\n", file);
     for (const TTerrainPoint& p : points)
         std::fprintf(file, "%.2f %.2f %.2f\n", Metres(p.X), Metres(p.Y), p.Z);
@@ -189,7 +176,7 @@ void WritePointShape(const std::string& folder, const std::string& base,
     SHPHandle shp = SHPCreate(shpName.c_str(), shapeType);
     DBFHandle dbf = DBFCreate((folder + "/" + base + ".dbf").c_str());
     if (shp == nullptr || dbf == nullptr)
-        Fail("cannot write " + shpName);
+        FailSamples("cannot write " + shpName);
     const int field = zField != nullptr ? DBFAddField(dbf, zField, FTDouble, 12, 2)
                                         : DBFAddField(dbf, "ID", FTInteger, 9, 0);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -223,8 +210,8 @@ void PutInt32(FILE* file, int32_t value) {
 // listed in noHeight get the missing-height marker), triangles (node numbers
 // from 1) and the hull after its preamble.
 void WriteTin(const std::string& dir, const TTinSample& tin) {
-    FILE* xy = OpenForWriting(dir + "/tnxy.adf", "wb");
-    FILE* z = OpenForWriting(dir + "/tnz.adf", "wb");
+    FILE* xy = CreateSampleFile(dir + "/tnxy.adf", "wb");
+    FILE* z = CreateSampleFile(dir + "/tnz.adf", "wb");
     for (size_t i = 0; i < tin.Points.size(); ++i) {
         const TTerrainPoint& p = tin.Points[i];
         const double x = Metres(p.X), y = Metres(p.Y);
@@ -237,12 +224,12 @@ void WriteTin(const std::string& dir, const TTinSample& tin) {
     }
     std::fclose(xy);
     std::fclose(z);
-    FILE* nod = OpenForWriting(dir + "/tnod.adf", "wb");
+    FILE* nod = CreateSampleFile(dir + "/tnod.adf", "wb");
     for (const TMeshTriangle& t : tin.Triangles)
         for (int corner : t)
             PutInt32(nod, corner + 1);
     std::fclose(nod);
-    FILE* hul = OpenForWriting(dir + "/thul.adf", "wb");
+    FILE* hul = CreateSampleFile(dir + "/thul.adf", "wb");
     for (int32_t value : tin.HullPreamble)
         PutInt32(hul, value);
     for (int index : tin.Hull)
@@ -253,7 +240,7 @@ void WriteTin(const std::string& dir, const TTinSample& tin) {
 // A 2DM mesh whose triangles stand before the nodes they use.
 void Write2dm(const std::string& name, const std::vector<TTerrainPoint>& points,
               const std::vector<TMeshTriangle>& triangles) {
-    FILE* file = OpenForWriting(name, "w");
+    FILE* file = CreateSampleFile(name, "w");
     std::fputs("MESH2D\nMESHNAME \"dgm\"\n", file);
     for (size_t i = 0; i < triangles.size(); ++i)
         std::fprintf(file, "E3T %zu %d %d %d 1\n", i + 1, triangles[i][0] + 1, triangles[i][1] + 1,
@@ -333,7 +320,7 @@ constexpr int kNoDataCols = 75;
 constexpr int kNoDataRows = 50;
 
 void WriteGrid(const std::string& name) {
-    FILE* file = OpenForWriting(name, "w");
+    FILE* file = CreateSampleFile(name, "w");
     std::fprintf(file,
                  "ncols         %d\nnrows         %d\nxllcorner     %lld\nyllcorner     %lld\n"
                  "cellsize      %d\nNODATA_value  -9999\n",

@@ -33,11 +33,7 @@ int NodeNumber(int column, int row) {
 
 void WriteMesh(const std::string& folder) {
     const std::string name = folder + "/dgm2.2dm";
-    FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(name.c_str());
-        return;
-    }
+    FILE* file = CreateSampleFile(name);
     std::fprintf(file, "MESH2D\n");
     int element = 0;
     for (int row = 0; row + 1 < kGridSize; ++row) {
@@ -117,11 +113,7 @@ void WriteEdgeListTerrain(const std::string& folder) {
                                 {28.5, 15, 100.4}, {15.5, 21, 100.2}, {23, 19.5, 99.8},
                                 {27, 24, 100.5},   {14, 27.5, 100.6}, {22, 28, 100.9}};
     const std::string name = folder + "/test_buildedgelist.xyz";
-    FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(name.c_str());
-        return;
-    }
+    FILE* file = CreateSampleFile(name);
     std::fprintf(file, "X Y Z\n");
     for (const auto& p : points) {
         std::fprintf(file, "%.2f %.2f %.2f\n", kOriginX + p[0], kOriginY + p[1], p[2]);

@@ -12,7 +12,9 @@ void BeginSuite(const char* heading) {
     std::printf("%s", heading);
 }
 
-void EndSuite() { std::printf("%s", kFrameLine); }
+void EndSuite() {
+    std::printf("%s", kFrameLine);
+}
 
 void RunCase(const char* title, const std::function<bool()>& body) {
     std::printf("%-*s", kTitleWidth, title);

@@ -10,6 +10,7 @@
 const std::vector<TSuite>& SuiteTable() {
     // A suite brings its row when it is built; the order is that of a full
     // run: tools, xy, profil, nodes, quadtree, file, tri, qhull.
+    // clang-format off
     static const std::vector<TSuite> table = {
         {"tools", TestTools},
         {"xy", TestXY},
@@ -20,6 +21,7 @@ const std::vector<TSuite>& SuiteTable() {
         {"tri", TestTri},
         {"qhull", TestQHull},
     };
+    // clang-format on
     return table;
 }
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 bool Near(double value, double expected, double tolerance) {
     return std::fabs(value - expected) <= tolerance;
 }

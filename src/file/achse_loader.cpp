@@ -123,6 +123,11 @@ bool JoinFirstMeetingPair(TGewaesserAchseList* axes, long long* tests, int debug
     return false;
 }
 
+void WriteAxesRead(int counted, int shapes, const TGewaesserAchseList* axes) {
+    WriteProgress("%d von %d Objekten gelesen, %d Gewässerachsen im Speicher\n", counted, shapes,
+                  static_cast<int>(axes->size()));
+}
+
 } // namespace
 
 void JoinAxisPieces(TGewaesserAchseList* axes, int debug) {
@@ -165,12 +170,10 @@ bool LoadAchse(const std::string& fileName, TGewaesserAchseList* axes, int debug
         AddShapeVertices(shape.get(), axis);
         ++counted;
         if (CounterDue(debug, counted, 10, 100)) {
-            WriteProgress("%d von %d Objekten gelesen, %d Gewässerachsen im Speicher\n", counted,
-                          files.ShapeCount, static_cast<int>(axes->size()));
+            WriteAxesRead(counted, files.ShapeCount, axes);
         }
     }
-    WriteProgress("%d von %d Objekten gelesen, %d Gewässerachsen im Speicher\n", counted,
-                  files.ShapeCount, static_cast<int>(axes->size()));
+    WriteAxesRead(counted, files.ShapeCount, axes);
     files.Close();
     WriteProgress("<-Laden der Gewässerachsen beendet\n");
 

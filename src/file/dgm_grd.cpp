@@ -44,23 +44,23 @@ std::string ReadHeaderLine(FILE* file, int number, const std::string& fileName) 
                number, fileName.c_str(), keywords);
 }
 
+[[noreturn]] void CountNotPositive(const char* what, int count, const std::string& fileName) {
+    WriteError(3209,
+               "In der Datei '%s' ist %s (%d) kleiner gleich Null.\n%s muss immer positiv sein.\n",
+               fileName.c_str(), what, count, what);
+}
+
 TGridHeader ReadGridHeader(FILE* file, const std::string& fileName) {
     TGridHeader header;
     const char* name = fileName.c_str();
     if (std::sscanf(ReadHeaderLine(file, 1, fileName).c_str(), "NCOLS%d", &header.Cols) != 1)
         KeywordMissing(1, "nicht das Schlüsselwort 'ncols'", fileName);
     if (header.Cols < 1)
-        WriteError(3209,
-                   "In der Datei '%s' ist NCols (%d) kleiner gleich Null.\nNCols muss immer "
-                   "positiv sein.\n",
-                   name, header.Cols);
+        CountNotPositive("NCols", header.Cols, fileName);
     if (std::sscanf(ReadHeaderLine(file, 2, fileName).c_str(), "NROWS%d", &header.Rows) != 1)
         KeywordMissing(2, "nicht das Schlüsselwort 'nrows'", fileName);
     if (header.Rows < 1)
-        WriteError(3209,
-                   "In der Datei '%s' ist NRows (%d) kleiner gleich Null.\nNRows muss immer "
-                   "positiv sein.\n",
-                   name, header.Rows);
+        CountNotPositive("NRows", header.Rows, fileName);
 
     const std::string west = ReadHeaderLine(file, 3, fileName);
     if (std::sscanf(west.c_str(), "XLLCORNER%lf", &header.West) != 1) {

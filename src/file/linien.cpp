@@ -2,11 +2,11 @@
 
 #include "file/field_names.h"
 #include "file/prj.h"
-#include "xy/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "shape/shape_files.h"
+#include "xy/units.h"
 
 #include <cmath>
 #include <string>

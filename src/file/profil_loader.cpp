@@ -22,6 +22,11 @@ bool ProfileCounterDue(int debug, int counter) {
     return CounterDue(debug, counter, 10, 100);
 }
 
+void WriteTracesChecked(int visited, const TProfilList* profiles) {
+    WriteProgress("%d von %d Profilspuren überprüft\n", visited,
+                  static_cast<int>(profiles->size()));
+}
+
 bool SamePlace(const TXYZ* a, const TXYZ* b) {
     return a->X == b->X && a->Y == b->Y;
 }
@@ -297,8 +302,7 @@ void CheckCrossings(const TProfilList* profiles, int debug) {
     for (const TProfil* cur : *profiles) {
         ++visited;
         if (ProfileCounterDue(debug, visited)) {
-            WriteProgress("%d von %d Profilspuren überprüft\n", visited,
-                          static_cast<int>(profiles->size()));
+            WriteTracesChecked(visited, profiles);
         }
         if (!HasVertices(cur)) {
             continue;
@@ -308,8 +312,7 @@ void CheckCrossings(const TProfilList* profiles, int debug) {
         }
         prev = cur;
     }
-    WriteProgress("%d von %d Profilspuren überprüft\n", visited,
-                  static_cast<int>(profiles->size()));
+    WriteTracesChecked(visited, profiles);
     WriteProgress("<-Überprüfung der Profilspuren beendet\n");
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Vertices of a shape record into the library's lines.
 
-#include "xy/units.h"
 #include "shape/shape.h"
+#include "xy/units.h"
 
 // Adds every vertex of every part of shape, in file order, to target with
 // AddPoint(x, y, 0), x and y converted to centimetres.

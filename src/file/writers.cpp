@@ -238,6 +238,10 @@ void WriteNode(SHPHandle shapes, DBFHandle table, int record, const TNode* node)
     DBFWriteDoubleAttribute(table, record, 2, wet ? wsp - topo : 0.0);
 }
 
+void WriteNodesSaved(int written, int total) {
+    WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+}
+
 } // namespace
 
 bool SaveBoundaryPolygon(const std::string& fileName, TXYZList* polygon, int debug) {
@@ -283,7 +287,7 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     int written = 0;
     for (const TNode* node : *nodes) {
         if (CounterDue(debug, written, 5000, 50000)) {
-            WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+            WriteNodesSaved(written, total);
         }
         if (node->Z == kCornerNodeZ) {
             total--;
@@ -294,7 +298,7 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     }
     SHPClose(shapes);
     DBFClose(table);
-    WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+    WriteNodesSaved(written, total);
     WriteProgress("<-Speichern der Knoten beendet\n");
     return true;
 }

@@ -1,13 +1,13 @@
 #include "file/wsp_loader.h"
 
 #include "file/field_names.h"
-#include "xy/units.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "shape/shape_files.h"
 #include "tools/path.h"
 #include "tools/text.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +86,11 @@ void StoreLevel(TProfilList* levels, int station, int wsp) {
 
 void WriteLinesLoaded(int lineNumber, const TProfilList* levels) {
     WriteProgress("%d Zeilen geladen, %d Wasserstände im Speicher\n", lineNumber,
+                  static_cast<int>(levels->size()));
+}
+
+void WriteObjectsRead(int counted, int records, const TProfilList* levels) {
+    WriteProgress("%d von %d Objekten gelesen, %d Wasserstände im Speicher\n", counted, records,
                   static_cast<int>(levels->size()));
 }
 
@@ -428,12 +433,10 @@ bool LoadWspDbf(const std::string& fileName, TProfilList* levels, int debug) {
         StoreLevel(levels, station, wsp);
         ++counted;
         if (DueWspCounter(debug, counted)) {
-            WriteProgress("%d von %d Objekten gelesen, %d Wasserstände im Speicher\n", counted,
-                          files.RecordCount, static_cast<int>(levels->size()));
+            WriteObjectsRead(counted, files.RecordCount, levels);
         }
     }
-    WriteProgress("%d von %d Objekten gelesen, %d Wasserstände im Speicher\n", counted,
-                  files.RecordCount, static_cast<int>(levels->size()));
+    WriteObjectsRead(counted, files.RecordCount, levels);
     files.Close();
     WriteProgress("<-Laden der Wasserstände im DBF-Format beendet\n");
     return true;

@@ -1,9 +1,9 @@
 #include "parameter/parameter.h"
 
 #include "file/parfile.h"
-#include "xy/units.h"
 #include "report/report.h"
 #include "tools/text.h"
+#include "xy/units.h"
 
 #include <cctype>
 #include <cstdio>

@@ -36,8 +36,9 @@ void* ReallocBlock(void* old, int count, int elementSize, const char* progressTe
             WriteProgress(progressText, live);
         }
     } catch (...) {
-        WriteError(9202, "Es hat einen unbekannten Fehler beim Reservieren von Arbeitsspeicher "
-                         "gegeben\nVermutlich steht nicht genügend Arbeitsspeicher zur Verfügung\n");
+        WriteError(9202,
+                   "Es hat einen unbekannten Fehler beim Reservieren von Arbeitsspeicher "
+                   "gegeben\nVermutlich steht nicht genügend Arbeitsspeicher zur Verfügung\n");
     }
     return block;
 }
@@ -47,8 +48,8 @@ void FreeBlock(void* block) {
         MemMap.erase(block);
         std::free(block);
     } catch (...) {
-        WriteWarning(9103,
-                     "Es hat einen unbekannten Fehler beim Freigeben von Arbeitsspeicher gegeben\n");
+        WriteWarning(
+            9103, "Es hat einen unbekannten Fehler beim Freigeben von Arbeitsspeicher gegeben\n");
     }
 }
 
@@ -58,16 +59,40 @@ template <typename T> T* Realloc(T* old, int count, const char* progressText) {
 
 } // namespace
 
-int* ReallocMemory(int* old, int count) { return Realloc(old, count, kRequestedText); }
-char* ReallocMemory(char* old, int count) { return Realloc(old, count, kRequestedText); }
-double* ReallocMemory(double* old, int count) { return Realloc(old, count, kRequestedText); }
-SHPInfo* ReallocMemory(SHPInfo* old, int count) { return Realloc(old, count, kRequestedText); }
-SHPObject* ReallocMemory(SHPObject* old, int count) { return Realloc(old, count, kRequestedText); }
-DBFInfo* ReallocMemory(DBFInfo* old, int count) { return Realloc(old, count, kManagedText); }
+int* ReallocMemory(int* old, int count) {
+    return Realloc(old, count, kRequestedText);
+}
+char* ReallocMemory(char* old, int count) {
+    return Realloc(old, count, kRequestedText);
+}
+double* ReallocMemory(double* old, int count) {
+    return Realloc(old, count, kRequestedText);
+}
+SHPInfo* ReallocMemory(SHPInfo* old, int count) {
+    return Realloc(old, count, kRequestedText);
+}
+SHPObject* ReallocMemory(SHPObject* old, int count) {
+    return Realloc(old, count, kRequestedText);
+}
+DBFInfo* ReallocMemory(DBFInfo* old, int count) {
+    return Realloc(old, count, kManagedText);
+}
 
-void FreeMemory(int* block) { FreeBlock(block); }
-void FreeMemory(char* block) { FreeBlock(block); }
-void FreeMemory(double* block) { FreeBlock(block); }
-void FreeMemory(SHPInfo* block) { FreeBlock(block); }
-void FreeMemory(SHPObject* block) { FreeBlock(block); }
-void FreeMemory(DBFInfo* block) { FreeBlock(block); }
+void FreeMemory(int* block) {
+    FreeBlock(block);
+}
+void FreeMemory(char* block) {
+    FreeBlock(block);
+}
+void FreeMemory(double* block) {
+    FreeBlock(block);
+}
+void FreeMemory(SHPInfo* block) {
+    FreeBlock(block);
+}
+void FreeMemory(SHPObject* block) {
+    FreeBlock(block);
+}
+void FreeMemory(DBFInfo* block) {
+    FreeBlock(block);
+}

@@ -48,14 +48,22 @@ char Utf8Buffer[kUtf8Capacity + 1];
 // The second UTF-8 byte of the seven German letters (all start with 0xC3).
 int Utf8SecondByte(unsigned char c) {
     switch (c) {
-    case 0xE4: return 0xA4; // ä
-    case 0xF6: return 0xB6; // ö
-    case 0xFC: return 0xBC; // ü
-    case 0xC4: return 0x84; // Ä
-    case 0xD6: return 0x96; // Ö
-    case 0xDC: return 0x9C; // Ü
-    case 0xDF: return 0x9F; // ß
-    default: return 0;
+    case 0xE4:
+        return 0xA4; // ä
+    case 0xF6:
+        return 0xB6; // ö
+    case 0xFC:
+        return 0xBC; // ü
+    case 0xC4:
+        return 0x84; // Ä
+    case 0xD6:
+        return 0x96; // Ö
+    case 0xDC:
+        return 0x9C; // Ü
+    case 0xDF:
+        return 0x9F; // ß
+    default:
+        return 0;
     }
 }
 

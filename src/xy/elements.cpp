@@ -1,8 +1,8 @@
 #include "xy/elements.h"
 
-#include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "xy/delete_reported.h"
 #include "xy/nodes.h"
 
 #include <cmath>
@@ -32,27 +32,6 @@ template <class T> void AppendGrowing(std::vector<T*>& list, T* item, const char
     list.push_back(item);
 }
 
-// Deletes the objects in order, calling afterEach after every deletion, and
-// reports how many were freed; an empty list reports nothing.
-template <class T, class AfterEach> void DeleteAll(std::vector<T*>& list, AfterEach afterEach) {
-    if (list.empty()) {
-        return;
-    }
-    const int total = static_cast<int>(list.size());
-    int deleted = 0;
-    for (T* object : list) {
-        delete object;
-        afterEach();
-        ++deleted;
-        // No debug level here: only the always-due counts are reported.
-        if (CounterDue(0, deleted, kFreeProgressInterval, kFreeProgressInterval)) {
-            WriteProgress("%d von %d Objekte freigegeben\n", deleted, total);
-        }
-    }
-    WriteProgress("%d Objekte freigegeben\n", deleted);
-    list.clear();
-}
-
 void LinkEdgeIndex(TNode* node, TEdge* edge) {
     node->EdgeIndex = new TEdgeIndex(edge, node->EdgeIndex);
 }
@@ -78,7 +57,7 @@ void TElementList::Reserve(unsigned n) {
 }
 
 void TElementList::Clear() {
-    DeleteAll(*this, [] {});
+    DeleteAllReported(this, kFreeProgressInterval);
 }
 
 TEdge::TEdge(TNode* a, TNode* b) {
@@ -162,7 +141,7 @@ void TEdgeList::Reserve(unsigned n) {
 }
 
 void TEdgeList::Clear() {
-    DeleteAll(Edges, [this] { --Count; });
+    DeleteAllReported(&Edges, kFreeProgressInterval, [this] { --Count; });
     const bool countInStep = Count == 0;
     // Reset before reporting, so that the destructor's own Clear does not
     // report the same mismatch a second time.

@@ -3,6 +3,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "xy/delete_reported.h"
 #include "xy/elements.h"
 
 #include <algorithm>
@@ -228,19 +229,7 @@ void TNodeList::Clear() {
         delete CircleList;
         CircleList = nullptr;
     }
-    if (!empty()) {
-        const int total = static_cast<int>(size());
-        int deleted = 0;
-        for (TNode* node : *this) {
-            delete node;
-            ++deleted;
-            if (FreedReportDue(deleted)) {
-                WriteProgress("%d von %d Objekte freigegeben\n", deleted, total);
-            }
-        }
-        WriteProgress("%d Objekte freigegeben\n", deleted);
-    }
-    clear();
+    DeleteAllReported(this, kFreedReportStep);
     MaxNr = -1;
     MinX = 1;
     MaxX = 0;

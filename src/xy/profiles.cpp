@@ -1,10 +1,10 @@
 #include "xy/profiles.h"
 
-#include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tools/geometry.h"
 #include "xy/achse.h"
+#include "xy/delete_reported.h"
 #include "xy/elements.h"
 #include "xy/units.h"
 
@@ -246,18 +246,5 @@ TProfil* TProfilList::FindByStation(int station) const {
 }
 
 void TProfilList::Clear() {
-    if (empty()) {
-        return;
-    }
-    const int total = static_cast<int>(size());
-    int freed = 0;
-    for (TProfil* profile : *this) {
-        delete profile;
-        ++freed;
-        if (CounterDue(0, freed, kClearReportEvery, kClearReportEvery)) {
-            WriteProgress("%d von %d Objekte freigegeben\n", freed, total);
-        }
-    }
-    WriteProgress("%d Objekte freigegeben\n", freed);
-    clear();
+    DeleteAllReported(this, kClearReportEvery);
 }

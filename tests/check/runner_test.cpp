@@ -11,13 +11,27 @@ namespace {
 
 std::string Ran;
 
-void SuiteA() { Ran += "a"; }
-void SuiteB() { Ran += "b"; }
-void FailingSuite() { WriteError(2201, "kaputt\n"); }
-void LengthSuite() { throw std::length_error("zu lang"); }
-void AllocSuite() { throw std::bad_alloc(); }
-void OddSuite() { throw 42; }
-void WarningSuite() { WriteWarning(3115, "anders\n"); }
+void SuiteA() {
+    Ran += "a";
+}
+void SuiteB() {
+    Ran += "b";
+}
+void FailingSuite() {
+    WriteError(2201, "kaputt\n");
+}
+void LengthSuite() {
+    throw std::length_error("zu lang");
+}
+void AllocSuite() {
+    throw std::bad_alloc();
+}
+void OddSuite() {
+    throw 42;
+}
+void WarningSuite() {
+    WriteWarning(3115, "anders\n");
+}
 
 class Runner : public ::testing::Test {
 protected:

@@ -9,16 +9,6 @@
 
 namespace {
 
-using TCmLine = std::vector<std::pair<int, int>>;
-
-TCmLine Vertices(const TGewaesserAchse* axis) {
-    TCmLine line;
-    for (const TPoint* v : *axis->PointList) {
-        line.emplace_back(v->X, v->Y);
-    }
-    return line;
-}
-
 TFixturePart Reversed(TFixturePart part) {
     std::reverse(part.begin(), part.end());
     return part;
@@ -52,7 +42,7 @@ TEST_F(LoadAchseTest, JoinsThreePiecesFromTheLastEndToTheFirstStart) {
     Load(&axes);
     ASSERT_EQ(axes.size(), 1u);
     EXPECT_EQ(Vertices(axes[0]),
-              (TCmLine{{5000, 0}, {4000, 500}, {3000, 500}, {2000, 0}, {1000, 0}, {0, 0}}));
+              (TCoordinates{{5000, 0}, {4000, 500}, {3000, 500}, {2000, 0}, {1000, 0}, {0, 0}}));
     EXPECT_EQ(std::make_tuple(axes[0]->MinX, axes[0]->MaxX, axes[0]->MinY, axes[0]->MaxY),
               std::make_tuple(0, 5000, 0, 500));
     EXPECT_EQ(ReturnCode, 0);
@@ -71,7 +61,7 @@ TEST_F(LoadAchseTest, JoinsEveryPairingOfEnds) {
             TGewaesserAchseList axes;
             Load(&axes);
             ASSERT_EQ(axes.size(), 1u);
-            EXPECT_EQ(Vertices(axes[0]), (TCmLine{{2000, 100}, {1000, 0}, {0, 0}}))
+            EXPECT_EQ(Vertices(axes[0]), (TCoordinates{{2000, 100}, {1000, 0}, {0, 0}}))
                 << firstReversed << secondReversed;
         }
     }
@@ -113,11 +103,11 @@ TEST_F(LoadAchseTest, JoinsAShuffledChainIntoOneAxis) {
     TGewaesserAchseList axes;
     Load(&axes);
     ASSERT_EQ(axes.size(), 1u);
-    TCmLine expected;
+    TCoordinates expected;
     for (const TFixtureVertex& v : line) {
         expected.emplace_back(static_cast<int>(v.X * 100), static_cast<int>(v.Y * 100));
     }
-    TCmLine joined = Vertices(axes[0]);
+    TCoordinates joined = Vertices(axes[0]);
     if (joined.front() != expected.front()) {
         std::reverse(joined.begin(), joined.end());
     }
@@ -133,7 +123,7 @@ TEST_F(LoadAchseTest, AxesAlreadyInTheListTakePartInTheJoin) {
     axes[0]->AddPoint(1000, 0, 0);
     Load(&axes);
     ASSERT_EQ(axes.size(), 1u);
-    EXPECT_EQ(Vertices(axes[0]), (TCmLine{{2000, 0}, {1000, 0}, {0, 0}}));
+    EXPECT_EQ(Vertices(axes[0]), (TCoordinates{{2000, 0}, {1000, 0}, {0, 0}}));
 }
 
 TEST_F(LoadAchseTest, SkipsRecordWithFewerThanTwoVerticesUncounted) {
@@ -211,12 +201,12 @@ TEST_F(LoadHydGrenzeTest, AppendsTheRingWithoutItsClosingVertex) {
     TXYZList boundary;
     boundary.AddPoint(7, 7, 7);
     EXPECT_TRUE(LoadHydGrenze(PathOf("grenze.shp"), &boundary, 0));
-    TCmLine points;
+    TCoordinates points;
     for (const TXYZ* p : boundary) {
         points.emplace_back(p->X, p->Y);
         EXPECT_EQ(p->Z, p == boundary.front() ? 7 : 0);
     }
-    EXPECT_EQ(points, (TCmLine{{7, 7}, {0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}));
+    EXPECT_EQ(points, (TCoordinates{{7, 7}, {0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}));
     EXPECT_EQ(ReturnCode, 0);
 }
 

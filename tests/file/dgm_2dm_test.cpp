@@ -11,7 +11,7 @@ using TCorners = std::array<int, 4>; // node numbers, 0 for the missing fourth o
 class T2dmTest : public TDgmFixture {
 protected:
     void Load(const std::string& content, TXYZList* boundary = nullptr) {
-        WriteBytes("a.2dm", content);
+        WriteFile("a.2dm", content);
         EXPECT_TRUE(LoadDgm2dm(PathOf("a.2dm"), &NodeList, &Elements, boundary, 0));
     }
 
@@ -77,39 +77,30 @@ TEST_F(T2dmTest, MidpointsOfFarCoordinatesAreSummedWithoutOverflow) {
     EXPECT_EQ(Types(), (std::vector<int>{1}));
 }
 
-struct T2dmError {
-    const char* Name;
-    std::string Content;
-    int Code;
-    std::string Message; // %s stands for the file name
-};
-
-class T2dmErrors : public T2dmTest, public ::testing::WithParamInterface<T2dmError> {};
+class T2dmErrors : public T2dmTest, public ::testing::WithParamInterface<TDgmError> {};
 
 TEST_P(T2dmErrors, ReportTheirNumberedError) {
-    WriteBytes("a.2dm", GetParam().Content);
-    std::string message = GetParam().Message;
-    message.replace(message.find("%s"), 2, PathOf("a.2dm"));
+    WriteFile("a.2dm", GetParam().Content);
     EXPECT_EQ(ErrorOf([&] { LoadDgm2dm(PathOf("a.2dm"), &NodeList, &Elements, nullptr, 0); }),
-              ErrorBlock(GetParam().Code, message));
+              ExpectedBlock(GetParam(), PathOf("a.2dm")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, T2dmErrors,
     ::testing::Values(
-        T2dmError{"EmptyFile", "", 2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n"},
-        T2dmError{"LowerCaseHeader", "mesh2d\n", 2298,
+        TDgmError{"EmptyFile", "", 2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n"},
+        TDgmError{"LowerCaseHeader", "mesh2d\n", 2298,
                   "Die Kopfzeile in der Datei '%s' war nicht korrekt\n"},
-        T2dmError{"NodeWithoutHeight", "MESH2D\nND 1 0 0 1\n\nND 2 0 0\n", 2297,
+        TDgmError{"NodeWithoutHeight", "MESH2D\nND 1 0 0 1\n\nND 2 0 0\n", 2297,
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 4 lesen\n"},
-        T2dmError{"TriangleWithoutMaterial", "MESH2D\nND 1 0 0 1\nE3T 1 1 1 1\n", 2297,
+        TDgmError{"TriangleWithoutMaterial", "MESH2D\nND 1 0 0 1\nE3T 1 1 1 1\n", 2297,
                   "Konnte keine 5 Werte in der Datei '%s' in der Zeile 3 lesen\n"},
-        T2dmError{"QuadrilateralTooShort", "MESH2D\nE4Q 1 1 1 1 1\nND 1 0 0 1\n", 2297,
+        TDgmError{"QuadrilateralTooShort", "MESH2D\nE4Q 1 1 1 1 1\nND 1 0 0 1\n", 2297,
                   "Konnte keine 6 Werte in der Datei '%s' in der Zeile 2 lesen\n"},
-        T2dmError{"QuadrilateralTooShortAfterItsNodes",
+        TDgmError{"QuadrilateralTooShortAfterItsNodes",
                   "MESH2D\nND 1 0 0 1\nE4Q 1 1 1 1 1 1\nE4Q 2 1 1 1\n", 2297,
                   "Konnte keine 6 Werte in der Datei '%s' in der Zeile 4 lesen\n"}),
-    [](const ::testing::TestParamInfo<T2dmError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDgmError>& info) { return info.param.Name; });
 
 TEST_F(T2dmTest, MissingFileIsError2201) {
     EXPECT_EQ(ErrorOf([&] { LoadDgm2dm(PathOf("none.2dm"), &NodeList, &Elements, nullptr, 0); }),

@@ -4,17 +4,16 @@
 // readers fill.
 
 #include "support/capture.h"
+#include "support/test_files.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,22 +33,21 @@ inline std::ostream& operator<<(std::ostream& out, const TExpectedNode& n) {
     return out << "{" << n.Nr << ", " << n.X << ", " << n.Y << ", " << n.Z << "}";
 }
 
-class TDgmFixture : public ::testing::Test {
+// A malformed terrain file and the error its reader must raise.
+struct TDgmError {
+    const char* Name;
+    std::string Content;
+    int Code;
+    std::string Message; // %s stands for the file name
+};
+
+inline void PrintTo(const TDgmError& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class TDgmFixture : public TFolderFixture {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = std::string("dgm_") + info->test_suite_name() + "_" + info->name();
-        std::replace(Folder.begin(), Folder.end(), '/', '_');
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-    }
-
-    std::string PathOf(const std::string& name) const { return Folder + "/" + name; }
-
-    void WriteBytes(const std::string& name, const std::string& content) const {
-        std::ofstream out(PathOf(name), std::ios::binary);
-        out << content;
-    }
+    TDgmFixture() : TFolderFixture("dgm_") {}
 
     // The nodes in list order.
     std::vector<TExpectedNode> Nodes() const {
@@ -71,6 +69,13 @@ protected:
                std::to_string(code) + ")\n";
     }
 
+    // The block the case expects when its file is named path.
+    static std::string ExpectedBlock(const TDgmError& c, const std::string& path) {
+        std::string message = c.Message;
+        message.replace(message.find("%s"), 2, path);
+        return ErrorBlock(c.Code, message);
+    }
+
     // A boundary polygon with the corners given in cm.
     void SetBoundary(std::initializer_list<std::pair<int, int>> corners) {
         for (const auto& c : corners)
@@ -78,7 +83,6 @@ protected:
     }
 
     TCapturedReports Reports;
-    std::string Folder;
     TNodeList NodeList;
     TElementList Elements;
     TXYZList Boundary;

@@ -26,10 +26,6 @@ void PrintTo(const TCounterCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 std::string Repeated(const std::function<std::string(int)>& line, int count) {
     std::string text;
     for (int i = 1; i <= count; ++i)
@@ -51,10 +47,10 @@ void WriteTin(const std::string& folder, const std::vector<int32_t>& triangles,
         AppendBigEndian(&records, number);
     for (int32_t value : hull)
         AppendBigEndian(&hullValues, value);
-    WriteFile(folder + "/tnxy.adf", coordinates);
-    WriteFile(folder + "/tnz.adf", heights);
-    WriteFile(folder + "/tnod.adf", records);
-    WriteFile(folder + "/thul.adf", hullValues);
+    WriteWholeFile(folder + "/tnxy.adf", coordinates);
+    WriteWholeFile(folder + "/tnz.adf", heights);
+    WriteWholeFile(folder + "/tnod.adf", records);
+    WriteWholeFile(folder + "/thul.adf", hullValues);
 }
 
 std::vector<int32_t> RepeatedValues(const std::vector<int32_t>& values, int times) {
@@ -84,8 +80,9 @@ const std::string kMeshNodes = "ND 1 0 0 0\nND 2 10 0 0\nND 3 10 10 0\n";
 const TCounterCase kCounterCases[] = {
     {"Xyz", " Werte gelesen, ",
      [](const std::string& f) {
-         WriteFile(f + "/a.xyz",
-                   "h\n" + Repeated([](int i) { return std::to_string(i) + " 0 0\n"; }, 10000));
+         WriteWholeFile(f + "/a.xyz",
+                        "h\n" +
+                            Repeated([](int i) { return std::to_string(i) + " 0 0\n"; }, 10000));
      },
      [](const std::string& f, TNodeList* nodes, TElementList*, int debug) {
          LoadDgmXyz(f + "/a.xyz", nodes, nullptr, debug);
@@ -93,10 +90,10 @@ const TCounterCase kCounterCases[] = {
      2, 1},
     {"Grd", " Werten gelesen, ",
      [](const std::string& f) {
-         WriteFile(f + "/a.grd",
-                   "ncols 100\nnrows 100\nxllcorner 0\nyllcorner 0\ncellsize 1\nnodata_value "
-                   "-9\n" +
-                       Repeated([](int) { return "1 "; }, 10000));
+         WriteWholeFile(f + "/a.grd",
+                        "ncols 100\nnrows 100\nxllcorner 0\nyllcorner 0\ncellsize 1\nnodata_value "
+                        "-9\n" +
+                            Repeated([](int) { return "1 "; }, 10000));
      },
      [](const std::string& f, TNodeList* nodes, TElementList*, int debug) {
          LoadDgmGrd(f + "/a.grd", nodes, nullptr, debug);
@@ -109,12 +106,12 @@ const TCounterCase kCounterCases[] = {
      2, 1},
     {"MeshLines", " Elemente gezählt\n",
      [](const std::string& f) {
-         WriteFile(f + "/a.2dm", "MESH2D\n" + Repeated(
-                                                  [](int i) {
-                                                      const std::string nr = std::to_string(i);
-                                                      return "ND " + nr + " " + nr + " 0 0\n";
-                                                  },
-                                                  9999));
+         WriteWholeFile(f + "/a.2dm", "MESH2D\n" + Repeated(
+                                                       [](int i) {
+                                                           const std::string nr = std::to_string(i);
+                                                           return "ND " + nr + " " + nr + " 0 0\n";
+                                                       },
+                                                       9999));
      },
      [](const std::string& f, TNodeList* nodes, TElementList* elements, int debug) {
          LoadDgm2dm(f + "/a.2dm", nodes, elements, nullptr, debug);
@@ -122,7 +119,7 @@ const TCounterCase kCounterCases[] = {
      1, 0},
     {"MeshBoundaryCheck", " Elementen überprüft\n",
      [](const std::string& f) {
-         WriteFile(
+         WriteWholeFile(
              f + "/a.2dm",
              "MESH2D\n" + kMeshNodes +
                  Repeated([](int i) { return "E3T " + std::to_string(i) + " 1 2 3 1\n"; }, 5000));
@@ -155,13 +152,6 @@ const TCounterCase kCounterCases[] = {
      },
      2, 1},
 };
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 class TCounterLines : public TDgmFixture, public ::testing::WithParamInterface<TCounterCase> {
 protected:

@@ -64,7 +64,7 @@ protected:
         bytes[8] = 33;
         bytes[10] = 1;
         bytes += '\r' + std::string(records, ' ') + '\x1a';
-        WriteBytes("a.dbf", bytes);
+        WriteFile("a.dbf", bytes);
     }
 
     void WriteFiles(int type, const TShpColumn* column) const {
@@ -135,6 +135,10 @@ struct TShpError {
     int Code;
     std::string Message; // %S stands for the .shp name, %D for the .dbf name
 };
+
+void PrintTo(const TShpError& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TShpColumn kIntegerZ{"Z", 'N', 10, 0};
 const TShpColumn kId{"ID", 'N', 10, 0};

@@ -41,10 +41,10 @@ protected:
                 AppendBigEndian(&nod, number);
         for (int32_t value : hull)
             AppendBigEndian(&hul, value);
-        WriteBytes("tin/tnxy.adf", xy);
-        WriteBytes("tin/tnz.adf", z);
-        WriteBytes("tin/tnod.adf", nod);
-        WriteBytes("tin/thul.adf", hul);
+        WriteFile("tin/tnxy.adf", xy);
+        WriteFile("tin/tnz.adf", z);
+        WriteFile("tin/tnod.adf", nod);
+        WriteFile("tin/thul.adf", hul);
     }
 
     void Load(TXYZList* boundary = nullptr, int debug = 0) {
@@ -160,6 +160,10 @@ struct TTinError {
     std::string Message;
 };
 
+void PrintTo(const TTinError& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class TTinErrors : public TTinTest, public ::testing::WithParamInterface<TTinError> {};
 
 TEST_P(TTinErrors, NeverReadOutsideTheFiles) {
@@ -167,7 +171,7 @@ TEST_P(TTinErrors, NeverReadOutsideTheFiles) {
     std::string heights;
     for (int i = 0; i < GetParam().HeightCount; ++i)
         AppendBigEndian(&heights, kSquare[i].Z);
-    WriteBytes("tin/tnz.adf", heights);
+    WriteFile("tin/tnz.adf", heights);
     EXPECT_EQ(ErrorOf([&] { Load(); }), ErrorBlock(GetParam().Code, GetParam().Message));
 }
 

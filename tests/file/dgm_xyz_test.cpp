@@ -15,10 +15,14 @@ struct TXyzCase {
     std::vector<TExpectedNode> Expected;
 };
 
+void PrintTo(const TXyzCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class TXyzContent : public TDgmFixture, public ::testing::WithParamInterface<TXyzCase> {};
 
 TEST_P(TXyzContent, LoadsTheNodesOfEveryLine) {
-    WriteBytes("a.xyz", GetParam().Content);
+    WriteFile("a.xyz", GetParam().Content);
     EXPECT_TRUE(LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0));
     EXPECT_EQ(Nodes(), GetParam().Expected);
     for (const TNode* node : NodeList)
@@ -42,40 +46,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TXyzCase>& info) { return info.param.Name; });
 
 TEST_F(TXyzTest, HeaderOnlyWritesAnEmptyCounter) {
-    WriteBytes("a.xyz", "X Y Z\n");
+    WriteFile("a.xyz", "X Y Z\n");
     LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0);
     EXPECT_NE(Reports.ProgressText().find("0 Werte gelesen, 0 von 0 Knoten im Speicher\n"),
               std::string::npos);
 }
 
-struct TXyzError {
-    const char* Name;
-    std::string Content;
-    int Code;
-    std::string Message; // %s stands for the file name
-};
-
-class TXyzErrors : public TDgmFixture, public ::testing::WithParamInterface<TXyzError> {};
+class TXyzErrors : public TDgmFixture, public ::testing::WithParamInterface<TDgmError> {};
 
 TEST_P(TXyzErrors, ReportTheirNumberedError) {
-    WriteBytes("a.xyz", GetParam().Content);
-    std::string message = GetParam().Message;
-    message.replace(message.find("%s"), 2, PathOf("a.xyz"));
+    WriteFile("a.xyz", GetParam().Content);
     EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0); }),
-              ErrorBlock(GetParam().Code, message));
+              ExpectedBlock(GetParam(), PathOf("a.xyz")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TXyzErrors,
     ::testing::Values(
-        TXyzError{"EmptyFile", "", 2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n"},
-        TXyzError{"CommasOnly", "h\n1,2,3\n", 2297,
+        TDgmError{"EmptyFile", "", 2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n"},
+        TDgmError{"CommasOnly", "h\n1,2,3\n", 2297,
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 2 lesen\n"},
-        TXyzError{"BlankLinesAreCounted", "h\n1 2 3\n\n1 2\n", 2297,
+        TDgmError{"BlankLinesAreCounted", "h\n1 2 3\n\n1 2\n", 2297,
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 4 lesen\n"},
-        TXyzError{"NumbersCutByTheLineBuffer", "h\n" + std::string(996, ' ') + "12 34 56\n", 2297,
+        TDgmError{"NumbersCutByTheLineBuffer", "h\n" + std::string(996, ' ') + "12 34 56\n", 2297,
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 2 lesen\n"}),
-    [](const ::testing::TestParamInfo<TXyzError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDgmError>& info) { return info.param.Name; });
 
 TEST_F(TXyzTest, MissingFileIsError2201) {
     EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("none.xyz"), &NodeList, nullptr, 0); }),
@@ -86,7 +81,7 @@ TEST_F(TXyzTest, MissingFileIsError2201) {
 
 TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {
     SetBoundary({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
-    WriteBytes("a.xyz", "h\n20 20 1\n5 5 2\n10 5 3\n-1 5 4\n7 3 5\n");
+    WriteFile("a.xyz", "h\n20 20 1\n5 5 2\n10 5 3\n-1 5 4\n7 3 5\n");
     LoadDgmXyz(PathOf("a.xyz"), &NodeList, &Boundary, 0);
     const std::vector<TExpectedNode> expected = {
         {1, 500, 500, 200}, {2, 1000, 500, 300}, {3, 700, 300, 500}};
@@ -95,7 +90,7 @@ TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {
 
 TEST_F(TXyzTest, ReadersAppendToWhatTheListHolds) {
     NodeList.Add(new TNode(7, 1, 1, 1, kNoWsp));
-    WriteBytes("a.xyz", "h\n1 2 3\n");
+    WriteFile("a.xyz", "h\n1 2 3\n");
     LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0);
     const std::vector<TExpectedNode> expected = {{7, 1, 1, 1}, {1, 100, 200, 300}};
     EXPECT_EQ(Nodes(), expected);
@@ -107,7 +102,7 @@ using TLoadDgmTest = TDgmFixture;
 
 TEST_F(TLoadDgmTest, EmptiesTheListsAndRemovesDuplicateNodes) {
     NodeList.Add(new TNode(9, 1, 1, 1, kNoWsp));
-    WriteBytes("a.xyz", "h\n1 2 3\n4 5 6\n1 2 7\n7 8 9\n4 5 0\n");
+    WriteFile("a.xyz", "h\n1 2 3\n4 5 6\n1 2 7\n7 8 9\n4 5 0\n");
     EXPECT_TRUE(LoadDgm(PathOf("a.xyz"), &NodeList, &Elements, nullptr, 0));
     const std::vector<TExpectedNode> expected = {
         {1, 100, 200, 300}, {2, 400, 500, 600}, {4, 700, 800, 900}};
@@ -116,11 +111,11 @@ TEST_F(TLoadDgmTest, EmptiesTheListsAndRemovesDuplicateNodes) {
 }
 
 TEST_F(TLoadDgmTest, ChoosesTheReaderByExtensionInAnyCase) {
-    WriteBytes("a.Txt", "h\n1 2 3\n");
+    WriteFile("a.Txt", "h\n1 2 3\n");
     LoadDgm(PathOf("a.Txt"), &NodeList, &Elements, nullptr, 0);
     EXPECT_EQ(NodeList.size(), 1u);
-    WriteBytes("b.asc",
-               "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 2\nnodata_value -9\n5\n");
+    WriteFile("b.asc",
+              "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 2\nnodata_value -9\n5\n");
     LoadDgm(PathOf("b.asc"), &NodeList, &Elements, nullptr, 0);
     const std::vector<TExpectedNode> expected = {{1, 100, 100, 500}};
     EXPECT_EQ(Nodes(), expected);

@@ -8,16 +8,6 @@
 
 namespace {
 
-using TCmLine = std::vector<std::pair<int, int>>;
-
-TCmLine Vertices(const TProfil* profile) {
-    TCmLine line;
-    for (const TPoint* v : *profile->PointList) {
-        line.emplace_back(v->X, v->Y);
-    }
-    return line;
-}
-
 std::vector<int> Stations(const TProfilList& profiles) {
     std::vector<int> stations;
     for (const TProfil* profile : profiles) {
@@ -66,7 +56,7 @@ TEST_F(LoadProfilesTest, LoadsTheRangeAndCountsWhatItLooksAt) {
     TProfilList profiles;
     Load(&profiles, nullptr, 1.0, 3.0);
     EXPECT_EQ(Stations(profiles), (std::vector<int>{10000, 20000, 30000}));
-    EXPECT_EQ(Vertices(profiles.FindByStation(20000)), (TCmLine{{0, 20000}, {10000, 20000}}));
+    EXPECT_EQ(Vertices(profiles.FindByStation(20000)), (TCoordinates{{0, 20000}, {10000, 20000}}));
     EXPECT_TRUE(HasWarning(reports, 2111));
     EXPECT_TRUE(HasWarning(reports, 2112));
     EXPECT_EQ(
@@ -93,7 +83,7 @@ TEST_F(LoadProfilesTest, MultiPartArcBecomesOneTraceWithoutRepeatedVertices) {
     TProfilList profiles;
     Load(&profiles);
     ASSERT_EQ(profiles.size(), 1u);
-    EXPECT_EQ(Vertices(*profiles.begin()), (TCmLine{{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}));
+    EXPECT_EQ(Vertices(*profiles.begin()), (TCoordinates{{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}));
 }
 
 // Without axes each trace follows its predecessor; the first one is never
@@ -106,9 +96,9 @@ TEST_F(LoadProfilesTest, TurnsTracesRunningAgainstTheirPredecessor) {
     Load(&profiles);
     ASSERT_EQ(profiles.size(), 3u);
     const TProfil* second = profiles.FindByStation(20000);
-    EXPECT_EQ(Vertices(profiles.FindByStation(10000)), (TCmLine{{10000, 0}, {0, 0}}));
-    EXPECT_EQ(Vertices(second), (TCmLine{{10000, 5000}, {4000, 5000}, {0, 5000}}));
-    EXPECT_EQ(Vertices(profiles.FindByStation(30000)), (TCmLine{{10000, 10000}, {0, 10000}}));
+    EXPECT_EQ(Vertices(profiles.FindByStation(10000)), (TCoordinates{{10000, 0}, {0, 0}}));
+    EXPECT_EQ(Vertices(second), (TCoordinates{{10000, 5000}, {4000, 5000}, {0, 5000}}));
+    EXPECT_EQ(Vertices(profiles.FindByStation(30000)), (TCoordinates{{10000, 10000}, {0, 10000}}));
     std::vector<int> meters;
     for (const TPoint* v : *second->PointList) {
         meters.push_back(v->Meter);

@@ -4,14 +4,14 @@
 // fresh folder of its own below the working directory.
 
 #include "support/capture.h"
+#include "support/coordinates.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,26 +33,9 @@ struct TFixtureField {
 // One text per field; numbers are written as numbers.
 using TFixtureRow = std::vector<std::string>;
 
-class TRiverFixture : public ::testing::Test {
+class TRiverFixture : public TFolderFixture {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = std::string("river_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : Folder) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-    }
-
-    std::string PathOf(const std::string& name) const { return Folder + "/" + name; }
-
-    void WriteText(const std::string& name, const std::string& content) const {
-        std::ofstream out(PathOf(name), std::ios::binary);
-        out << content;
-    }
+    TRiverFixture() : TFolderFixture("river_") {}
 
     // Writes base.shp and base.shx with one record per shape.
     void WriteShapes(const std::string& base, int shapeType,
@@ -100,8 +83,6 @@ protected:
         }
         DBFClose(dbf);
     }
-
-    std::string Folder;
 };
 
 // Whether the error stream holds the block of an error or warning code.
@@ -114,12 +95,12 @@ inline bool HasWarning(const TCapturedReports& reports, int code) {
            std::string::npos;
 }
 
+// The vertices (cm) of a trace or axis, in order.
+template <class TOwner> TCoordinates Vertices(const TOwner* owner) {
+    return CoordinatesOf(owner->PointList);
+}
+
 // How often text occurs in the progress log.
 inline int CountInProgress(const TCapturedReports& reports, const std::string& text) {
-    const std::string log = reports.ProgressText();
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-        ++count;
-    }
-    return count;
+    return static_cast<int>(Occurrences(reports.ProgressText(), text));
 }

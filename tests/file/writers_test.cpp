@@ -2,6 +2,7 @@
 #include "file/writers.h"
 #include "report/memory.h"
 #include "support/capture.h"
+#include "support/test_files.h"
 #include "tri/tri.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
@@ -28,21 +29,6 @@
 #include <vector>
 
 namespace {
-
-// A fresh folder named after the running test (tests may run in parallel).
-std::string FreshTestFolder() {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("writers_") + test->test_suite_name() + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    std::filesystem::remove_all(name);
-    std::filesystem::create_directories(name);
-    return name + "/";
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
-}
 
 using TCorners = std::vector<std::pair<int, int>>;
 
@@ -146,7 +132,7 @@ bool AllWritten(const TErgebnisPolygonList& polygons) {
 }
 
 TEST(SaveResultPolygons, WritesThreeRingsOfOneDepthAsOneRecord) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TErgebnisPolygonList polygons;
     polygons.push_back(Ring(0, {{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}}));
@@ -184,7 +170,7 @@ TEST(SaveResultPolygons, WritesThreeRingsOfOneDepthAsOneRecord) {
 }
 
 TEST(SaveResultPolygons, GroupsRingsByDepthInTheOrderOfFirstOccurrence) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TErgebnisPolygonList polygons;
     polygons.push_back(Square(30, 0, 0, 1000));
@@ -208,7 +194,7 @@ TEST(SaveResultPolygons, GroupsRingsByDepthInTheOrderOfFirstOccurrence) {
 }
 
 TEST(SaveResultPolygons, WritesNoRecordForRingsThatAreDroppedOrNotANumber) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TErgebnisPolygonList polygons;
     polygons.push_back(Ring(20, {{0, 0}, {100, 0}, {100, 100}})); // 0.5 m²
@@ -226,7 +212,7 @@ TEST(SaveResultPolygons, WritesNoRecordForRingsThatAreDroppedOrNotANumber) {
 }
 
 TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TNodeList nodes;
     nodes.Add(new TNode(1, 100000, 200000, 1000, 1250));
@@ -255,7 +241,7 @@ TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
 }
 
 TEST(SaveBoundaryPolygon, WritesTheRingInItsOwnOrderClosedWithTheFirstPoint) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TXYZList triangle;
     triangle.AddPoint(0, 0, 0);
@@ -275,7 +261,7 @@ TEST(SaveBoundaryPolygon, WritesTheRingInItsOwnOrderClosedWithTheFirstPoint) {
 }
 
 TEST(SaveBoundaryPolygon, WritesAPolygonWithoutPointsAsANullShape) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     TXYZList empty;
     SaveBoundaryPolygon(folder + "leer.shp", &empty, 0);
@@ -286,7 +272,7 @@ TEST(SaveBoundaryPolygon, WritesAPolygonWithoutPointsAsANullShape) {
 }
 
 TEST(Writers, WriteTheProjectionFileBesideTheShapefile) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     if (FirstProjection[0] == '\0') {
         std::ofstream(folder + "quelle.prj")
@@ -363,7 +349,7 @@ const std::vector<TWriterCase>& Writers() {
 }
 
 TEST(Writers, ReportAFileThatCannotBeCreated) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     for (const auto& writer : Writers()) {
         for (const char* name : {"fehlt/ausgabe.shp", "verzeichnis.shp"}) {
             // "verzeichnis.shp" is a folder: the table is created, the shapefile not.
@@ -438,7 +424,7 @@ std::vector<std::string> OgrDataLines(const std::string& output) {
 }
 
 TEST(Writers, OutputReadsWithGdalAsAnIndependentReader) {
-    std::string folder = FreshTestFolder();
+    std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
     for (const TWriterCase& writer : Writers()) {
         SCOPED_TRACE(writer.Name);

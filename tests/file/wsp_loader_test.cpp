@@ -43,7 +43,7 @@ class LoadWspTable : public TRiverFixture, public ::testing::WithParamInterface<
 TEST_P(LoadWspTable, ReadsLevelsOrReportsTheFault) {
     const TTableCase& c = GetParam();
     TCapturedReports reports;
-    WriteText(c.FileName, c.Content);
+    WriteFile(c.FileName, c.Content);
     TProfilList levels;
     if (c.Error != 0) {
         EXPECT_THROW(LoadWsp(PathOf(c.FileName), &levels, c.Tag, 0), std::runtime_error);
@@ -203,7 +203,7 @@ using LoadWspTest = TRiverFixture;
 
 TEST_F(LoadWspTest, KeepsLevelsAlreadyInTheList) {
     TCapturedReports reports;
-    WriteText("w.txt", "KM WSP\n1.0 5.0\n2.0 6.0\n");
+    WriteFile("w.txt", "KM WSP\n1.0 5.0\n2.0 6.0\n");
     TProfilList levels;
     levels.insert(new TProfil(10000, 123));
     LoadWsp(PathOf("w.txt"), &levels, "", 0);
@@ -218,7 +218,7 @@ TEST_F(LoadWspTest, CountsLinesByTheDebugLevel) {
     for (int i = 0; i < 250; ++i) {
         content += std::to_string(i) + " 1\n";
     }
-    WriteText("w.txt", content);
+    WriteFile("w.txt", content);
     for (auto [debug, expected] : {std::pair{0, 1}, {1, 3}, {9, 251}}) {
         TCapturedReports reports;
         TProfilList levels;
@@ -233,7 +233,7 @@ TEST_F(LoadWspTest, CountsLinesByTheDebugLevel) {
 // A WST data line whose column is empty is left out without any line, the
 // counter included.
 TEST_F(LoadWspTest, WstCounterSkipsLinesLeftOut) {
-    WriteText("w.wst", "1\nStation  W\n   1.000     1.00\n   2.000\n   3.000     3.00\n");
+    WriteFile("w.wst", "1\nStation  W\n   1.000     1.00\n   2.000\n   3.000     3.00\n");
     TCapturedReports reports;
     TProfilList levels;
     LoadWsp(PathOf("w.wst"), &levels, "W", 9);
@@ -253,7 +253,7 @@ TEST_F(LoadWspTest, MissingFileIsError2201) {
 }
 
 TEST_F(LoadWspTest, NullListIsCriticalErrorOfEachReader) {
-    WriteText("w.txt", "KM WSP\n");
+    WriteFile("w.txt", "KM WSP\n");
     const std::pair<std::function<void()>, int> readers[] = {
         {[&] { LoadWspTxt(PathOf("w.txt"), nullptr, 0); }, 1899},
         {[&] { LoadWspWst(PathOf("w.wst"), nullptr, "x", 0); }, 2019},

@@ -49,7 +49,9 @@ TEST(ReallocMemory, ShrinkingKeepsTheFirstBytes) {
 
 // Number of "n Speicherblöcke ..." lines in the progress text.
 int AnnouncedCount(const std::string& progress, const std::string& tail) {
-    std::regex line(": ([0-9]+) Speicherbl\xf6" "cke " + tail + "\n");
+    std::regex line(": ([0-9]+) Speicherbl\xf6"
+                    "cke " +
+                    tail + "\n");
     return static_cast<int>(std::distance(
         std::sregex_iterator(progress.begin(), progress.end(), line), std::sregex_iterator()));
 }
@@ -64,7 +66,8 @@ TEST(ReallocMemory, AnnouncesEveryTenthLiveBlock) {
     EXPECT_EQ(AnnouncedCount(reports.ProgressText(), "wurden angefordert"), 0);
     blocks.push_back(ReallocMemory(static_cast<int*>(nullptr), 1));
     EXPECT_EQ(AnnouncedCount(reports.ProgressText(), "wurden angefordert"), 1);
-    EXPECT_NE(reports.ProgressText().find("10 Speicherbl\xf6" "cke wurden angefordert\n"),
+    EXPECT_NE(reports.ProgressText().find("10 Speicherbl\xf6"
+                                          "cke wurden angefordert\n"),
               std::string::npos);
     // A reallocation keeps the count at ten and announces again.
     blocks.back() = ReallocMemory(blocks.back(), 2);
@@ -99,8 +102,8 @@ TEST(ReallocMemory, ImpossibleSizeReportsError9201AndKeepsOldBlock) {
     double* block = ReallocMemory(static_cast<double*>(nullptr), 2);
     block[0] = 7.0;
     EXPECT_THROW(ReallocMemory(block, 0x7fffffff), std::runtime_error);
-    EXPECT_EQ(reports.ErrorText(),
-              "->Fehler (9201)\nEs steht nicht genug Arbeitsspeicher zur Verf\xfcgung\n<-Fehler (9201)\n");
+    EXPECT_EQ(reports.ErrorText(), "->Fehler (9201)\nEs steht nicht genug Arbeitsspeicher zur "
+                                   "Verf\xfcgung\n<-Fehler (9201)\n");
     EXPECT_EQ(MemMap.count(block), 1u);
     EXPECT_DOUBLE_EQ(block[0], 7.0);
     FreeMemory(block);

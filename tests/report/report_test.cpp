@@ -71,7 +71,8 @@ TEST(WriteError, ThrowsFehlerAndResetsIndentation) {
         EXPECT_STREQ(e.what(), "Fehler");
     }
     EXPECT_EQ(ReturnCode, 2);
-    EXPECT_EQ(reports.ErrorText(), "->Fehler (2201)\nDatei 'x.shp' nicht lesbar\n<-Fehler (2201)\n");
+    EXPECT_EQ(reports.ErrorText(),
+              "->Fehler (2201)\nDatei 'x.shp' nicht lesbar\n<-Fehler (2201)\n");
     WriteProgress("danach\n");
     EXPECT_NE(WithoutTimeStamps(reports.ProgressText()).find("\nT danach\n"), std::string::npos);
 }
@@ -102,8 +103,9 @@ TEST_P(WriteCriticalErrorPath, NamesLastComponentAndThrowsProblem) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Problem");
     }
-    EXPECT_EQ(reports.ErrorText(), std::string("->Kritischer Fehler\nDatei: ") + GetParam().Shown +
-                                       "\nZeile: 795\nListe nicht definiert\n<-Kritischer Fehler\n");
+    EXPECT_EQ(reports.ErrorText(),
+              std::string("->Kritischer Fehler\nDatei: ") + GetParam().Shown +
+                  "\nZeile: 795\nListe nicht definiert\n<-Kritischer Fehler\n");
     EXPECT_EQ(ReturnCode, 2);
 }
 

@@ -1,4 +1,5 @@
 #include "support/capture.h"
+#include "support/coordinates.h"
 #include "tools/geometry.h"
 #include "tools/hull.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using TCoordinates = std::vector<std::pair<int, int>>;
 
 // The input list owns the points; the hull borrows them.
 struct THullRun {
@@ -41,6 +40,10 @@ struct THullCase {
     TCoordinates Points;
     TCoordinates Hull;
 };
+
+void PrintTo(const THullCase& c, std::ostream* os) {
+    *os << c.Points.size() << " points, " << c.Hull.size() << " on the hull";
+}
 
 class ConvexHullOrder : public ::testing::TestWithParam<THullCase> {};
 

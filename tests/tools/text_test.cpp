@@ -35,12 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{GetFilePath, "c:test/nichtganzkorrekt.txt", "c:test/"},
                       TNameCase{GetFilePath, "c:nochwenigerkorrekt.txt", "c:"},
                       TNameCase{GetFilePath, "c:\\", "c:\\"},
-                      TNameCase{GetFilePath, "test.txt", ""},
-                      TNameCase{Trim, "", ""}, TNameCase{Trim, " ", ""},
-                      TNameCase{Trim, "   ", ""}, TNameCase{Trim, "a b", "a b"},
-                      TNameCase{Trim, " a b ", "a b"}, TNameCase{Trim, "  a b  ", "a b"},
-                      TNameCase{Trim, "   a b", "a b"}, TNameCase{Trim, "a b  ", "a b"},
-                      TNameCase{Trim, "\ta b\t", "\ta b\t"},
+                      TNameCase{GetFilePath, "test.txt", ""}, TNameCase{Trim, "", ""},
+                      TNameCase{Trim, " ", ""}, TNameCase{Trim, "   ", ""},
+                      TNameCase{Trim, "a b", "a b"}, TNameCase{Trim, " a b ", "a b"},
+                      TNameCase{Trim, "  a b  ", "a b"}, TNameCase{Trim, "   a b", "a b"},
+                      TNameCase{Trim, "a b  ", "a b"}, TNameCase{Trim, "\ta b\t", "\ta b\t"},
                       TNameCase{ToUpperCase,
                                 "aAbBcCdDeEfFgGhHiIjJkKlLmMnNoOpPqQrRsStTuUvVwWxXyYzZaabbccddeeff",
                                 "AABBCCDDEEFFGGHHIIJJKKLLMMNNOOPPQQRRSSTTUUVVWWXXYYZZAABBCCDDEEFF"},
@@ -54,7 +53,10 @@ TEST(ExchangeFileExt, ReplacesOnlyAnExistingExtension) {
 
 TEST(ToUTF8, ConvertsTheSevenGermanLetters) {
     EXPECT_STREQ(ToUTF8("äöüÄÖÜß"), "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F");
-    EXPECT_STREQ(ToUTF8("Stra\xdf" "e \xe9"), "Stra\xC3\x9F" "e \xe9");
+    EXPECT_STREQ(ToUTF8("Stra\xdf"
+                        "e \xe9"),
+                 "Stra\xC3\x9F"
+                 "e \xe9");
 }
 
 TEST(ToUTF8, NeverOverrunsItsBuffer) {
@@ -85,9 +87,10 @@ TEST(CutToken, UnclosedQuoteReportsError2214) {
     TCapturedReports reports;
     char line[] = "\"offen bis zum Ende";
     EXPECT_THROW(CutToken(line), std::runtime_error);
-    EXPECT_EQ(reports.ErrorText(),
-              "->Fehler (2214)\nZeichenkette '\"offen bis zum Ende' nicht korrekt geschlossen<-Fehler "
-              "(2214)\n");
+    EXPECT_EQ(
+        reports.ErrorText(),
+        "->Fehler (2214)\nZeichenkette '\"offen bis zum Ende' nicht korrekt geschlossen<-Fehler "
+        "(2214)\n");
 }
 
 TEST(SwapBytes, ReversesFourAndEightBytes) {

@@ -1,4 +1,5 @@
 #include "support/capture.h"
+#include "support/coordinates.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
 #include "xy/progress_lines.h"
@@ -108,14 +109,6 @@ TEST(InterpolateWsp, ReportsEachProfileAndCountsEveryTenth) {
     expected.push_back("12 Profile bearbeitet");
     expected.push_back("<-Interpolieren der Wasserstände beendet");
     EXPECT_EQ(ProgressLines(reports.ProgressText()), expected);
-}
-
-std::vector<std::pair<int, int>> CoordinatesOf(const TXYZList* list) {
-    std::vector<std::pair<int, int>> coordinates;
-    for (const TXYZ* p : *list) {
-        coordinates.emplace_back(p->X, p->Y);
-    }
-    return coordinates;
 }
 
 TProfil* StraightTrace(int station, int x) {

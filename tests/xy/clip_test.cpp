@@ -1,4 +1,5 @@
 #include "support/capture.h"
+#include "support/coordinates.h"
 #include "xy/clip.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-using TCoordinates = std::vector<std::pair<int, int>>;
 
 std::unique_ptr<TXYZList> MakeList(const TCoordinates& points) {
     auto list = std::make_unique<TXYZList>();
@@ -27,14 +26,6 @@ std::unique_ptr<TProfil> MakeProfil(int station, const TCoordinates& points) {
         profil->AddPoint(p.first, p.second, 0);
     }
     return profil;
-}
-
-TCoordinates CoordinatesOf(const TXYZList* list) {
-    TCoordinates coordinates;
-    for (const TXYZ* p : *list) {
-        coordinates.emplace_back(p->X, p->Y);
-    }
-    return coordinates;
 }
 
 bool AllZZero(const TXYZList* list) {

@@ -1,3 +1,4 @@
+#include "support/coordinates.h"
 #include "xy/ergebnis.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,12 @@
 
 namespace {
 
-using TCoordinates = std::vector<std::pair<int, int>>;
-
 std::unique_ptr<TErgebnisPolygon> MakeRing(double diff, const TCoordinates& points) {
     auto ring = std::make_unique<TErgebnisPolygon>(diff);
     for (const auto& p : points) {
         ring->push_back(new TXYZ(p.first, p.second, 0));
     }
     return ring;
-}
-
-TCoordinates CoordinatesOf(const TXYZList* list) {
-    TCoordinates coordinates;
-    for (const TXYZ* p : *list) {
-        coordinates.emplace_back(p->X, p->Y);
-    }
-    return coordinates;
 }
 
 TEST(ErgebnisPolygonArea, SignedByOrientation) {

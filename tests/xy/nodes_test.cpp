@@ -1,4 +1,5 @@
 #include "support/capture.h"
+#include "support/coordinates.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/progress_lines.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct TBox {
-    int MinX, MaxX, MinY, MaxY;
-    bool operator==(const TBox& o) const {
-        return MinX == o.MinX && MaxX == o.MaxX && MinY == o.MinY && MaxY == o.MaxY;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const TBox& b) {
-    return out << b.MinX << ".." << b.MaxX << " x " << b.MinY << ".." << b.MaxY;
-}
-
-TBox BoxOf(const TNodeList& list) {
-    return {list.MinX, list.MaxX, list.MinY, list.MaxY};
-}
 
 std::set<int> NumbersOf(const TNodeList* list) {
     std::set<int> numbers;

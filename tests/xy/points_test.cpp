@@ -1,4 +1,5 @@
 #include "support/capture.h"
+#include "support/coordinates.h"
 #include "xy/points.h"
 #include "xy/progress_lines.h"
 
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct TBounds {
-    int MinX, MaxX, MinY, MaxY;
-    bool operator==(const TBounds& o) const {
-        return MinX == o.MinX && MaxX == o.MaxX && MinY == o.MinY && MaxY == o.MaxY;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const TBounds& b) {
-    return out << b.MinX << ".." << b.MaxX << " x " << b.MinY << ".." << b.MaxY;
-}
-
-TBounds BoundsOf(const TXYZList& list) {
-    return {list.MinX, list.MaxX, list.MinY, list.MaxY};
-}
 
 // Appends through AddPoint or through the array's own push_back.
 struct TAppend {
@@ -46,7 +32,7 @@ TEST(TXYZList, AddPointWidensTheBounds) {
     struct TCase {
         const char* Name;
         std::vector<TAppend> Appends;
-        TBounds Expected;
+        TBox Expected;
     } cases[] = {
         {"three corners", {{true, 1, 9}, {true, 9, 9}, {true, 9, 1}}, {1, 9, 1, 9}},
         {"first point replaces the zero bounds", {{true, -5, -7}}, {-5, -5, -7, -7}},
@@ -60,7 +46,7 @@ TEST(TXYZList, AddPointWidensTheBounds) {
     for (const TCase& c : cases) {
         TXYZList list;
         Fill(&list, c.Appends);
-        EXPECT_EQ(BoundsOf(list), c.Expected) << c.Name;
+        EXPECT_EQ(BoxOf(list), c.Expected) << c.Name;
         EXPECT_EQ(list.size(), c.Appends.size()) << c.Name;
     }
 }
@@ -80,11 +66,11 @@ TEST(TXYZList, ClearResetsBoundsAndIndex) {
     list.Sort();
     list.Clear();
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(BoundsOf(list), (TBounds{0, 0, 0, 0}));
+    EXPECT_EQ(BoxOf(list), (TBox{0, 0, 0, 0}));
     EXPECT_EQ(list.QuadTree, nullptr);
     EXPECT_EQ(list.FindPoint(1, 9), nullptr);
     list.AddPoint(4, 6, 0);
-    EXPECT_EQ(BoundsOf(list), (TBounds{4, 4, 6, 6}));
+    EXPECT_EQ(BoxOf(list), (TBox{4, 4, 6, 6}));
 }
 
 TEST(TXYZList, CopyIsDeepAndHasNoIndex) {
@@ -101,7 +87,7 @@ TEST(TXYZList, CopyIsDeepAndHasNoIndex) {
             EXPECT_EQ((*copy)[i]->Y, source[i]->Y);
             EXPECT_EQ((*copy)[i]->Z, source[i]->Z);
         }
-        EXPECT_EQ(BoundsOf(*copy), (TBounds{1, 9, 1, 9}));
+        EXPECT_EQ(BoxOf(*copy), (TBox{1, 9, 1, 9}));
         EXPECT_EQ(copy->QuadTree, nullptr);
     }
     ASSERT_EQ(source.size(), 4u);

@@ -106,6 +106,10 @@ struct TGetXYCase {
     bool OnTrace;
 };
 
+void PrintTo(const TGetXYCase& c, std::ostream* os) {
+    *os << "meter " << c.Meter;
+}
+
 class ProfilGetXY : public ::testing::TestWithParam<TGetXYCase> {};
 
 TEST_P(ProfilGetXY, InterpolatesOrExtrapolatesWithRounding) {
