@@ -7,11 +7,8 @@
 //
 //   load <format> n=<nodes>: floodlib <ms> ms, floor <ms> ms, ratio <floodlib/floor>
 
-#include "file/dgm.h"
-#include "report/report.h"
+#include "floodlib.h"
 #include "testdata/prng.h"
-#include "xy/elements.h"
-#include "xy/nodes.h"
 
 #include <shapefil.h>
 
