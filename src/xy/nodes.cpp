@@ -128,9 +128,7 @@ void TNodeList::Sort() {
     ReleaseIndex();
     QuadTree = new TNodeQuadTree();
     WriteProgress("<-Löschen und Neuaufbauen des Suchbaumes der Knoten beendet\n");
-    for (TNode* node : *this) {
-        QuadTree->Insert(MinX, MaxX, MinY, MaxY, node);
-    }
+    QuadTree->InsertAll(MinX, MaxX, MinY, MaxY, *this);
     WriteProgress("<-Sortieren der Knoten beendet\n");
 }
 

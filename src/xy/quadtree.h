@@ -55,6 +55,13 @@ public:
     // outside the rectangle is still stored, on its side at every level.
     bool Insert(int minX, int maxX, int minY, int maxY, TItem* item);
 
+    // Gives the tree the shape that Insert of every item in the order of the
+    // list gives (an item at the place of an earlier one is left out), built
+    // by sequential passes over a copy of the coordinates in place of one
+    // walk from the root per item. A tree that holds items already gets the
+    // new ones by Insert.
+    void InsertAll(int minX, int maxX, int minY, int maxY, const std::vector<TItem*>& items);
+
     // The item with exactly these X and Y, or null.
     TItem* Find(int x, int y, int minX, int maxX, int minY, int maxY) const;
 
@@ -83,6 +90,26 @@ private:
     static constexpr size_t kFirstChunkSize = 64;
     static constexpr size_t kLargestChunkSize = 65536;
 
+    // An item with its coordinates, so that the passes of InsertAll read
+    // one array in order.
+    struct TPlacedItem {
+        int X;
+        int Y;
+        TItem* Item;
+    };
+    // A node of InsertAll whose item is the first of the range Begin .. End
+    // of one of the two buffers; the rest of the range lies below it.
+    struct TBuildStep {
+        TQuadTree* Node;
+        size_t Begin;
+        size_t End;
+        int Buffer;
+        int MinX;
+        int MaxX;
+        int MinY;
+        int MaxY;
+    };
+
     struct TCircle {
         double X;
         double Y;
@@ -97,6 +124,17 @@ private:
     TPool* Pool = nullptr;
 
     TQuadTree* NewChild(TItem* item);
+    void ReservePool(size_t count);
+    // 0 SouthWest, 1 NorthWest, 2 SouthEast, 3 NorthEast.
+    static int Quadrant(int x, int y, int midX, int midY) {
+        return (x >= midX ? 2 : 0) + (y >= midY ? 1 : 0);
+    }
+    TQuadTree*& Child(int quadrant) {
+        TQuadTree** children[4] = {&SouthWest, &NorthWest, &SouthEast, &NorthEast};
+        return *children[quadrant];
+    }
+    void SplitBuildStep(const TBuildStep& step, std::vector<TPlacedItem>* buffers,
+                        std::vector<TBuildStep>* pending);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
 };
@@ -117,6 +155,92 @@ TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TItem* item) {
     child->Item = item;
     child->Pool = Pool;
     return child;
+}
+
+// One chunk that holds count more nodes, so that a bulk build allocates once.
+template <class TList, class TItem> void TQuadTree<TList, TItem>::ReservePool(size_t count) {
+    if (Pool == nullptr) {
+        Pool = new TPool(this);
+    }
+    TPool& pool = *Pool;
+    if (count == 0 || pool.ChunkSize - pool.Used >= count) {
+        return;
+    }
+    pool.ChunkSize = std::max(count, kFirstChunkSize);
+    pool.Chunks.push_back(std::make_unique<TQuadTree[]>(pool.ChunkSize));
+    pool.Used = 0;
+}
+
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
+                                        const std::vector<TItem*>& items) {
+    if (Item != nullptr) {
+        for (TItem* item : items) {
+            Insert(minX, maxX, minY, maxY, item);
+        }
+        return;
+    }
+    if (items.empty()) {
+        return;
+    }
+    ReservePool(items.size() - 1);
+    // The ranges of pending steps never overlap, so each step partitions its
+    // range into the same positions of the other buffer.
+    std::vector<TPlacedItem> buffers[2];
+    buffers[0].reserve(items.size());
+    for (TItem* item : items) {
+        buffers[0].push_back({item->X, item->Y, item});
+    }
+    buffers[1].resize(items.size());
+    Item = items.front();
+    std::vector<TBuildStep> pending{{this, 0, items.size(), 0, minX, maxX, minY, maxY}};
+    while (!pending.empty()) {
+        const TBuildStep step = pending.back();
+        pending.pop_back();
+        SplitBuildStep(step, buffers, &pending);
+    }
+}
+
+// Sorts the items after the step's first stably into the four quarters, as
+// Insert would send them one by one, and makes the first of each quarter its
+// child; items at the first one's place are dropped, as Insert rejects them.
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step,
+                                             std::vector<TPlacedItem>* buffers,
+                                             std::vector<TBuildStep>* pending) {
+    const TPlacedItem* from = buffers[step.Buffer].data();
+    TPlacedItem* to = buffers[1 - step.Buffer].data();
+    const TPlacedItem& first = from[step.Begin];
+    const int midX = QuadTreeMidpoint(step.MinX, step.MaxX);
+    const int midY = QuadTreeMidpoint(step.MinY, step.MaxY);
+    size_t counts[4] = {0, 0, 0, 0};
+    for (size_t i = step.Begin + 1; i < step.End; ++i) {
+        if (from[i].X != first.X || from[i].Y != first.Y) {
+            ++counts[Quadrant(from[i].X, from[i].Y, midX, midY)];
+        }
+    }
+    size_t starts[4] = {step.Begin + 1, 0, 0, 0};
+    for (int quadrant = 1; quadrant < 4; ++quadrant) {
+        starts[quadrant] = starts[quadrant - 1] + counts[quadrant - 1];
+    }
+    size_t fill[4] = {starts[0], starts[1], starts[2], starts[3]};
+    for (size_t i = step.Begin + 1; i < step.End; ++i) {
+        if (from[i].X != first.X || from[i].Y != first.Y) {
+            to[fill[Quadrant(from[i].X, from[i].Y, midX, midY)]++] = from[i];
+        }
+    }
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        if (counts[quadrant] == 0) {
+            continue;
+        }
+        TQuadTree* child = NewChild(to[starts[quadrant]].Item);
+        step.Node->Child(quadrant) = child;
+        const bool east = quadrant >= 2;
+        const bool north = quadrant % 2 == 1;
+        pending->push_back({child, starts[quadrant], starts[quadrant] + counts[quadrant],
+                            1 - step.Buffer, east ? midX : step.MinX, east ? step.MaxX : midX,
+                            north ? midY : step.MinY, north ? step.MaxY : midY});
+    }
 }
 
 template <class TList, class TItem>

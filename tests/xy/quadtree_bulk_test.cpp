@@ -1,0 +1,125 @@
+#include "xy/nodes.h"
+#include "xy/quadtree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The shape of a tree in pre-order: each node's item with one bit for each
+// of its children (SouthWest, NorthWest, SouthEast, NorthEast); equal
+// sequences mean equal trees.
+using TShape = std::vector<std::pair<const TNode*, int>>;
+
+void CollectShape(const TNodeQuadTree* node, TShape* shape) {
+    const TNodeQuadTree* children[4] = {node->SouthWest, node->NorthWest, node->SouthEast,
+                                        node->NorthEast};
+    int present = 0;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        present |= children[quadrant] != nullptr ? 1 << quadrant : 0;
+    }
+    shape->push_back({node->Item, present});
+    for (const TNodeQuadTree* child : children) {
+        if (child != nullptr) {
+            CollectShape(child, shape);
+        }
+    }
+}
+
+TShape ShapeOf(const TNodeQuadTree& tree) {
+    TShape shape;
+    CollectShape(&tree, &shape);
+    return shape;
+}
+
+struct TBulkCase {
+    const char* Name;
+    // Places are drawn from low .. high on both axes; the tree's box is box .. box + size.
+    int Low;
+    int High;
+    int Box;
+    int Size;
+    int Count;
+};
+
+std::ostream& operator<<(std::ostream& out, const TBulkCase& bulkCase) {
+    return out << bulkCase.Name;
+}
+
+class TQuadTreeBulk : public testing::TestWithParam<TBulkCase> {
+protected:
+    void SetUp() override {
+        const TBulkCase& c = GetParam();
+        uint64_t state = 88172645463325252ULL;
+        for (int i = 0; i < c.Count; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int span = c.High - c.Low + 1;
+            const int x = c.Low + static_cast<int>((state >> 33) % span);
+            const int y = c.Low + static_cast<int>((state >> 13) % span);
+            Owned.push_back(std::make_unique<TNode>(i, x, y, 0, kNoWsp));
+            Items.push_back(Owned.back().get());
+        }
+    }
+
+    void InsertEach(TNodeQuadTree* tree, const std::vector<TNode*>& items) const {
+        const TBulkCase& c = GetParam();
+        for (TNode* item : items) {
+            tree->Insert(c.Box, c.Box + c.Size, c.Box, c.Box + c.Size, item);
+        }
+    }
+
+    void InsertAll(TNodeQuadTree* tree, const std::vector<TNode*>& items) const {
+        const TBulkCase& c = GetParam();
+        tree->InsertAll(c.Box, c.Box + c.Size, c.Box, c.Box + c.Size, items);
+    }
+
+    std::vector<std::unique_ptr<TNode>> Owned;
+    std::vector<TNode*> Items;
+};
+
+TEST_P(TQuadTreeBulk, GivesTheShapeOfInsertInListOrder) {
+    TNodeQuadTree byInsert;
+    TNodeQuadTree bulk;
+    InsertEach(&byInsert, Items);
+    InsertAll(&bulk, Items);
+    EXPECT_EQ(ShapeOf(byInsert), ShapeOf(bulk));
+    for (const TNode* item : Items) {
+        const int box = GetParam().Box, size = GetParam().Size;
+        EXPECT_EQ(byInsert.Find(item->X, item->Y, box, box + size, box, box + size),
+                  bulk.Find(item->X, item->Y, box, box + size, box, box + size));
+    }
+}
+
+// A filled tree takes the items one by one, and a bulk-built one keeps
+// growing by Insert from its pool.
+TEST_P(TQuadTreeBulk, MixesWithInsert) {
+    const std::vector<TNode*> firstHalf(Items.begin(), Items.begin() + Items.size() / 2);
+    const std::vector<TNode*> secondHalf(Items.begin() + Items.size() / 2, Items.end());
+    TNodeQuadTree byInsert;
+    InsertEach(&byInsert, Items);
+    TNodeQuadTree bulkThenInsert;
+    InsertAll(&bulkThenInsert, firstHalf);
+    InsertEach(&bulkThenInsert, secondHalf);
+    TNodeQuadTree insertThenBulk;
+    InsertEach(&insertThenBulk, firstHalf);
+    InsertAll(&insertThenBulk, secondHalf);
+    EXPECT_EQ(ShapeOf(byInsert), ShapeOf(bulkThenInsert));
+    EXPECT_EQ(ShapeOf(byInsert), ShapeOf(insertThenBulk));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TQuadTreeBulk,
+    testing::Values(TBulkCase{"SparseInBox", 0, 1000000, 0, 1000000, 3000},
+                    TBulkCase{"ManyAtOnePlace", 0, 30, 0, 30, 2000},
+                    TBulkCase{"NegativeBox", -5000, 5000, -5000, 10000, 2000},
+                    TBulkCase{"MostlyOutsideBox", -100000, 100000, 0, 100, 2000},
+                    TBulkCase{"PointBox", -50, 50, 7, 0, 1500},
+                    TBulkCase{"OneItem", 3, 3, 0, 10, 1}),
+    [](const testing::TestParamInfo<TBulkCase>& info) { return info.param.Name; });
+
+} // namespace
