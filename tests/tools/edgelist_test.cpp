@@ -177,6 +177,65 @@ TEST(BuildEdgeList, ReverseEdgeIsACriticalErrorAtLevel9) {
     EXPECT_NE(errors.find("Die Kante 2 - 2 d\xfcrfte es nicht geben"), std::string::npos) << errors;
 }
 
+// A strip of triangles (k, k + 1, k + 2) over a zigzag of nodes 1 m apart.
+TMesh Strip(int triangles) {
+    std::vector<std::tuple<int, int, int>> nodes;
+    std::vector<std::vector<int>> elements;
+    for (int k = 0; k < triangles + 2; ++k) {
+        nodes.emplace_back(k + 1, k * 100, (k % 2) * 100);
+    }
+    for (int k = 0; k < triangles; ++k) {
+        elements.push_back({k, k + 1, k + 2});
+    }
+    return TMesh(nodes, elements);
+}
+
+size_t Occurrences(const std::string& log, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Element progress every 5000th element from level 1 (besides the closing
+// line), every one at level 9; a multiple of 50000 would be due at level 0.
+TEST(BuildEdgeList, ElementProgressFollowsThe5000Rule) {
+    const struct {
+        int Debug;
+        size_t LinesAt5000;
+        size_t LinesAt4999;
+    } levels[] = {{0, 1, 0}, {1, 2, 0}, {8, 2, 0}, {9, 2, 1}};
+    for (const auto& level : levels) {
+        TCapturedReports reports;
+        TMesh mesh = Strip(5000);
+        BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, level.Debug);
+        const std::string log = reports.ProgressText();
+        EXPECT_EQ(Occurrences(log, " 5000 von 5000 Elementen, 10001 Kanten erzeugt\n"),
+                  level.LinesAt5000)
+            << "debug " << level.Debug;
+        EXPECT_EQ(Occurrences(log, " 4999 von 5000 Elementen"), level.LinesAt4999)
+            << "debug " << level.Debug;
+    }
+}
+
+// Both element passes of the duplicate search report every 10000th element
+// from level 1, not every 5000th.
+TEST(RemoveDuplicateNodes, ElementProgressFollowsThe10000Rule) {
+    for (const int debug : {0, 1}) {
+        TCapturedReports reports;
+        TMesh mesh = Strip(10000);
+        RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, debug);
+        const std::string log = reports.ProgressText();
+        const size_t expected = debug > 0 ? 1 : 0;
+        EXPECT_EQ(Occurrences(log, " 10000 von 10000 Elementen, 0 doppelte Knoten gefunden\n"),
+                  expected);
+        EXPECT_EQ(Occurrences(log, " 10000 von 10000 Elementen, 0 Elemente gel\xf6scht\n"),
+                  expected);
+        EXPECT_EQ(Occurrences(log, " 5000 von 10000 Elementen"), 0u);
+    }
+}
+
 std::vector<int> NumbersOf(const TNodeList& nodes) {
     std::vector<int> numbers;
     for (const TNode* node : nodes) {
@@ -197,7 +256,56 @@ TEST(RemoveDuplicateNodes, ElementWithADuplicateLosesTheNodeAndTheElement) {
     EXPECT_NE(log.find("3 Knoten und 1 Elemente vorhanden\n"), std::string::npos);
     EXPECT_NE(log.find("L\xf6sche Knoten 3 (0.00, 0.00) ident mit Knoten 1 (0.00, 0.00)\n"),
               std::string::npos);
+    // The degenerate-element pass reports before it counts the element.
+    EXPECT_NE(log.find("1 von 1 Elementen, 0 Elemente gel\xf6scht\n"), std::string::npos);
     EXPECT_NE(log.find("1 Knoten gel\xf6scht, 1 Elemente gel\xf6scht\n"), std::string::npos);
+}
+
+// The log lines without those of the quadtree rebuilds and list growth,
+// their time stamps and indentation cut.
+std::vector<std::string> LinesWithoutSorting(const std::string& log) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        const size_t end = log.find('\n', start);
+        std::string line = log.substr(start, end - start);
+        start = end == std::string::npos ? log.size() : end + 1;
+        line.erase(0, line.find(": ") + 2);
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.find("Sortieren") == std::string::npos &&
+            line.find("Suchbaumes") == std::string::npos &&
+            line.find("Kapazit") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Node 4 duplicates node 1 as Node1 of the triangle: one pass marks it, the
+// deletion pass counts the last kept node again after removing it, a second
+// pass finds nothing.
+TEST(RemoveDuplicateNodes, LogsEveryStepOfBothPassesAtLevel9) {
+    TCapturedReports reports;
+    TMesh mesh({{1, 1234, 5678}, {2, 1334, 5678}, {3, 1234, 5778}, {4, 1234, 5678}}, {{3, 1, 2}});
+    RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 9);
+    EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(mesh.Elements[0]->Node1, mesh.Nodes[0]);
+    EXPECT_EQ(LinesWithoutSorting(reports.ProgressText()),
+              (std::vector<std::string>{
+                  "->Suche nach doppelten Knoten gestartet",
+                  "4 Knoten und 1 Elemente vorhanden",
+                  "L\xf6sche Knoten 4 (12.340, 56.780) ident mit Knoten 1 (12.340, 56.780)",
+                  "1 von 1 Elementen, 1 doppelte Knoten gefunden",
+                  "1 von 4 Knoten, 0 von 1 Knoten gel\xf6scht",
+                  "2 von 4 Knoten, 0 von 1 Knoten gel\xf6scht",
+                  "3 von 4 Knoten, 0 von 1 Knoten gel\xf6scht",
+                  "4 von 4 Knoten, 0 von 1 Knoten gel\xf6scht",
+                  "5 von 4 Knoten, 1 von 1 Knoten gel\xf6scht",
+                  "1 von 1 Elementen, 0 doppelte Knoten gefunden",
+                  "1 von 1 Elementen, 0 Elemente gel\xf6scht",
+                  "1 Knoten gel\xf6scht, 0 Elemente gel\xf6scht",
+                  "<-Suche nach doppelten Knoten beendet",
+              }));
 }
 
 TEST(RemoveDuplicateNodes, WithoutElementsEveryLaterNodeAtAPlaceGoes) {
