@@ -32,21 +32,10 @@ long double Turn(const TSite& a, const TSite& b, const TSite& c) {
 }
 
 // Sign of the in-circle determinant: positive when d lies inside the circle
-// through a, b, c (counter-clockwise), 0 when on it. Exact on the integers.
-int ExactInCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
-    using Wide = __int128;
-    const Wide bx = int64_t(b.X) - a.X, by = int64_t(b.Y) - a.Y;
-    const Wide cx = int64_t(c.X) - a.X, cy = int64_t(c.Y) - a.Y;
-    const Wide dx = int64_t(d.X) - a.X, dy = int64_t(d.Y) - a.Y;
-    const Wide det = (bx * bx + by * by) * (cx * dy - cy * dx) +
-                     (cx * cx + cy * cy) * (dx * by - dy * bx) +
-                     (dx * dx + dy * dy) * (bx * cy - by * cx);
-    return det < 0 ? 1 : (det > 0 ? -1 : 0);
-}
-
-// The same sign in extended precision, for data too wide for 128 bits.
-int ApproximateInCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
-    using Wide = long double;
+// through a, b, c (counter-clockwise), 0 when on it. Exact with __int128 on
+// coordinate spans up to 2^30; long double serves data too wide for that.
+template <typename Wide>
+int InCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
     const Wide bx = Wide(b.X) - a.X, by = Wide(b.Y) - a.Y;
     const Wide cx = Wide(c.X) - a.X, cy = Wide(c.Y) - a.Y;
     const Wide dx = Wide(d.X) - a.X, dy = Wide(d.Y) - a.Y;
@@ -241,8 +230,8 @@ private:
     // choice consistent where they are not.
     bool ReplacesBest(const TSite& site) const {
         const TSite& best = Owner.Sites[Best];
-        const int sign = Owner.SmallSpan ? ExactInCircleSign(A, B, best, site)
-                                         : ApproximateInCircleSign(A, B, best, site);
+        const int sign = Owner.SmallSpan ? InCircleSign<__int128>(A, B, best, site)
+                                         : InCircleSign<long double>(A, B, best, site);
         if (sign != 0) {
             return sign > 0;
         }
