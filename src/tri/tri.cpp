@@ -5,6 +5,7 @@
 #include "report/source_files.h"
 #include "tri/sites.h"
 #include "xy/elements.h"
+#include "xy/list_rules.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 
@@ -20,8 +21,6 @@ constexpr int kOtherSideExistsLine = 276;
 
 constexpr int kMinimumCornerMargin = 10;
 constexpr double kElementsPerNode = 2.2;
-constexpr double kGrowthFactor = 1.1;
-constexpr double kGrowthStep = 200000.0;
 constexpr int kFreeProgressInterval = 100000;
 constexpr long long kProgressInterval = 5000;
 constexpr long long kDebugProgressInterval = 1000;
@@ -62,7 +61,7 @@ public:
     // An edge that is never found by Contains (the starting edge).
     void Append(int from, int to) {
         RejectNegativeNumbers(from, to);
-        GrowIfFull();
+        GrowIfFull(Edges, "Kantenliste");
         Edges.push_back({from, to, -1});
     }
 
@@ -84,11 +83,9 @@ public:
     void ReportRelease() const {
         const int total = static_cast<int>(Edges.size());
         for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
-            WriteProgress("%d von %d Objekte freigegeben\n", freed, total);
+            ReportFreedSoFar(freed, total, kFreeProgressInterval);
         }
-        if (total > 0) {
-            WriteProgress("%d Objekte freigegeben\n", total);
-        }
+        ReportFreedAll(total);
     }
 
     std::vector<TFrontEdge> Edges;
@@ -99,14 +96,6 @@ private:
     void RejectNegativeNumbers(int from, int to) const {
         if (Sites.Sites[from].Nr < 0 || Sites.Sites[to].Nr < 0) {
             static_cast<void>(TEdge(Sites.Sites[from].Node, Sites.Sites[to].Node));
-        }
-    }
-
-    void GrowIfFull() {
-        if (Edges.capacity() < Edges.size() + 1) {
-            Edges.reserve(static_cast<size_t>(Edges.capacity() * kGrowthFactor + kGrowthStep));
-            WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
-                          static_cast<int>(Edges.capacity()));
         }
     }
 

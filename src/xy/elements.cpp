@@ -2,7 +2,7 @@
 
 #include "report/report.h"
 #include "report/source_files.h"
-#include "xy/delete_reported.h"
+#include "xy/list_rules.h"
 #include "xy/nodes.h"
 
 #include <cmath>
@@ -17,20 +17,7 @@ constexpr int kEdgeCountLine = 2206;
 
 constexpr double kPi = 3.14159265358979323846;
 
-constexpr double kGrowthFactor = 1.1;
-constexpr double kGrowthStep = 200000.0;
 constexpr int kFreeProgressInterval = 100000;
-
-// A full array grows by 10 % plus a large fixed step, so that even big meshes
-// reallocate only a few times; listName completes the capacity message.
-template <class T> void AppendGrowing(std::vector<T*>& list, T* item, const char* listName) {
-    if (list.capacity() < list.size() + 1) {
-        list.reserve(static_cast<size_t>(list.capacity() * kGrowthFactor + kGrowthStep));
-        WriteProgress("Kapazität der %s wurde auf %d erhöht\n", listName,
-                      static_cast<int>(list.capacity()));
-    }
-    list.push_back(item);
-}
 
 void LinkEdgeIndex(TNode* node, TEdge* edge) {
     node->EdgeIndex = new TEdgeIndex(edge, node->EdgeIndex);
@@ -49,7 +36,8 @@ TElementList::~TElementList() {
 }
 
 void TElementList::Add(TElement* element) {
-    AppendGrowing(*this, element, "Elementliste");
+    GrowIfFull(*this, "Elementliste");
+    push_back(element);
 }
 
 void TElementList::Reserve(unsigned n) {
@@ -102,7 +90,8 @@ TEdgeList::~TEdgeList() {
 }
 
 void TEdgeList::Add(TEdge* edge) {
-    AppendGrowing(Edges, edge, "Kantenliste");
+    GrowIfFull(Edges, "Kantenliste");
+    Edges.push_back(edge);
     const int32_t before = Count;
     // The mean is rounded after every addition and the next one builds on it.
     MeanLength = std::trunc((MeanLength * before + edge->Length) / (before + 1.0) + 0.5);

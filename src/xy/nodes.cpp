@@ -3,7 +3,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "xy/delete_reported.h"
+#include "xy/list_rules.h"
 #include "xy/elements.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "report/source_files.h"
 #include "tools/geometry.h"
 #include "xy/achse.h"
-#include "xy/delete_reported.h"
+#include "xy/list_rules.h"
 #include "xy/elements.h"
 #include "xy/units.h"
 
