@@ -10,7 +10,10 @@
 #include "xy/points.h"
 #include "xy/units.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,9 +45,54 @@ bool ReadTinPosition(FILE* xyFile, int n, double* x, double* y) {
     return true;
 }
 
-// The hull polygon of thul.adf: the values up to the first one <= 0 are a
-// preamble, every further value is the number of a hull node.
-void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFile, TXYZList* hull,
+// The rings of the area the triangles must lie in: the boundary alone, or
+// the outer hull of thul.adf followed by the rings of its holes and islands.
+// The box covers every ring.
+struct TTinArea {
+    std::vector<const TXYZList*> Rings;
+    std::vector<std::unique_ptr<TXYZList>> HullRings; // owned rings of thul.adf
+    int MinX = 0;
+    int MinY = 0;
+    int MaxX = 0;
+    int MaxY = 0;
+
+    void AddRing(const TXYZList* ring) {
+        if (Rings.empty()) {
+            MinX = ring->MinX, MinY = ring->MinY, MaxX = ring->MaxX, MaxY = ring->MaxY;
+        } else {
+            MinX = std::min(MinX, ring->MinX), MinY = std::min(MinY, ring->MinY);
+            MaxX = std::max(MaxX, ring->MaxX), MaxY = std::max(MaxY, ring->MaxY);
+        }
+        Rings.push_back(ring);
+    }
+
+    // A point on the outline of any ring belongs to the area; any other
+    // point when an odd number of rings encloses it (inside a hole is out,
+    // inside an island in that hole is in again).
+    bool Contains(int x, int y) const {
+        int enclosing = 0;
+        for (const TXYZList* ring : Rings) {
+            const int place = ring->LocatePoint(x, y);
+            if (place == 2)
+                return true;
+            enclosing += place;
+        }
+        return enclosing % 2 == 1;
+    }
+};
+
+// A ring of fewer than three points encloses nothing and is dropped.
+void AddHullRing(TTinArea* area, std::unique_ptr<TXYZList> ring) {
+    if (ring->size() < 3)
+        return;
+    area->AddRing(ring.get());
+    area->HullRings.push_back(std::move(ring));
+}
+
+// The rings of thul.adf: the values up to the first one <= 0 are a
+// preamble; every further value is the number of a hull node, and a 0 ends
+// one ring and starts the next (outer hull first, then holes and islands).
+void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFile, TTinArea* area,
                  int debug) {
     WriteProgress("->Laden der Umhüllung gestartet\n");
     const std::string hullName = dir + "thul.adf";
@@ -53,23 +101,31 @@ void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFi
     while (ReadBigEndianInt(hullFile.get(), &value) && value > 0) {
     }
     int count = 0;
+    auto ring = std::make_unique<TXYZList>();
     while (ReadBigEndianInt(hullFile.get(), &value)) {
+        if (value == 0) {
+            AddHullRing(area, std::move(ring));
+            ring = std::make_unique<TXYZList>();
+            continue;
+        }
         count++;
         double x, y;
         if (!ReadTinPosition(xyFile, value, &x, &y))
             WriteError(2226, "Konnte keine 2 Werte für den Knoten %d lesen\n", value);
-        hull->AddPoint(MetresToCm(x), MetresToCm(y), 0);
+        ring->AddPoint(MetresToCm(x), MetresToCm(y), 0);
         if (CounterDue(debug, count, 100, 1000))
             WriteProgress("%d Stützstellen gelesen\n", count);
     }
+    AddHullRing(area, std::move(ring));
     hullFile.reset();
     WriteProgress("%d Stützstellen gelesen\n", count);
-    if (debug >= 9)
-        SaveBoundaryPolygon(ExchangeFileExt(fileName, "_huelle.shp"), hull, debug);
+    if (debug >= 9 && !area->HullRings.empty())
+        SaveBoundaryPolygon(ExchangeFileExt(fileName, "_huelle.shp"), area->HullRings.front().get(),
+                            debug);
     WriteProgress("<-Laden der Umhüllung beendet\n");
 }
 
-bool OutsideBox(const TXYZList* area, int x, int y) {
+bool OutsideBox(const TTinArea* area, int x, int y) {
     return x < area->MinX || x > area->MaxX || y < area->MinY || y > area->MaxY;
 }
 
@@ -92,7 +148,7 @@ TNode* SharedNode(TNodeList* nodes, const TTinCorner& corner) {
 
 // Whether the triangle belongs to the area: every corner has a height and
 // lies in the area's box, and the centroid lies in the area.
-bool ReadTinTriangle(FILE* xyFile, FILE* zFile, const int32_t numbers[3], const TXYZList* area,
+bool ReadTinTriangle(FILE* xyFile, FILE* zFile, const int32_t numbers[3], const TTinArea* area,
                      TTinCorner corners[3]) {
     for (int k = 0; k < 3; ++k) {
         TTinCorner& c = corners[k];
@@ -106,7 +162,7 @@ bool ReadTinTriangle(FILE* xyFile, FILE* zFile, const int32_t numbers[3], const 
     // Three coordinates near 8e8 cm overflow 32 bits when summed.
     const int64_t sumX = static_cast<int64_t>(corners[0].X) + corners[1].X + corners[2].X;
     const int64_t sumY = static_cast<int64_t>(corners[0].Y) + corners[1].Y + corners[2].Y;
-    return area->LocatePoint(static_cast<int>(sumX / 3), static_cast<int>(sumY / 3)) != 0;
+    return area->Contains(static_cast<int>(sumX / 3), static_cast<int>(sumY / 3));
 }
 
 void WriteTinCounter(const TElementList* elements, int records) {
@@ -143,15 +199,14 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
     TFileHandle triangleFile = OpenForReading(triangleName, "rb", triangleName);
     TFileHandle zFile = OpenForReading(zName, "rb", zName);
 
-    TXYZList hull;
-    const TXYZList* area = boundary;
-    if (!UsesBoundary(boundary)) {
-        ReadTinHull(fileName, dir, xyFile.get(), &hull, debug);
-        area = &hull;
-    }
+    TTinArea area;
+    if (UsesBoundary(boundary))
+        area.AddRing(boundary);
+    else
+        ReadTinHull(fileName, dir, xyFile.get(), &area, debug);
 
     WriteProgress("->Laden der Elemente gestartet\n");
-    nodes->InitQuadTree(area->MinX, area->MinY, area->MaxX, area->MaxY);
+    nodes->InitQuadTree(area.MinX, area.MinY, area.MaxX, area.MaxY);
     int records = 0;
     int32_t numbers[3];
     while (std::fread(numbers, sizeof numbers[0], 3, triangleFile.get()) == 3) {
@@ -161,7 +216,7 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
         if (CounterDue(debug, records, 5000, 50000))
             WriteTinCounter(elements, records);
         TTinCorner corners[3];
-        if (!ReadTinTriangle(xyFile.get(), zFile.get(), numbers, area, corners))
+        if (!ReadTinTriangle(xyFile.get(), zFile.get(), numbers, &area, corners))
             continue;
         TNode* a = SharedNode(nodes, corners[0]);
         TNode* b = SharedNode(nodes, corners[1]);

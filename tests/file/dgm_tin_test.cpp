@@ -3,6 +3,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -105,6 +106,125 @@ TEST_F(TTinTest, TrianglesWithTheirCentroidOutsideTheHullAreSkipped) {
     EXPECT_EQ(Triangles(), expected);
     EXPECT_EQ(NodeList.size(), 5u);
 }
+
+TEST_F(TTinTest, CentroidOnTheOutlineOfTheAreaIsKept) {
+    WriteTin(kSquare, kFan, kSquareHull);
+    // The centroid of 1-2-5, (500, 166), lies on the notch's floor; the other
+    // triangles reach beyond the boundary's box.
+    SetBoundary(
+        {{0, 0}, {1000, 0}, {1000, 500}, {900, 500}, {900, 166}, {100, 166}, {100, 500}, {0, 500}});
+    Load(&Boundary);
+    const std::vector<TTinTriangle> expected = {{1, 2, 5}};
+    EXPECT_EQ(Triangles(), expected);
+}
+
+// A 40 m square of 5 x 5 nodes, 10 m apart, numbered row by row from the
+// south-west corner; each of its 16 cells split into two triangles.
+std::vector<TTinNode> GridNodes() {
+    std::vector<TTinNode> nodes;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            nodes.push_back({10.0 * column, 10.0 * row, 1.25f});
+    return nodes;
+}
+
+int GridNode(int column, int row) {
+    return row * 5 + column + 1;
+}
+
+std::vector<TTinTriangle> GridTriangles() {
+    std::vector<TTinTriangle> triangles;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const int a = GridNode(column, row), b = GridNode(column + 1, row),
+                      c = GridNode(column + 1, row + 1), d = GridNode(column, row + 1);
+            triangles.push_back({a, b, c});
+            triangles.push_back({a, c, d});
+        }
+    return triangles;
+}
+
+// The triangles of the grid except those of the cells given as (column, row).
+std::vector<TTinTriangle> GridWithout(const std::vector<std::pair<int, int>>& cells) {
+    std::vector<TTinTriangle> result;
+    const std::vector<TTinTriangle> all = GridTriangles();
+    for (size_t t = 0; t < all.size(); ++t) {
+        const int cell = static_cast<int>(t / 2);
+        if (std::find(cells.begin(), cells.end(), std::make_pair(cell % 4, cell / 4)) ==
+            cells.end())
+            result.push_back(all[t]);
+    }
+    return result;
+}
+
+std::vector<int32_t> Ring(const std::vector<std::pair<int, int>>& corners) {
+    std::vector<int32_t> ring;
+    for (const auto& corner : corners)
+        ring.push_back(GridNode(corner.first, corner.second));
+    return ring;
+}
+
+std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
+    std::vector<int32_t> values;
+    for (const std::vector<int32_t>& part : parts)
+        values.insert(values.end(), part.begin(), part.end());
+    return values;
+}
+
+const std::vector<int32_t> kOuterHull = Ring({{0, 0},
+                                              {1, 0},
+                                              {2, 0},
+                                              {3, 0},
+                                              {4, 0},
+                                              {4, 1},
+                                              {4, 2},
+                                              {4, 3},
+                                              {4, 4},
+                                              {3, 4},
+                                              {2, 4},
+                                              {1, 4},
+                                              {0, 4},
+                                              {0, 3},
+                                              {0, 2},
+                                              {0, 1}});
+// Around the four middle cells, and around the south-west one of them.
+const std::vector<int32_t> kHole = Ring({{1, 1}, {3, 1}, {3, 3}, {1, 3}});
+const std::vector<int32_t> kIsland = Ring({{1, 1}, {2, 1}, {2, 2}, {1, 2}});
+const std::vector<std::pair<int, int>> kHoleCells = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+
+struct TTinRings {
+    const char* Name;
+    std::vector<int32_t> Hull;
+    std::vector<TTinTriangle> Kept;
+};
+
+void PrintTo(const TTinRings& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class TTinHullRings : public TTinTest, public ::testing::WithParamInterface<TTinRings> {};
+
+TEST_P(TTinHullRings, TrianglesInHolesAreLeftOutAndIslandsKept) {
+    WriteTin(GridNodes(), GridTriangles(), GetParam().Hull);
+    Load();
+    EXPECT_EQ(Triangles(), GetParam().Kept);
+    EXPECT_EQ(Reports.ErrorText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, TTinHullRings,
+    ::testing::Values(
+        TTinRings{"OuterHullAlone", Joined({{7, 0}, kOuterHull}), GridTriangles()},
+        TTinRings{"Hole", Joined({{7, 0}, kOuterHull, {0}, kHole}), GridWithout(kHoleCells)},
+        TTinRings{"IslandInTheHole", Joined({{7, 0}, kOuterHull, {0}, kHole, {0}, kIsland}),
+                  GridWithout({{2, 1}, {1, 2}, {2, 2}})},
+        TTinRings{"HoleBeforeTheOuterHull", Joined({{7, 0}, kHole, {0}, kOuterHull}),
+                  GridWithout(kHoleCells)},
+        TTinRings{
+            "EmptyAndShortRingsAreDropped",
+            Joined({{0}, kOuterHull, {0, 0}, {GridNode(1, 1), GridNode(3, 2)}, {0}, kHole, {0}}),
+            GridWithout(kHoleCells)}),
+    [](const ::testing::TestParamInfo<TTinRings>& info) { return info.param.Name; });
 
 TEST_F(TTinTest, BoundaryReplacesTheHullFile) {
     WriteTin(kSquare, kFan, kSquareHull);
