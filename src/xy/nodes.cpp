@@ -3,8 +3,8 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "xy/list_rules.h"
 #include "xy/elements.h"
+#include "xy/list_rules.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 #include "report/source_files.h"
 #include "tools/geometry.h"
 #include "xy/achse.h"
-#include "xy/list_rules.h"
 #include "xy/elements.h"
+#include "xy/list_rules.h"
 #include "xy/units.h"
 
 #include <algorithm>
