@@ -47,5 +47,6 @@ int main(int argc, char** argv) {
     WriteParameterSamples(folder);
     WritePointSamples(folder);
     WriteToolsSamples(folder);
+    WriteExtentSamples(folder);
     return 0;
 }

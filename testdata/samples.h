@@ -13,6 +13,7 @@ void WriteRiverSamples(const std::string& folder);
 void WriteParameterSamples(const std::string& folder);
 void WritePointSamples(const std::string& folder);
 void WriteToolsSamples(const std::string& folder);
+void WriteExtentSamples(const std::string& folder);
 
 // Writes folder/<base>.prj with kSampleProjection.
 void WriteSampleProjection(const std::string& folder, const std::string& base);
