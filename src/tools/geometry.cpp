@@ -7,7 +7,6 @@ namespace {
 constexpr int kRadius12Line = 821;
 constexpr int kRadius13Line = 827;
 constexpr int kRadius23Line = 833;
-constexpr long double kRadiusTolerance = 0.2;
 
 constexpr int kShortSegmentALine = 2083;
 constexpr int kShortSegmentBLine = 2087;
@@ -15,8 +14,6 @@ constexpr int kCheckPxLine = 2201;
 constexpr int kCheckPyLine = 2209;
 constexpr int kCheckQxLine = 2217;
 constexpr int kCheckQyLine = 2225;
-constexpr long double kParallelTolerance = 0.0001;
-constexpr long double kCrossingTolerance = 0.1;
 
 long double SquaredDistance(long double x1, long double y1, long double x2, long double y2) {
     return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
@@ -65,11 +62,6 @@ int GreatestDifference(long double dx1, long double dy1, long double dx2, long d
         }
     }
     return greatest;
-}
-
-// a.x * b.y - a.y * b.x, exact for differences of any two ints.
-__int128 ExactCross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-    return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx;
 }
 
 // Whether numerator / denominator lies in [0, 1].

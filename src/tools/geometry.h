@@ -10,12 +10,58 @@
 #include "xy/points.h"
 
 #include <cmath>
+#include <cstdint>
+
+// Tolerances of the plane primitives, in centimetres or square centimetres.
+// A point is on the left of a directed line only if CrossProduct is at least
+// kSideTolerance.
+constexpr long double kSideTolerance = 1e-7;
+// Largest difference of the squared distances of a circumcircle's centre to
+// its three points (cm^2).
+constexpr long double kRadiusTolerance = 0.2;
+// Segments whose slopes differ by less than this are parallel.
+constexpr long double kParallelTolerance = 0.0001;
+// Largest distance of a crossing point from either segment's line (cm).
+constexpr long double kCrossingTolerance = 0.1;
+// While every coordinate difference is below this span, the side test is
+// exact in 64 bits (products below 2^62) and the in-circle determinant in 128
+// bits (products below 2^125).
+constexpr int64_t kExactSpan = int64_t(1) << 30;
 
 // Twice the signed area of the triangle 1, 2, 3: positive when point 3 lies
 // to the left of the directed line 1 -> 2, negative to its right, 0 on it.
 inline long double CrossProduct(long double x1, long double y1, long double x2, long double y2,
                                 long double x3, long double y3) {
     return (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
+}
+
+// CrossProduct(a, b, c) formed exactly in 64 bits; valid while the
+// coordinate differences are below kExactSpan. On integers it is at least
+// kSideTolerance exactly when it is at least 1.
+inline int64_t ExactTurn(int ax, int ay, int bx, int by, int cx, int cy) {
+    return (int64_t(bx) - ax) * (int64_t(cy) - ay) - (int64_t(by) - ay) * (int64_t(cx) - ax);
+}
+
+// a.x * b.y - a.y * b.x, exact for differences of any two ints.
+inline __int128 ExactCross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx;
+}
+
+// Sign of the in-circle determinant of d against the circle through the
+// counter-clockwise a, b, c: 1 when d lies inside, 0 on the circle, -1
+// outside. Formed on the differences to a, exactly in 128 bits when exact
+// (all coordinate differences below kExactSpan), otherwise in long double.
+inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy, bool exact);
+
+// The centre (ux, uy), relative to the origin, of the circle through the
+// origin and the points b and c, which do not lie on one line. Plain double:
+// the callers use it to bound searches, never to decide.
+inline void CircleCentre(double bx, double by, double cx, double cy, double* ux, double* uy) {
+    const double twiceArea = 2 * (bx * cy - by * cx);
+    const double bb = bx * bx + by * by;
+    const double cc = cx * cx + cy * cy;
+    *ux = (cy * bb - by * cc) / twiceArea;
+    *uy = (bx * cc - cx * bb) / twiceArea;
 }
 
 // The circumcircle of the triangle 1, 2, 3: centre (cx, cy) and squared
@@ -35,6 +81,23 @@ bool CircumCircle(long double x1, long double y1, long double x2, long double y2
 // check (lines 2201, 2209, 2217, 2225).
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
                   double* sy);
+
+template <typename Wide>
+int InCircleSignIn(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
+    const Wide ux = Wide(bx) - ax, uy = Wide(by) - ay;
+    const Wide vx = Wide(cx) - ax, vy = Wide(cy) - ay;
+    const Wide wx = Wide(dx) - ax, wy = Wide(dy) - ay;
+    const Wide det = (ux * ux + uy * uy) * (vx * wy - vy * wx) +
+                     (vx * vx + vy * vy) * (wx * uy - wy * ux) +
+                     (wx * wx + wy * wy) * (ux * vy - uy * vx);
+    return det < 0 ? 1 : (det > 0 ? -1 : 0);
+}
+
+inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy,
+                        bool exact) {
+    return exact ? InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy)
+                 : InCircleSignIn<long double>(ax, ay, bx, by, cx, cy, dx, dy);
+}
 
 // Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
 // borders; -1 when the two coincide. Part of IsInside.

@@ -15,13 +15,24 @@ constexpr double kCoarseSitesPerCell = 32;
 constexpr double kMostCellsPerNode = 4;
 constexpr double kLargestProbe = 256;
 constexpr double kProbeMargin = 0.001;
-constexpr long double kSideTolerance = 1e-7;
-// Added to radii and cell bounds before cells are skipped, for the rounding
-// of the double bounds (cm).
+// The search prunes cells and sites in double arithmetic before the exact
+// tests decide; every pruning bound is widened by a slack so that rounding
+// never drops a site that the exact tests would accept:
+// - kCellMargin (cm) widens the bounds of cells and the radius of the region
+//   still to visit: on spans below 2^31 cm their double values err by far
+//   less than a centimetre.
+// - kSideSlack + kSideSlackPerSpan * (|dx| + |dy|) * span (cm^2) widens the
+//   side test of points that are not sites (the extremes of a circle, the
+//   ends of a band), whose double cross product errs by a few units in the
+//   last place of its terms.
+// - kOutsideFactor and kOutsideMargin (cm^2) widen the squared radius of the
+//   best site's circle: a site farther from the double centre lies outside
+//   the exact circle whatever the rounding, nearer ones go to the exact test.
 constexpr double kCellMargin = 1;
-// With all coordinate differences below 2^30 cm every product of the in-circle
-// determinant stays below 2^125 and every product of a side test below 2^62.
-constexpr int64_t kSmallSpan = int64_t(1) << 30;
+constexpr double kSideSlack = 1;
+constexpr double kSideSlackPerSpan = 1e-12;
+constexpr double kOutsideFactor = 1 + 1e-9;
+constexpr double kOutsideMargin = 1e-6;
 
 bool PrecedesInXY(const TSite& a, const TSite& b) {
     return a.X < b.X || (a.X == b.X && a.Y < b.Y);
@@ -31,28 +42,8 @@ long double Turn(const TSite& a, const TSite& b, const TSite& c) {
     return CrossProduct(a.X, a.Y, b.X, b.Y, c.X, c.Y);
 }
 
-// Sign of the in-circle determinant: positive when d lies inside the circle
-// through a, b, c (counter-clockwise), 0 when on it. Exact with __int128 on
-// coordinate spans up to 2^30; long double serves data too wide for that.
-template <typename Wide>
-int InCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d) {
-    const Wide bx = Wide(b.X) - a.X, by = Wide(b.Y) - a.Y;
-    const Wide cx = Wide(c.X) - a.X, cy = Wide(c.Y) - a.Y;
-    const Wide dx = Wide(d.X) - a.X, dy = Wide(d.Y) - a.Y;
-    const Wide det = (bx * bx + by * by) * (cx * dy - cy * dx) +
-                     (cx * cx + cy * cy) * (dx * by - dy * bx) +
-                     (dx * dx + dy * dy) * (bx * cy - by * cx);
-    return det < 0 ? 1 : (det > 0 ? -1 : 0);
-}
-
-// The centre, relative to the origin of b and c, of the circle through the
-// origin, b and c, which do not lie on one line.
-void CircleCentre(double bx, double by, double cx, double cy, double* ux, double* uy) {
-    const double twiceArea = 2 * (bx * cy - by * cx);
-    const double bb = bx * bx + by * by;
-    const double cc = cx * cx + cy * cy;
-    *ux = (cy * bb - by * cc) / twiceArea;
-    *uy = (bx * cc - cx * bb) / twiceArea;
+int SiteInCircleSign(const TSite& a, const TSite& b, const TSite& c, const TSite& d, bool exact) {
+    return InCircleSign(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y, exact);
 }
 
 // Most groups hold a few sites, for which an insertion sort beats the
@@ -86,7 +77,8 @@ public:
         Dy = int64_t(B.Y) - A.Y;
         EdgeDx = double(Dx);
         EdgeDy = double(Dy);
-        SideSlack = 1.0 + 1e-12 * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * owner.Span;
+        SideSlack =
+            kSideSlack + kSideSlackPerSpan * (std::fabs(EdgeDx) + std::fabs(EdgeDy)) * owner.Span;
         SetProbeCircle();
         SetQueryPoint(A.Corner != 0, B.Corner != 0);
     }
@@ -207,7 +199,7 @@ private:
     // value, formed exactly in 64 bits, is at least 1.
     bool IsLeftOfEdge(const TSite& site) const {
         if (Owner.SmallSpan) {
-            return Dx * (int64_t(site.Y) - A.Y) - Dy * (int64_t(site.X) - A.X) >= 1;
+            return ExactTurn(A.X, A.Y, B.X, B.Y, site.X, site.Y) >= 1;
         }
         return Turn(A, B, site) >= kSideTolerance;
     }
@@ -223,15 +215,12 @@ private:
 
     // A candidate replaces the best when it lies inside the circle of A, B
     // and the best, by the exact sign of the in-circle determinant. On the
-    // circle the position of the (X, Y)-first of the four sites decides,
-    // which makes every co-circular polygon fan out the same way whatever the
-    // search order. Where the squared distances of the rule (0.01 cm^2 band)
-    // are precise, they agree with this sign; the sign alone keeps the
-    // choice consistent where they are not.
+    // circle the position of the (X, Y)-first of the four sites decides: every
+    // co-circular polygon is fanned out from its (X, Y)-first corner, whatever
+    // the order in which the search meets the sites.
     bool ReplacesBest(const TSite& site) const {
         const TSite& best = Owner.Sites[Best];
-        const int sign = Owner.SmallSpan ? InCircleSign<__int128>(A, B, best, site)
-                                         : InCircleSign<long double>(A, B, best, site);
+        const int sign = SiteInCircleSign(A, B, best, site, Owner.SmallSpan);
         if (sign != 0) {
             return sign > 0;
         }
@@ -256,9 +245,7 @@ private:
         BestCentreX = A.X + ux;
         BestCentreY = A.Y + uy;
         BestRadiusSquared = ux * ux + uy * uy;
-        // Sites beyond this squared distance from the centre lie outside the
-        // circle whatever the rounding; the others go to the exact test.
-        OutsideBound = BestRadiusSquared * (1 + 1e-9) + 1e-6;
+        OutsideBound = BestRadiusSquared * kOutsideFactor + kOutsideMargin;
         RegionX = BestCentreX;
         RegionY = BestCentreY;
         RegionRadiusSquared = BestRadiusSquared;
@@ -299,7 +286,7 @@ TTriangulationSites::TTriangulationSites(const TNodeList* nodes) {
         maxY = std::max<int64_t>(maxY, site.Y);
     }
     Span = double(std::max(maxX - minX, maxY - minY));
-    SmallSpan = maxX - minX < kSmallSpan && maxY - minY < kSmallSpan;
+    SmallSpan = maxX - minX < kExactSpan && maxY - minY < kExactSpan;
 }
 
 void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
@@ -419,19 +406,25 @@ int TTriangulationSites::CellIndex(double value, int axis, int count) const {
     return int(std::max(0.0, std::min(double(count - 1), cell)));
 }
 
+// The search in three steps: a first candidate from the cells next to the
+// query point, then every cell that the shrinking cap still reaches, and
+// CircumCircle's accuracy check on the circle of the triangle found.
 int TTriangulationSites::FindThirdSite(int a, int b) const {
     TSearch search(*this, a, b);
     Seed(search);
     SearchCap(search);
-    if (search.Best < 0) {
-        return -1;
+    if (search.Best >= 0) {
+        CheckCircleAccuracy(a, b, search.Best);
     }
-    // The circle of the triangle made must pass CircumCircle's accuracy
-    // check, as every circle of the choice does in the plain rule.
-    const TSite &p = Sites[a], &q = Sites[b], &r = Sites[search.Best];
+    return search.Best;
+}
+
+// Raises CircumCircle's critical error when the circle of the triangle a, b,
+// c fails its accuracy check.
+void TTriangulationSites::CheckCircleAccuracy(int a, int b, int c) const {
+    const TSite &p = Sites[a], &q = Sites[b], &r = Sites[c];
     long double cx = 0, cy = 0, r2 = 0;
     CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
-    return search.Best;
 }
 
 void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) const {

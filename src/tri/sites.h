@@ -48,6 +48,7 @@ private:
     double FittingCellSize(const TNodeList* nodes) const;
     void KeepFirstAtEachPlace(const std::vector<int>& groupStart);
     void Seed(TSearch& search) const;
+    void CheckCircleAccuracy(int a, int b, int c) const;
     void ConsiderRing(TSearch& search, int column, int row, int ring) const;
     void ConsiderOutside(TSearch& search) const;
     void SearchCap(TSearch& search) const;

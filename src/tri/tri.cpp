@@ -41,8 +41,8 @@ bool IsCorner(const TNode* node) {
 // The front of the triangulation: directed edges between sites, processed
 // strictly in the order they were appended. Every edge but the first is also
 // chained at its start site so that an edge a -> b can be found among the
-// few edges leaving a. It stands for the edge list of the front and reports
-// its capacity and its release in the same words.
+// few edges leaving a. It reports its capacity and its release in the words
+// of an edge list.
 class TFront {
 public:
     struct TFrontEdge {

@@ -3,7 +3,9 @@
 #include "support/capture.h"
 #include "support/critical_block.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
@@ -40,6 +42,69 @@ TEST(CrossProduct, GivesTwiceTheSignedArea) {
         EXPECT_EQ(CrossProduct(c.X1, c.Y1, c.X2, c.Y2, c.X3, c.Y3), c.Expected)
             << c.X2 << "," << c.Y2 << " " << c.X3 << "," << c.Y3;
     }
+}
+
+// Exact side values where the products need more than a double's 53 bits.
+TEST(ExactTurn, IsTheIntegerCrossProduct) {
+    EXPECT_EQ(ExactTurn(0, 0, 1, 0, 0, 1), 1);
+    EXPECT_EQ(ExactTurn(0, 0, 0, 1, 1, 0), -1);
+    EXPECT_EQ(ExactTurn(-5, -5, 5, 5, 17, 17), 0);
+    // big^2 - (big - 1) * (big + 1) = 1, which a double rounds to 0.
+    const int big = (1 << 30) - 1;
+    EXPECT_EQ(ExactTurn(0, 0, big, big - 1, big + 1, big), 1);
+    EXPECT_EQ(ExactTurn(-3, 7, big - 3, big + 6, big - 2, big + 7), 1);
+}
+
+TEST(ExactCross, HoldsProductsOfAnyTwoIntDifferences) {
+    const int64_t span = int64_t(INT32_MAX) - INT32_MIN;
+    const __int128 square = static_cast<__int128>(span) * span;
+    EXPECT_TRUE(ExactCross(span, 0, 0, span) == square);
+    EXPECT_TRUE(ExactCross(span, span - 1, span, span) == square - (square - span));
+    EXPECT_EQ(static_cast<int64_t>(ExactCross(3, -2, 5, 7)), 31);
+}
+
+struct TInCircleCase {
+    int Ax, Ay, Bx, By, Cx, Cy, Dx, Dy;
+    int Expected;
+};
+
+TEST(InCircleSign, InsideOnAndOutsideTheCircle) {
+    // The circle through (0,0), (10,0), (0,10): centre (5,5), r^2 = 50.
+    const int far = (1 << 30) - 1;
+    const TInCircleCase cases[] = {
+        {0, 0, 10, 0, 0, 10, 5, 5, 1},
+        {0, 0, 10, 0, 0, 10, 10, 10, 0},
+        {0, 0, 10, 0, 0, 10, 11, 10, -1},
+        {0, 0, 10, 0, 0, 10, -1, 5, 1},
+        {0, 0, 10, 0, 0, 10, -1, 1, -1},
+        {-40, -30, 50, 0, 0, 50, -50, 0, 0},
+        {-40, -30, 50, 0, 0, 50, -49, 0, 1},
+        // A circle of radius about 2^29 cm: one centimetre decides.
+        {0, 0, far, 0, 0, far, far, far, 0},
+        {0, 0, far, 0, 0, far, far - 1, far, 1},
+        {0, 0, far, 0, 0, far, far, far + 1, -1},
+    };
+    for (const TInCircleCase& c : cases) {
+        EXPECT_EQ(InCircleSign(c.Ax, c.Ay, c.Bx, c.By, c.Cx, c.Cy, c.Dx, c.Dy, true), c.Expected)
+            << c.Dx << "," << c.Dy;
+    }
+    // On a small circle the extended form gives the same signs.
+    EXPECT_EQ(InCircleSign(0, 0, 10, 0, 0, 10, 5, 5, false), 1);
+    EXPECT_EQ(InCircleSign(0, 0, 10, 0, 0, 10, 10, 10, false), 0);
+    EXPECT_EQ(InCircleSign(0, 0, 10, 0, 0, 10, 11, 10, false), -1);
+}
+
+TEST(CircleCentre, IsRelativeToTheOrigin) {
+    double ux = 0, uy = 0;
+    CircleCentre(10, 0, 0, 10, &ux, &uy);
+    EXPECT_DOUBLE_EQ(ux, 5);
+    EXPECT_DOUBLE_EQ(uy, 5);
+    CircleCentre(-4, 2, 6, 8, &ux, &uy);
+    // Equidistant from (0,0), (-4,2) and (6,8).
+    EXPECT_NEAR(ux * ux + uy * uy, (ux + 4) * (ux + 4) + (uy - 2) * (uy - 2), 1e-9);
+    EXPECT_NEAR(ux * ux + uy * uy, (ux - 6) * (ux - 6) + (uy - 8) * (uy - 8), 1e-9);
+    EXPECT_NEAR(ux, 5.0 / 11, 1e-12);
+    EXPECT_NEAR(uy, 65.0 / 11, 1e-12);
 }
 
 struct TCircleCase {
