@@ -4,19 +4,31 @@
 
 #include "report/report.h"
 
+#include <climits>
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
-// Makes room for one more item: a full array grows by 10 % plus a large
-// fixed step, so that even big meshes reallocate only a few times. listName
-// completes "Kapazität der %s wurde auf %d erhöht".
-template <class T> void GrowIfFull(std::vector<T>& list, const char* listName) {
+// Fixed part of the growth of the element and edge lists.
+constexpr double kListGrowthStep = 200000.0;
+
+// Makes room for one more item: a full array grows to capacity x 1.1 + step,
+// so that even big meshes reallocate only a few times, and reports the new
+// capacity; listName completes "Kapazität der %s wurde auf %d erhöht". Throws
+// std::length_error when the capacity would leave the int range.
+template <class T>
+void GrowIfFull(std::vector<T>& list, const char* listName, double step = kListGrowthStep) {
     constexpr double kGrowthFactor = 1.1;
-    constexpr double kGrowthStep = 200000.0;
-    if (list.capacity() < list.size() + 1) {
-        list.reserve(static_cast<size_t>(list.capacity() * kGrowthFactor + kGrowthStep));
-        WriteProgress("Kapazität der %s wurde auf %d erhöht\n", listName,
-                      static_cast<int>(list.capacity()));
+    if (list.capacity() >= list.size() + 1) {
+        return;
     }
+    const double wanted = static_cast<double>(list.capacity()) * kGrowthFactor + step;
+    if (wanted > static_cast<double>(INT_MAX)) {
+        throw std::length_error(listName);
+    }
+    list.reserve(static_cast<size_t>(wanted));
+    WriteProgress("Kapazität der %s wurde auf %d erhöht\n", listName,
+                  static_cast<int>(list.capacity()));
 }
 
 // The release counter, at any debug level: "%d von %d Objekte freigegeben"

@@ -1,28 +1,20 @@
 #include "xy/nodes.h"
 
-#include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
 // Deleting nodes or their edge indexes reports every this many nodes.
 constexpr int kFreedReportStep = 100000;
-// The array grows by 10 % plus this many entries at a time.
-constexpr double kGrowthFactor = 1.1;
-constexpr double kGrowthStep = 100000.0;
-
-bool FreedReportDue(long long done) {
-    return CounterDue(0, done, kFreedReportStep, kFreedReportStep);
-}
+// Fixed part of the node list's growth.
+constexpr double kNodeGrowthStep = 100000.0;
 
 // Adds an offset in 64 bits; a result beyond the int range wraps, so that the
 // opposite move still restores the value exactly.
@@ -48,20 +40,8 @@ TNodeList::~TNodeList() {
     Clear();
 }
 
-void TNodeList::GrowIfFull() {
-    if (capacity() >= size() + 1) {
-        return;
-    }
-    const double wanted = static_cast<double>(capacity()) * kGrowthFactor + kGrowthStep;
-    if (wanted > static_cast<double>(INT_MAX)) {
-        throw std::length_error("TNodeList::Add");
-    }
-    reserve(static_cast<size_t>(static_cast<int>(wanted)));
-    WriteProgress("Kapazität der Knotenliste wurde auf %d erhöht\n", static_cast<int>(capacity()));
-}
-
 void TNodeList::Add(TNode* node) {
-    GrowIfFull();
+    GrowIfFull(*this, "Knotenliste", kNodeGrowthStep);
     push_back(node);
     if (IsBoxEmpty()) {
         MaxNr = node->Nr;
@@ -183,10 +163,7 @@ void TNodeList::ClearEdgeIndex() {
     int done = 0;
     for (TNode* node : *this) {
         node->ClearEdgeIndex();
-        ++done;
-        if (FreedReportDue(done)) {
-            WriteProgress("%d von %d Objekte freigegeben\n", done, total);
-        }
+        ReportFreedSoFar(++done, total, kFreedReportStep);
     }
     WriteProgress("<-Löschen des Knoten/Kanten-Index beendet\n");
 }

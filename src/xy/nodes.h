@@ -118,6 +118,5 @@ private:
     bool IsBoxEmpty() const { return MinX > MaxX || MinY > MaxY; }
     bool IsOutsideBox(const TNode* node) const;
     void ReleaseIndex();
-    void GrowIfFull();
     void MoveBy(int64_t dx, int64_t dy);
 };
