@@ -5,7 +5,6 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "shape/shape.h"
-#include "tri/tri.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"

@@ -3,7 +3,6 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 

@@ -5,9 +5,6 @@ class TNodeList;
 class TElementList;
 class TXYZList;
 
-// Height (cm) that marks the four auxiliary corner nodes of the triangulation.
-constexpr int kCornerNodeZ = -1000000;
-
 // Triangulates the nodes and appends the triangles (Type 1, counter-clockwise)
 // to elements; earlier elements stay. The node list receives four corner
 // nodes around the data (Z = kCornerNodeZ, no water level, consecutive numbers

@@ -13,6 +13,8 @@ class TEdgeIndex;
 
 // Water level of a node that has none (cm).
 constexpr int kNoWsp = -999999;
+// Height (cm) that marks the four auxiliary corner nodes of the triangulation.
+constexpr int kCornerNodeZ = -1000000;
 
 // One terrain node: a point (cm) with node number, water level and the head
 // of its edge index.

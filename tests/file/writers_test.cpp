@@ -3,7 +3,6 @@
 #include "report/memory.h"
 #include "support/capture.h"
 #include "support/test_files.h"
-#include "tri/tri.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"

@@ -1,7 +1,6 @@
 #include "tools/edgelist.h"
 
 #include "support/capture.h"
-#include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
