@@ -5,12 +5,9 @@
 // because the tolerances are absolute while products of coordinates reach
 // 10^18 and beyond.
 
-#include "report/report.h"
-#include "report/source_files.h"
-#include "xy/points.h"
-
-#include <cmath>
 #include <cstdint>
+
+class TXYZList;
 
 // Tolerances of the plane primitives, in centimetres or square centimetres.
 // A point is on the left of a directed line only if CrossProduct is at least
@@ -99,75 +96,9 @@ inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, 
                  : InCircleSignIn<long double>(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
-// Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
-// borders; -1 when the two coincide. Part of IsInside.
-inline int WindingQuadrant(long double vx, long double vy, long double x, long double y) {
-    if (vx < x && vy <= y) {
-        return 0;
-    }
-    if (vx >= x && vy < y) {
-        return 1;
-    }
-    if (vx > x && vy >= y) {
-        return 2;
-    }
-    if (vx <= x && vy > y) {
-        return 3;
-    }
-    return -1;
-}
-
 // The winding of the closed polygon around (x, y) in quarter turns: 0
 // outside, 4 inside a counter-clockwise ring, -4 inside a clockwise one
 // (multiples for rings that wind more than once), -1 on a vertex or within
 // 0.005 cm of an edge. A polygon without points gives 0. Throws the critical
 // error of the tools header (line 99) for a null polygon.
-inline int IsInside(const TXYZList* polygon, double x, double y) {
-    constexpr int kNoPolygonLine = 99;
-    constexpr long double kOnEdge = 0.005;
-    if (polygon == nullptr) {
-        WriteCriticalError(kToolsHeader, kNoPolygonLine,
-                           "IsInside wurde ohne Polygon aufgerufen.\n");
-    }
-    if (polygon->empty()) {
-        return 0;
-    }
-    const long double px = x;
-    const long double py = y;
-    // The ring is closed implicitly: the last vertex precedes the first.
-    long double prevX = polygon->back()->X;
-    long double prevY = polygon->back()->Y;
-    int prevQuadrant = WindingQuadrant(prevX, prevY, px, py);
-    if (prevQuadrant < 0) {
-        return -1;
-    }
-    int sum = 0;
-    for (const TXYZ* vertex : *polygon) {
-        const long double vx = vertex->X;
-        const long double vy = vertex->Y;
-        const int quadrant = WindingQuadrant(vx, vy, px, py);
-        if (quadrant < 0) {
-            return -1;
-        }
-        if (quadrant == (prevQuadrant + 1) % 4) {
-            ++sum;
-        } else if (quadrant == (prevQuadrant + 3) % 4) {
-            --sum;
-        } else if (quadrant == (prevQuadrant + 2) % 4) {
-            // The edge passes the point diagonally: the side of its crossing
-            // with the horizontal through the point decides the direction.
-            if (std::fabs(vy - prevY) < kOnEdge) {
-                return -1;
-            }
-            const long double crossX = prevX + (vx - prevX) * (py - prevY) / (vy - prevY);
-            if (std::fabs(px - crossX) < kOnEdge) {
-                return -1;
-            }
-            sum += ((px > crossX) != (vy > prevY)) ? 2 : -2;
-        }
-        prevX = vx;
-        prevY = vy;
-        prevQuadrant = quadrant;
-    }
-    return sum;
-}
+int IsInside(const TXYZList* polygon, double x, double y);

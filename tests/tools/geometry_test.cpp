@@ -2,6 +2,7 @@
 
 #include "support/capture.h"
 #include "support/critical_block.h"
+#include "xy/points.h"
 
 #include <climits>
 #include <cmath>
