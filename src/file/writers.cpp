@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,18 +24,19 @@ constexpr long double kSmallestRingArea = 10000;
     WriteError(4201, "Kann Datei '%s' nicht zum Schreiben öffnen\n", fileName.c_str());
 }
 
-DBFHandle CreateTable(const std::string& fileName) {
-    DBFHandle table = DBFCreateFile(fileName);
+TTableHandle CreateOutputTable(const std::string& fileName) {
+    TTableHandle table(CreateTable(fileName));
     if (table == nullptr) {
         ReportNotWritable(fileName);
     }
     return table;
 }
 
-void AddColumn(DBFHandle table, const std::string& fileName, const char* name, TFieldType type,
-               int width, int decimals) {
-    if (DBFAddField(table, name, type, width, decimals) == -1) {
-        DBFClose(table);
+// A column that cannot be added closes the table before it is reported.
+void AddOutputColumn(TTableHandle& table, const std::string& fileName, const char* name,
+                     TFieldType type, int width, int decimals) {
+    if (AddColumn(table.get(), name, type, width, decimals) == -1) {
+        table.reset();
         WriteError(4204, "Kann bei Datei '%s' das Attribut '%s' nicht erzeugen\n", fileName.c_str(),
                    name);
     }
@@ -42,10 +44,11 @@ void AddColumn(DBFHandle table, const std::string& fileName, const char* name, T
 
 // A shapefile that cannot be created beside a table that could is reported
 // like the table, with the table closed.
-SHPHandle CreateShapes(const std::string& fileName, int shapeType, DBFHandle table) {
-    SHPHandle shapes = SHPCreateFile(fileName, shapeType);
+TShapeFileHandle CreateOutputShapes(const std::string& fileName, int shapeType,
+                                    TTableHandle& table) {
+    TShapeFileHandle shapes(CreateShapeFile(fileName, shapeType));
     if (shapes == nullptr) {
-        DBFClose(table);
+        table.reset();
         ReportNotWritable(fileName);
     }
     return shapes;
@@ -55,7 +58,7 @@ void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
     int n = static_cast<int>(polygon->size());
     if (n == 0) {
         SHPObject* empty = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
-        SHPAppendObject(shapes, empty);
+        AppendShape(shapes, empty);
         SHPDestroyObject(empty);
         return;
     }
@@ -72,7 +75,7 @@ void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
     x[n] = x[0];
     y[n] = y[0];
     SHPObject* ring = SHPCreateSimpleObject(SHPT_POLYGON, n + 1, x.data(), y.data(), z.data());
-    SHPAppendObject(shapes, ring);
+    AppendShape(shapes, ring);
     SHPDestroyObject(ring);
 }
 
@@ -113,6 +116,12 @@ TErgebnisPolygon* NextRingToWrite(TErgebnisPolygonList* polygons) {
     }
     return nullptr;
 }
+
+struct TTrackedObjectRelease {
+    void operator()(SHPObject* object) const { FreeMemory(object); }
+};
+// A shape object record from the tracked memory, released on every path.
+using TBorrowingObject = std::unique_ptr<SHPObject, TTrackedObjectRelease>;
 
 // The vertices of one depth, gathered into work arrays from the tracked
 // memory that only grow, and lent to the polygon appender without copying.
@@ -213,10 +222,9 @@ void WriteDepthGroups(TErgebnisPolygonList* polygons, SHPHandle shapes, DBFHandl
                       written + 1, diff * kMetresPerCm, group.Parts, group.Vertices);
         if (group.Parts > 0 && group.Vertices > 0) {
             DBFWriteDoubleAttribute(table, written, 0, diff * kMetresPerCm);
-            SHPObject* object = group.BorrowingObject();
-            SHPRewindObject(shapes, object);
-            SHPAppendPolygon(shapes, object);
-            FreeMemory(object);
+            const TBorrowingObject object(group.BorrowingObject());
+            SHPRewindObject(shapes, object.get());
+            SHPAppendPolygon(shapes, object.get());
             written++;
         }
         for (TErgebnisPolygon* ring : *polygons) {
@@ -246,13 +254,13 @@ void WriteNodesSaved(int written, int total) {
 bool SaveBoundaryPolygon(const std::string& fileName, TXYZList* polygon, int debug) {
     WriteProgress("->Speichern des Begrenzungspolygons gestartet\n");
     SavePrj(fileName, debug);
-    DBFHandle table = CreateTable(fileName);
-    AddColumn(table, fileName, "ID", TFieldType::FTInteger, 10, 0);
-    SHPHandle shapes = CreateShapes(fileName, SHPT_POLYGON, table);
-    WriteRing(shapes, polygon, debug);
-    DBFWriteIntegerAttribute(table, 0, 0, 0);
-    DBFClose(table);
-    SHPClose(shapes);
+    TTableHandle table = CreateOutputTable(fileName);
+    AddOutputColumn(table, fileName, "ID", TFieldType::FTInteger, 10, 0);
+    TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POLYGON, table);
+    WriteRing(shapes.get(), polygon, debug);
+    DBFWriteIntegerAttribute(table.get(), 0, 0, 0);
+    table.reset();
+    shapes.reset();
     int vertices = polygon->empty() ? 0 : static_cast<int>(polygon->size()) + 1;
     WriteProgress("%d von %d Stützstellen gespeichert\n", vertices, vertices);
     WriteProgress("<-Speichern des Begrenzungspolygons beendet\n");
@@ -262,13 +270,13 @@ bool SaveBoundaryPolygon(const std::string& fileName, TXYZList* polygon, int deb
 bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polygons, int debug) {
     WriteProgress("->Speichern der Ergebnispolygone gestartet\n");
     SavePrj(fileName, debug);
-    DBFHandle table = CreateTable(fileName);
-    AddColumn(table, fileName, "DIFF", TFieldType::FTDouble, 12, 4);
+    TTableHandle table = CreateOutputTable(fileName);
+    AddOutputColumn(table, fileName, "DIFF", TFieldType::FTDouble, 12, 4);
     DropSmallRings(polygons, debug);
-    SHPHandle shapes = CreateShapes(fileName, SHPT_POLYGON, table);
-    WriteDepthGroups(polygons, shapes, table, debug);
-    DBFClose(table);
-    SHPClose(shapes);
+    TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POLYGON, table);
+    WriteDepthGroups(polygons, shapes.get(), table.get(), debug);
+    table.reset();
+    shapes.reset();
     WriteProgress("<-Speichern der Ergebnispolygone beendet\n");
     return true;
 }
@@ -276,12 +284,12 @@ bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polyg
 bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     WriteProgress("->Speichern der Knoten gestartet\n");
     SavePrj(fileName, debug);
-    DBFHandle table = CreateTable(fileName);
+    TTableHandle table = CreateOutputTable(fileName);
     for (const char* column : {"Topo", "Wsp", "Depth"}) {
-        AddColumn(table, fileName, column, TFieldType::FTDouble, 10, 2);
+        AddOutputColumn(table, fileName, column, TFieldType::FTDouble, 10, 2);
     }
-    SHPHandle shapes = CreateShapes(fileName, SHPT_POINT, table);
-    SHPReserveRecords(shapes, static_cast<int>(nodes->size()));
+    TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POINT, table);
+    SHPReserveRecords(shapes.get(), static_cast<int>(nodes->size()));
     int total = static_cast<int>(nodes->size());
     int written = 0;
     for (const TNode* node : *nodes) {
@@ -292,11 +300,11 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
             total--;
             continue;
         }
-        WriteNode(shapes, table, written, node);
+        WriteNode(shapes.get(), table.get(), written, node);
         written++;
     }
-    SHPClose(shapes);
-    DBFClose(table);
+    shapes.reset();
+    table.reset();
     WriteNodesSaved(written, total);
     WriteProgress("<-Speichern der Knoten beendet\n");
     return true;

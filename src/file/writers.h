@@ -9,8 +9,10 @@
 // öffnen\n" when the table or the shapefile cannot be created (whatever was
 // created stays), 4204 "Kann bei Datei '%s' das Attribut '<name>' nicht
 // erzeugen\n" when a column cannot be added. A failed write inside the
-// shapefile layer is a critical error of the "shape" module. debug (0 to 9)
-// only sets the amount of progress output. Each returns true.
+// shapefile layer is a critical error of the "shape" module. Whatever ends a
+// writer, the files it created are closed first, so their headers are
+// written. debug (0 to 9) only sets the amount of progress output. Each
+// returns true.
 
 #include <string>
 

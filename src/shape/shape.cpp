@@ -212,7 +212,7 @@ DBFFieldType ShapelibFieldType(TFieldType type) {
 
 } // namespace
 
-SHPHandle SHPOpenFile(const std::string& fileName, const char* access) {
+SHPHandle OpenShapeFile(const std::string& fileName, const char* access) {
     TQuietLibrary quiet;
     SHPHandle file = SHPOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
     if (file != nullptr && !BeginsWithFileCode(file)) {
@@ -222,27 +222,27 @@ SHPHandle SHPOpenFile(const std::string& fileName, const char* access) {
     return file;
 }
 
-SHPHandle SHPCreateFile(const std::string& fileName, int shapeType) {
+SHPHandle CreateShapeFile(const std::string& fileName, int shapeType) {
     TQuietLibrary quiet;
     return SHPCreateLL(NativeFileName(fileName).c_str(), shapeType, LayerHooks());
 }
 
-DBFHandle DBFOpenFile(const std::string& fileName, const char* access) {
+DBFHandle OpenTable(const std::string& fileName, const char* access) {
     TQuietLibrary quiet;
     return DBFOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
 }
 
-DBFHandle DBFCreateFile(const std::string& fileName) {
+DBFHandle CreateTable(const std::string& fileName) {
     TQuietLibrary quiet;
     // The code page that shapelib's DBFCreate writes.
     return DBFCreateLL(NativeFileName(fileName).c_str(), "LDID/87", LayerHooks());
 }
 
-int DBFFindField(DBFHandle table, const char* name) {
+int FindColumn(DBFHandle table, const char* name) {
     int count = DBFGetFieldCount(table);
     for (int column = 0; column < count; column++) {
         char stored[XBASE_FLDNAME_LEN_READ + 1] = "";
-        DBFGetFieldType(table, column, stored, nullptr, nullptr);
+        GetColumnType(table, column, stored, nullptr, nullptr);
         if (SameFieldName(stored, name)) {
             return column;
         }
@@ -250,7 +250,7 @@ int DBFFindField(DBFHandle table, const char* name) {
     return -1;
 }
 
-TFieldType DBFGetFieldType(DBFHandle table, int column, char* name, int* width, int* decimals) {
+TFieldType GetColumnType(DBFHandle table, int column, char* name, int* width, int* decimals) {
     char stored[XBASE_FLDNAME_LEN_READ + 1] = "";
     int storedWidth = 0;
     int storedDecimals = 0;
@@ -279,17 +279,17 @@ TFieldType DBFGetFieldType(DBFHandle table, int column, char* name, int* width, 
     }
 }
 
-int DBFAddField(DBFHandle table, const char* name, TFieldType type, int width, int decimals) {
+int AddColumn(DBFHandle table, const char* name, TFieldType type, int width, int decimals) {
     // shapelib 1.5 would add columns to a table with records and accept
     // decimals for any type.
     if (DBFGetRecordCount(table) > 0 || width < 1 || type == TFieldType::FTInvalid ||
         (decimals != 0 && type != TFieldType::FTDouble)) {
         return -1;
     }
-    return ::DBFAddField(table, name, ShapelibFieldType(type), width, decimals);
+    return DBFAddField(table, name, ShapelibFieldType(type), width, decimals);
 }
 
-int SHPAppendObject(SHPHandle file, SHPObject* object) {
+int AppendShape(SHPHandle file, SHPObject* object) {
     if (!IsKnownShapeType(object->nSHPType)) {
         WriteCriticalError(kShapeFile, kUnknownTypeLine, "Unbekannter Shape-Typ %d\n",
                            object->nSHPType);

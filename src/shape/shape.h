@@ -13,17 +13,21 @@
 // Where the library needs another behaviour, the layer's function below has a
 // name of its own and callers use it instead of shapelib's:
 //
-//   instead of        use             why
-//   SHPOpen           SHPOpenFile     native name; the .shp file code is checked
-//   SHPCreate         SHPCreateFile   native name
-//   DBFOpen           DBFOpenFile     native name
-//   DBFCreate         DBFCreateFile   native name
-//   DBFGetFieldIndex  DBFFindField    first 10 characters, A-Z without case
-//   DBFGetFieldInfo   DBFGetFieldType every numeric column without decimals is
-//                                     an integer column; TFieldType values
-//   DBFAddField       DBFAddField     the overload taking a TFieldType
-//   SHPWriteObject    SHPAppendObject unknown types and failed writes are
-//                                     critical errors
+//   instead of        use              why
+//   SHPOpen           OpenShapeFile    native name; the .shp file code is checked
+//   SHPCreate         CreateShapeFile  native name
+//   DBFOpen           OpenTable        native name
+//   DBFCreate         CreateTable      native name
+//   DBFGetFieldIndex  FindColumn       first 10 characters, A-Z without case
+//   DBFGetFieldInfo   GetColumnType    every numeric column without decimals is
+//                                      an integer column; TFieldType values
+//   DBFAddField       AddColumn        refuses what a table cannot hold;
+//                                      TFieldType values
+//   SHPWriteObject    AppendShape      unknown types and failed writes are
+//                                      critical errors
+//
+// SHPAppendPoint, SHPAppendPolygon and SHPReserveRecords are the layer's own
+// writers for the point and polygon records of the library's output.
 //
 // Opening and creating report nothing: a failure returns null and the caller
 // reports it. Numbers in tables are converted by the C library in the current
@@ -31,6 +35,7 @@
 // handles, objects and record indexes itself; those blocks are not part of
 // the tracked memory (report/memory.h).
 
+#include <memory>
 #include <shapefil.h>
 #include <string>
 
@@ -43,42 +48,56 @@ enum class TFieldType : unsigned char {
     FTInvalid = 4
 };
 
+// Closes a shapefile with SHPClose, which writes the headers of the ".shp"
+// and ".shx" and the record index.
+struct TShapeFileClose {
+    void operator()(SHPHandle file) const { SHPClose(file); }
+};
+// Closes a table with DBFClose, which writes its header and pending record.
+struct TTableClose {
+    void operator()(DBFHandle table) const { DBFClose(table); }
+};
+// Own an open shapefile or table and close it when they go out of scope, so
+// that the files get valid headers also when an error ends the writing.
+using TShapeFileHandle = std::unique_ptr<SHPInfo, TShapeFileClose>;
+using TTableHandle = std::unique_ptr<DBFInfo, TTableClose>;
+
 // Opens the shapefile of fileName's base name for access ("rb" to read): the
 // extension is replaced, ".shp" is tried before ".SHP" and ".shx" before
 // ".SHX"; the base name's letters are kept. Null when either file cannot be
 // opened or either does not begin with the shapefile file code 9994.
-SHPHandle SHPOpenFile(const std::string& fileName, const char* access);
+SHPHandle OpenShapeFile(const std::string& fileName, const char* access);
 
 // Creates (or truncates) the ".shp" and ".shx" of fileName's base name for
 // shapes of shapeType (SHPT_*); the handle is open for update until SHPClose,
 // which writes both headers and the index. Null when a file cannot be created.
-SHPHandle SHPCreateFile(const std::string& fileName, int shapeType);
+SHPHandle CreateShapeFile(const std::string& fileName, int shapeType);
 
 // Opens the ".dbf" (then ".DBF") of fileName's base name; null on failure.
-DBFHandle DBFOpenFile(const std::string& fileName, const char* access);
+DBFHandle OpenTable(const std::string& fileName, const char* access);
 
 // Creates the ".dbf" of fileName's base name; null on failure.
-DBFHandle DBFCreateFile(const std::string& fileName);
+DBFHandle CreateTable(const std::string& fileName);
 
 // Index of the first column whose name equals name in its first 10
 // characters, the letters A to Z compared without regard to case; -1 if none.
-int DBFFindField(DBFHandle table, const char* name);
+int FindColumn(DBFHandle table, const char* name);
 
 // Type of a column: 'N', 'F' and 'D' columns are FTDouble with decimals and
 // FTInteger without, 'L' is FTLogical, everything else FTString; FTInvalid
 // for a column out of range. name (at least 12 characters) receives the name
 // without trailing blanks; name, width and decimals may each be null.
-TFieldType DBFGetFieldType(DBFHandle table, int column, char* name, int* width, int* decimals);
+TFieldType GetColumnType(DBFHandle table, int column, char* name, int* width, int* decimals);
 
 // Adds a column and returns its index; the name is cut to 10 characters.
 // -1 when the table holds records already, when decimals are given for a type
 // other than FTDouble, when width is below 1 or the type is FTInvalid.
-int DBFAddField(DBFHandle table, const char* name, TFieldType type, int width, int decimals);
+int AddColumn(DBFHandle table, const char* name, TFieldType type, int width, int decimals);
 
 // Appends object through shapelib and returns the new record's index. An
 // object type that is none of the fourteen shape types is critical error 1374;
 // a failed write is critical error 1417 (the handle is left as it is).
-int SHPAppendObject(SHPHandle file, SHPObject* object);
+int AppendShape(SHPHandle file, SHPObject* object);
 
 // Appends a 2-D point record at (x, y) (file units, metres here) and returns
 // its index. The file must be an SHPT_POINT file; otherwise the program stops

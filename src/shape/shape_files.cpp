@@ -30,7 +30,7 @@ TShapeFiles::~TShapeFiles() {
 }
 
 void TShapeFiles::OpenShp() {
-    Shp = SHPOpenFile(ShpName, "rb");
+    Shp = OpenShapeFile(ShpName, "rb");
     if (Shp == nullptr) {
         Fail(2201, kOpenFailedText, ShpName.c_str());
     }
@@ -40,7 +40,7 @@ void TShapeFiles::OpenShp() {
 }
 
 void TShapeFiles::OpenDbf() {
-    Dbf = DBFOpenFile(DbfName, "rb");
+    Dbf = OpenTable(DbfName, "rb");
     if (Dbf == nullptr) {
         Fail(2201, kOpenFailedText, DbfName.c_str());
     }
@@ -110,7 +110,7 @@ void TShapeFiles::RequireFields(const char* format) {
 
 int TShapeFiles::FindField(std::initializer_list<const char*> names, const char** found) const {
     for (const char* name : names) {
-        int column = DBFFindField(Dbf, name);
+        int column = FindColumn(Dbf, name);
         if (column >= 0) {
             if (found != nullptr) {
                 *found = name;
@@ -126,7 +126,7 @@ int TShapeFiles::FindField(std::initializer_list<const char*> names, const char*
 
 void TShapeFiles::RequireFieldType(int column, TFieldType type, int code, const char* format,
                                    const char* fieldName) {
-    bool matches = DBFGetFieldType(Dbf, column, nullptr, nullptr, nullptr) == type;
+    bool matches = GetColumnType(Dbf, column, nullptr, nullptr, nullptr) == type;
     Require(matches, code, format, DbfName.c_str(), fieldName);
 }
 

@@ -85,10 +85,10 @@ public:
     // FieldCount > 0, else 2206 with format (one %s: DbfName).
     void RequireFields(const char* format);
 
-    // Index of the column that the first of names finds (DBFFindField); that
+    // Index of the column that the first of names finds (FindColumn); that
     // name goes to *found (if found is given). -1 and *found null if none.
     int FindField(std::initializer_list<const char*> names, const char** found = nullptr) const;
-    // The column's DBFGetFieldType is type, else code with format (two %s:
+    // The column's GetColumnType is type, else code with format (two %s:
     // DbfName, fieldName).
     void RequireFieldType(int column, TFieldType type, int code, const char* format,
                           const char* fieldName);

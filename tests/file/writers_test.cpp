@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include <shapefil.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -361,6 +365,100 @@ TEST(Writers, ReportAFileThatCannotBeCreated) {
                       std::string::npos)
                 << writer.Name << " " << name;
         }
+    }
+}
+
+// Runs writer with files that cannot grow beyond 8 KiB, so that the
+// appender's write of a larger record fails, and exits with 0 when the writer
+// ended in the critical error of line.
+[[noreturn]] void WriteWithFilesLimitedTo8KiB(const std::function<void()>& writer,
+                                              const char* line) {
+    constexpr rlim_t kFileLimit = 8192;
+    const rlimit limit{kFileLimit, kFileLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    TCapturedReports reports;
+    bool failed = false;
+    try {
+        writer();
+    } catch (const std::runtime_error&) {
+        failed = reports.ErrorText().find(line) != std::string::npos;
+    }
+    std::exit(failed ? 0 : 1);
+}
+
+// A ring of 2000 points: one record of about 32 KB.
+TCorners LongRing() {
+    TCorners points;
+    for (int i = 0; i < 1000; i++) {
+        points.push_back({i * 100, 0});
+    }
+    for (int i = 999; i >= 0; i--) {
+        points.push_back({i * 100, 5000 + i});
+    }
+    return points;
+}
+
+// The files are closed, so their headers are written: the table holds its
+// column and the records written so far, the shapefile's index the records
+// before the failed one.
+TEST(Writers, AFailedWriteInsideAnAppenderStillLeavesFilesWithValidHeaders) {
+    std::string folder = FreshTestFolder("writers_");
+    struct TFailingWrite {
+        const char* Name;
+        const char* Line;
+        std::function<void(const std::string&)> Write;
+        const char* Column; // name:width.decimals
+        std::vector<std::vector<double>> Rows;
+        std::vector<int> VerticesBeforeTheFailedRecord;
+    };
+    const TFailingWrite writes[] = {
+        {"grenze",
+         "Zeile: 1417\n",
+         [](const std::string& name) {
+             TXYZList polygon;
+             for (const auto& point : LongRing()) {
+                 polygon.AddPoint(point.first, point.second, 0);
+             }
+             SaveBoundaryPolygon(name, &polygon, 0);
+         },
+         "ID:10.0",
+         {},
+         {}},
+        {"ergebnis",
+         "Zeile: 1097\n",
+         [](const std::string& name) {
+             TErgebnisPolygonList polygons;
+             polygons.push_back(Square(235, -30000, -20000, 20000));
+             polygons.push_back(Ring(150, LongRing()));
+             SaveResultPolygons(name, &polygons, 0);
+         },
+         "DIFF:12.4",
+         {{2.35}, {1.5}},
+         {5}},
+    };
+    for (const TFailingWrite& write : writes) {
+        const std::string fileName = folder + write.Name + ".shp";
+        EXPECT_EXIT(WriteWithFilesLimitedTo8KiB([&] { write.Write(fileName); }, write.Line),
+                    testing::ExitedWithCode(0), "")
+            << write.Name;
+        std::vector<std::string> columns;
+        EXPECT_EQ(ReadTable(fileName, &columns), write.Rows) << write.Name;
+        EXPECT_EQ(columns, std::vector<std::string>{write.Column}) << write.Name;
+        SHPHandle shapes = SHPOpen(fileName.c_str(), "rb");
+        ASSERT_NE(shapes, nullptr) << write.Name;
+        int count = 0;
+        int type = 0;
+        SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
+        EXPECT_EQ(type, SHPT_POLYGON) << write.Name;
+        EXPECT_GE(count, static_cast<int>(write.VerticesBeforeTheFailedRecord.size()));
+        for (size_t record = 0; record < write.VerticesBeforeTheFailedRecord.size(); record++) {
+            SHPObject* object = SHPReadObject(shapes, static_cast<int>(record));
+            ASSERT_NE(object, nullptr) << write.Name;
+            EXPECT_EQ(object->nVertices, write.VerticesBeforeTheFailedRecord[record]);
+            SHPDestroyObject(object);
+        }
+        SHPClose(shapes);
     }
 }
 

@@ -29,7 +29,7 @@ void WriteReferencePoints(const std::string& base, const std::vector<TPoint2>& p
 
 std::vector<int> AppendPoints(const std::string& base, const std::vector<TPoint2>& points) {
     std::vector<int> indexes;
-    SHPHandle file = SHPCreateFile(base, SHPT_POINT);
+    SHPHandle file = CreateShapeFile(base, SHPT_POINT);
     for (const TPoint2& point : points) {
         indexes.push_back(SHPAppendPoint(file, point.X, point.Y));
     }
@@ -132,7 +132,7 @@ TEST_P(SHPAppendPolygonTest, WritesTheRecordOfShapelibsOwnWriter) {
     SHPObject object = BorrowingObject(polygon, *reference);
     SHPDestroyObject(reference);
     size_t blocks = MemMap.size();
-    file = SHPCreateFile(folder + "appended", SHPT_POLYGON);
+    file = CreateShapeFile(folder + "appended", SHPT_POLYGON);
     EXPECT_EQ(SHPAppendPolygon(file, &object), 0);
     EXPECT_EQ(SHPAppendPolygon(file, &object), 1);
     SHPClose(file);
@@ -183,7 +183,7 @@ TEST(RecordIndex, GrowsByThirtyPercentPlusAHundred) {
 
 TEST(RecordIndex, AReservedIndexGrowsOnceWhenItOverflows) {
     std::string folder = FreshFolder("reserve");
-    SHPHandle file = SHPCreateFile(folder + "nodes", SHPT_POINT);
+    SHPHandle file = CreateShapeFile(folder + "nodes", SHPT_POINT);
     SHPReserveRecords(file, 1000);
     EXPECT_EQ(file->nMaxRecords, 1000);
     SHPReserveRecords(file, 10); // never shrinks
@@ -208,9 +208,9 @@ TEST(RecordIndex, AReservedIndexGrowsOnceWhenItOverflows) {
 
 // A handle whose .shp only reads: every write fails.
 SHPHandle ReadOnlyHandle(const std::string& folder, int type) {
-    SHPHandle file = SHPCreateFile(folder + "read_only", type);
+    SHPHandle file = CreateShapeFile(folder + "read_only", type);
     SHPClose(file);
-    return SHPOpenFile(folder + "read_only", "rb");
+    return OpenShapeFile(folder + "read_only", "rb");
 }
 
 TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
@@ -235,7 +235,7 @@ TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
         {SHPT_POINT, "Zeile: 795\n", [](SHPHandle file) { SHPAppendPoint(file, 1, 2); }, true},
         {SHPT_POLYGON, "Zeile: 1097\n", [&](SHPHandle file) { SHPAppendPolygon(file, &polygon); },
          true},
-        {SHPT_POLYGON, "Zeile: 1417\n", [&](SHPHandle file) { SHPAppendObject(file, &polygon); },
+        {SHPT_POLYGON, "Zeile: 1417\n", [&](SHPHandle file) { AppendShape(file, &polygon); },
          false},
     };
     for (const TFailure& failure : failures) {
@@ -260,13 +260,13 @@ TEST(AppendFailures, AFailedWriteIsACriticalErrorOfItsLine) {
     }
 }
 
-TEST(SHPAppendObject, RefusesAnUnknownShapeType) {
+TEST(AppendShape, RefusesAnUnknownShapeType) {
     std::string folder = FreshFolder("append_unknown");
     TCapturedReports reports;
-    SHPHandle file = SHPCreateFile(folder + "unknown", SHPT_POLYGON);
+    SHPHandle file = CreateShapeFile(folder + "unknown", SHPT_POLYGON);
     SHPObject* object = SHPCreateSimpleObject(SHPT_POLYGON, 0, nullptr, nullptr, nullptr);
     object->nSHPType = 7;
-    EXPECT_THROW(SHPAppendObject(file, object), std::runtime_error);
+    EXPECT_THROW(AppendShape(file, object), std::runtime_error);
     EXPECT_NE(reports.ErrorText().find("Zeile: 1374\nUnbekannter Shape-Typ 7\n"),
               std::string::npos);
     EXPECT_EQ(file->nRecords, 0);
@@ -274,11 +274,11 @@ TEST(SHPAppendObject, RefusesAnUnknownShapeType) {
     SHPClose(file);
 }
 
-TEST(SHPAppendObject, WritesANullShapeAsATwelveByteRecord) {
+TEST(AppendShape, WritesANullShapeAsATwelveByteRecord) {
     std::string folder = FreshFolder("append_null");
-    SHPHandle file = SHPCreateFile(folder + "null", SHPT_POLYGON);
+    SHPHandle file = CreateShapeFile(folder + "null", SHPT_POLYGON);
     SHPObject* object = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
-    EXPECT_EQ(SHPAppendObject(file, object), 0);
+    EXPECT_EQ(AppendShape(file, object), 0);
     SHPDestroyObject(object);
     SHPClose(file);
     EXPECT_EQ(ReadBytes(folder + "null.shp").size(), 112u);
@@ -288,13 +288,13 @@ TEST(AppendAssertions, AMismatchedTypeStopsTheProgram) {
     std::string folder = FreshFolder("append_assertions");
     EXPECT_DEATH(
         {
-            SHPHandle file = SHPCreateFile(folder + "polygon", SHPT_POLYGON);
+            SHPHandle file = CreateShapeFile(folder + "polygon", SHPT_POLYGON);
             SHPAppendPoint(file, 1, 2);
         },
         "SHPT_POINT == psSHP->nShapeType");
     EXPECT_DEATH(
         {
-            SHPHandle file = SHPCreateFile(folder + "arc", SHPT_POLYGON);
+            SHPHandle file = CreateShapeFile(folder + "arc", SHPT_POLYGON);
             SHPObject object = {};
             object.nSHPType = SHPT_ARC;
             SHPAppendPolygon(file, &object);

@@ -33,7 +33,7 @@ protected:
         }
     }
     void Open(const std::string& base, const std::vector<TColumn>& columns) {
-        Table = DBFOpenFile(WriteTable(Folder + base, columns), "rb");
+        Table = OpenTable(WriteTable(Folder + base, columns), "rb");
         ASSERT_NE(Table, nullptr);
     }
     std::string Folder = FreshTestFolder();
@@ -58,7 +58,7 @@ TEST_F(DBFTableTest, FindFieldComparesTheFirstTenCharactersWithoutCase) {
         {"WASSERSTA", -1},
     };
     for (const TLookup& lookup : lookups) {
-        EXPECT_EQ(DBFFindField(Table, lookup.Name), lookup.Column) << lookup.Name;
+        EXPECT_EQ(FindColumn(Table, lookup.Name), lookup.Column) << lookup.Name;
     }
 }
 
@@ -76,15 +76,15 @@ TEST_F(DBFTableTest, FieldTypesCallEveryNumericColumnWithoutDecimalsInteger) {
         char name[12] = "";
         int width = -1;
         int decimals = -1;
-        EXPECT_EQ(DBFGetFieldType(Table, static_cast<int>(column), name, &width, &decimals),
+        EXPECT_EQ(GetColumnType(Table, static_cast<int>(column), name, &width, &decimals),
                   expected[column])
             << columns[column].Name;
         EXPECT_STREQ(name, columns[column].Name);
         EXPECT_EQ(width, columns[column].Width) << columns[column].Name;
         EXPECT_EQ(decimals, columns[column].Decimals) << columns[column].Name;
     }
-    EXPECT_EQ(DBFGetFieldType(Table, 10, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
-    EXPECT_EQ(DBFGetFieldType(Table, -1, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
+    EXPECT_EQ(GetColumnType(Table, 10, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
+    EXPECT_EQ(GetColumnType(Table, -1, nullptr, nullptr, nullptr), TFieldType::FTInvalid);
     EXPECT_EQ(static_cast<int>(TFieldType::FTInvalid), 4);
 }
 
@@ -94,26 +94,26 @@ TEST_F(DBFTableTest, ColumnNamesLoseTheirTrailingBlanks) {
     for (long offset = 32 + 2; offset < 32 + 10; offset++) {
         PatchByte(base + ".dbf", offset, ' ');
     }
-    Table = DBFOpenFile(base, "rb");
+    Table = OpenTable(base, "rb");
     ASSERT_NE(Table, nullptr);
     char name[12] = "";
-    DBFGetFieldType(Table, 0, name, nullptr, nullptr);
+    GetColumnType(Table, 0, name, nullptr, nullptr);
     EXPECT_STREQ(name, "AB");
-    EXPECT_EQ(DBFFindField(Table, "ab"), 0);
+    EXPECT_EQ(FindColumn(Table, "ab"), 0);
 }
 
 TEST_F(DBFTableTest, AttributesReadWithoutTheirSurroundingBlanks) {
-    DBFHandle table = DBFCreateFile(Folder + "values");
+    DBFHandle table = CreateTable(Folder + "values");
     ASSERT_NE(table, nullptr);
-    DBFAddField(table, "TYP", TFieldType::FTString, 12, 0);
-    DBFAddField(table, "HOEHE", TFieldType::FTDouble, 10, 2);
+    AddColumn(table, "TYP", TFieldType::FTString, 12, 0);
+    AddColumn(table, "HOEHE", TFieldType::FTDouble, 10, 2);
     DBFWriteStringAttribute(table, 0, 0, "   Damm   ");
     // Column 1 of record 0 is never written: shapelib leaves it blank.
     DBFWriteStringAttribute(table, 1, 0, "Rohr 1");
     DBFWriteDoubleAttribute(table, 1, 1, -12.345);
     DBFClose(table);
 
-    Table = DBFOpenFile(Folder + "values.shp", "rb");
+    Table = OpenTable(Folder + "values.shp", "rb");
     ASSERT_NE(Table, nullptr);
     EXPECT_STREQ(DBFReadStringAttribute(Table, 0, 0), "Damm");
     EXPECT_EQ(DBFReadDoubleAttribute(Table, 0, 1), 0.0);
@@ -124,7 +124,7 @@ TEST_F(DBFTableTest, AttributesReadWithoutTheirSurroundingBlanks) {
 }
 
 TEST_F(DBFTableTest, AddFieldRefusesWhatATableCannotHold) {
-    DBFHandle table = DBFCreateFile(Folder + "fields");
+    DBFHandle table = CreateTable(Folder + "fields");
     ASSERT_NE(table, nullptr);
     struct TAdd {
         const char* Name;
@@ -143,19 +143,19 @@ TEST_F(DBFTableTest, AddFieldRefusesWhatATableCannotHold) {
         {"WASSERSTANDXX", TFieldType::FTDouble, 10, 2, 2},
     };
     for (const TAdd& add : adds) {
-        EXPECT_EQ(DBFAddField(table, add.Name, add.Type, add.Width, add.Decimals), add.Result)
+        EXPECT_EQ(AddColumn(table, add.Name, add.Type, add.Width, add.Decimals), add.Result)
             << add.Name;
     }
     DBFWriteIntegerAttribute(table, 0, 0, 7);
-    EXPECT_EQ(DBFAddField(table, "LATE", TFieldType::FTDouble, 10, 2), -1);
+    EXPECT_EQ(AddColumn(table, "LATE", TFieldType::FTDouble, 10, 2), -1);
     DBFClose(table);
 
-    Table = DBFOpenFile(Folder + "fields", "rb");
+    Table = OpenTable(Folder + "fields", "rb");
     ASSERT_NE(Table, nullptr);
     EXPECT_EQ(DBFGetFieldCount(Table), 3);
     char name[12] = "";
-    EXPECT_EQ(DBFGetFieldType(Table, 0, name, nullptr, nullptr), TFieldType::FTInteger);
-    EXPECT_EQ(DBFGetFieldType(Table, 2, name, nullptr, nullptr), TFieldType::FTDouble);
+    EXPECT_EQ(GetColumnType(Table, 0, name, nullptr, nullptr), TFieldType::FTInteger);
+    EXPECT_EQ(GetColumnType(Table, 2, name, nullptr, nullptr), TFieldType::FTDouble);
     EXPECT_STREQ(name, "WASSERSTAN");
     EXPECT_EQ(DBFReadDoubleAttribute(Table, 0, 0), 7.0);
 }

@@ -34,7 +34,7 @@ void WritePoints(const std::string& base, int count, int records, bool withColum
     DBFClose(table);
 }
 
-TEST(SHPOpenFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
+TEST(OpenShapeFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
     std::string folder = FreshFolder("open_upper");
     WritePoints(folder + "Pegel", 2, 2);
     std::rename((folder + "Pegel.shp").c_str(), (folder + "Pegel.SHP").c_str());
@@ -49,8 +49,8 @@ TEST(SHPOpenFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
                            {folder + "pegel.shp", false}, {folder + "Fehlt.shp", false}};
     for (const TOpen& open : opens) {
         testing::internal::CaptureStderr();
-        SHPHandle file = SHPOpenFile(open.Name, "rb");
-        DBFHandle table = DBFOpenFile(open.Name, "rb");
+        SHPHandle file = OpenShapeFile(open.Name, "rb");
+        DBFHandle table = OpenTable(open.Name, "rb");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // opening reports nothing
         EXPECT_EQ(file != nullptr, open.Opens) << open.Name;
         EXPECT_EQ(table != nullptr, open.Opens) << open.Name;
@@ -64,22 +64,22 @@ TEST(SHPOpenFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
     }
 }
 
-TEST(SHPOpenFile, RefusesFilesWithoutTheShapefileFileCode) {
+TEST(OpenShapeFile, RefusesFilesWithoutTheShapefileFileCode) {
     std::string folder = FreshFolder("open_code");
     for (const char* damaged : {".shp", ".shx"}) {
         WritePoints(folder + "points", 1, 1);
-        SHPHandle intact = SHPOpenFile(folder + "points", "rb");
+        SHPHandle intact = OpenShapeFile(folder + "points", "rb");
         ASSERT_NE(intact, nullptr);
         SHPClose(intact);
         PatchByte(folder + "points" + damaged, 3, 0x0b);
-        EXPECT_EQ(SHPOpenFile(folder + "points", "rb"), nullptr) << damaged;
+        EXPECT_EQ(OpenShapeFile(folder + "points", "rb"), nullptr) << damaged;
     }
 }
 
-TEST(SHPCreateFile, CreatesUnderTheNativeNameOrReturnsNull) {
+TEST(CreateShapeFile, CreatesUnderTheNativeNameOrReturnsNull) {
     FreshFolder("create_native");
-    SHPHandle file = SHPCreateFile("create_native\\nodes.shp", SHPT_POINT);
-    DBFHandle table = DBFCreateFile("create_native\\nodes.shp");
+    SHPHandle file = CreateShapeFile("create_native\\nodes.shp", SHPT_POINT);
+    DBFHandle table = CreateTable("create_native\\nodes.shp");
     ASSERT_NE(file, nullptr);
     ASSERT_NE(table, nullptr);
     SHPClose(file);
@@ -88,8 +88,8 @@ TEST(SHPCreateFile, CreatesUnderTheNativeNameOrReturnsNull) {
     EXPECT_EQ(ReadBytes("create_native/nodes.shx").size(), 100u);
     EXPECT_FALSE(ReadBytes("create_native/nodes.dbf").empty());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(SHPCreateFile("create_native/missing/nodes.shp", SHPT_POINT), nullptr);
-    EXPECT_EQ(DBFCreateFile("create_native/missing/nodes.dbf"), nullptr);
+    EXPECT_EQ(CreateShapeFile("create_native/missing/nodes.shp", SHPT_POINT), nullptr);
+    EXPECT_EQ(CreateTable("create_native/missing/nodes.dbf"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
