@@ -1,6 +1,7 @@
 #include "file/dgm.h"
 #include "file/dgm_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -68,6 +69,34 @@ TEST_F(T2dmTest, ElementWithAMidpointOutsideTheBoundaryIsDeletedButKept) {
     SetBoundary({{0, 0}, {1000, 0}, {1000, 1000}, {500, 800}, {0, 1000}});
     Load("MESH2D\n" + kNodes + "E3T 1 1 2 3 1\nE3T 2 3 4 1 1\n", &Boundary);
     EXPECT_EQ(Types(), (std::vector<int>{1, 0}));
+}
+
+// The boundary's notch takes the places left of x = -1 cm (below y = -1 cm)
+// between 4 and 6 cm. The side from (-3, 0) to (0, 10) has its midpoint
+// (-1, 5) on the notch's outline, as the integer division truncates toward
+// zero; rounded down it would be (-2, 5), outside.
+TEST_F(T2dmTest, SideMidpointsOfNegativeCoordinatesTruncateTowardZero) {
+    struct TNotchCase {
+        std::string Nodes;
+        std::vector<std::pair<int, int>> Outline;
+    };
+    const TNotchCase cases[] = {
+        {"ND 1 -0.04 0 0\nND 2 0 0.1 0\nND 3 1 0 0\n",
+         {{-10, -10}, {100, -10}, {100, 100}, {-10, 100}, {-10, 6}, {-1, 6}, {-1, 4}, {-10, 4}}},
+        {"ND 1 0 -0.04 0\nND 2 0.1 0 0\nND 3 0 1 0\n",
+         {{-10, -10}, {4, -10}, {4, -1}, {6, -1}, {6, -10}, {100, -10}, {100, 100}, {-10, 100}}},
+    };
+    for (const TNotchCase& c : cases) {
+        NodeList.Clear();
+        Elements.Clear();
+        Boundary.Clear();
+        for (const auto& point : c.Outline)
+            Boundary.AddPoint(point.first, point.second, 0);
+        Load("MESH2D\n" + c.Nodes + "E3T 1 1 2 3 1\n", &Boundary);
+        ASSERT_EQ(NodeList.size(), 3u);
+        EXPECT_EQ(std::min(NodeList[0]->X, NodeList[0]->Y), -3);
+        EXPECT_EQ(Types(), (std::vector<int>{1}));
+    }
 }
 
 TEST_F(T2dmTest, MidpointsOfFarCoordinatesAreSummedWithoutOverflow) {

@@ -10,6 +10,7 @@
 #include "xy/points.h"
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <cstdint>
 #include <cstring>
@@ -88,16 +89,52 @@ protected:
     TXYZList Boundary;
 };
 
-// Number of open file descriptors of this process.
-inline size_t OpenFileCount() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
-}
-
 // Appends value to bytes in big-endian order.
 template <typename T> void AppendBigEndian(std::string* bytes, T value) {
     unsigned char raw[sizeof(T)];
     std::memcpy(raw, &value, sizeof(T));
     for (size_t i = sizeof(T); i > 0; --i)
         bytes->push_back(static_cast<char>(raw[i - 1]));
+}
+
+// A TIN of the square 0..10 m with its centre as node 5.
+inline void WriteTinSquare(const std::string& folder, const std::vector<int32_t>& triangles,
+                           const std::vector<int32_t>& hull) {
+    const double xy[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    std::string coordinates, heights, records, hullValues;
+    for (const auto& node : xy) {
+        AppendBigEndian(&coordinates, node[0]);
+        AppendBigEndian(&coordinates, node[1]);
+        AppendBigEndian(&heights, 1.0f);
+    }
+    for (int32_t number : triangles)
+        AppendBigEndian(&records, number);
+    for (int32_t value : hull)
+        AppendBigEndian(&hullValues, value);
+    WriteWholeFile(folder + "/tnxy.adf", coordinates);
+    WriteWholeFile(folder + "/tnz.adf", heights);
+    WriteWholeFile(folder + "/tnod.adf", records);
+    WriteWholeFile(folder + "/thul.adf", hullValues);
+}
+
+inline std::vector<int32_t> RepeatedValues(const std::vector<int32_t>& values, int times) {
+    std::vector<int32_t> result;
+    for (int i = 0; i < times; ++i)
+        result.insert(result.end(), values.begin(), values.end());
+    return result;
+}
+
+inline void WritePointShape(const std::string& folder, int count) {
+    SHPHandle shp = SHPCreate((folder + "/a.shp").c_str(), SHPT_POINTZ);
+    DBFHandle dbf = DBFCreate((folder + "/a.dbf").c_str());
+    DBFAddField(dbf, "ID", FTInteger, 9, 0);
+    for (int i = 0; i < count; ++i) {
+        double x = i, y = 0.0, z = 1.0;
+        SHPObject* object = SHPCreateSimpleObject(SHPT_POINTZ, 1, &x, &y, &z);
+        SHPWriteObject(shp, -1, object);
+        SHPDestroyObject(object);
+        DBFWriteIntegerAttribute(dbf, i, 0, i);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
 }

@@ -1,8 +1,6 @@
 #include "file/dgm.h"
 #include "file/dgm_fixture.h"
 
-#include <shapefil.h>
-
 #include <functional>
 #include <string>
 
@@ -31,48 +29,6 @@ std::string Repeated(const std::function<std::string(int)>& line, int count) {
     for (int i = 1; i <= count; ++i)
         text += line(i);
     return text;
-}
-
-// A TIN of the square 0..10 m with its centre as node 5.
-void WriteTin(const std::string& folder, const std::vector<int32_t>& triangles,
-              const std::vector<int32_t>& hull) {
-    const double xy[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
-    std::string coordinates, heights, records, hullValues;
-    for (const auto& node : xy) {
-        AppendBigEndian(&coordinates, node[0]);
-        AppendBigEndian(&coordinates, node[1]);
-        AppendBigEndian(&heights, 1.0f);
-    }
-    for (int32_t number : triangles)
-        AppendBigEndian(&records, number);
-    for (int32_t value : hull)
-        AppendBigEndian(&hullValues, value);
-    WriteWholeFile(folder + "/tnxy.adf", coordinates);
-    WriteWholeFile(folder + "/tnz.adf", heights);
-    WriteWholeFile(folder + "/tnod.adf", records);
-    WriteWholeFile(folder + "/thul.adf", hullValues);
-}
-
-std::vector<int32_t> RepeatedValues(const std::vector<int32_t>& values, int times) {
-    std::vector<int32_t> result;
-    for (int i = 0; i < times; ++i)
-        result.insert(result.end(), values.begin(), values.end());
-    return result;
-}
-
-void WritePointShape(const std::string& folder, int count) {
-    SHPHandle shp = SHPCreate((folder + "/a.shp").c_str(), SHPT_POINTZ);
-    DBFHandle dbf = DBFCreate((folder + "/a.dbf").c_str());
-    DBFAddField(dbf, "ID", FTInteger, 9, 0);
-    for (int i = 0; i < count; ++i) {
-        double x = i, y = 0.0, z = 1.0;
-        SHPObject* object = SHPCreateSimpleObject(SHPT_POINTZ, 1, &x, &y, &z);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
-        DBFWriteIntegerAttribute(dbf, i, 0, i);
-    }
-    SHPClose(shp);
-    DBFClose(dbf);
 }
 
 const std::string kMeshNodes = "ND 1 0 0 0\nND 2 10 0 0\nND 3 10 10 0\n";
@@ -134,7 +90,7 @@ const TCounterCase kCounterCases[] = {
      1, 0},
     {"TinTriangles", " Elementen im Speicher\n",
      [](const std::string& f) {
-         WriteTin(f, RepeatedValues({1, 2, 5}, 5000), {0, 1, 2, 3, 4});
+         WriteTinSquare(f, RepeatedValues({1, 2, 5}, 5000), {0, 1, 2, 3, 4});
      },
      [](const std::string& f, TNodeList* nodes, TElementList* elements, int debug) {
          LoadDgmTin(f + "/tnxy.adf", nodes, elements, nullptr, debug);
@@ -145,7 +101,7 @@ const TCounterCase kCounterCases[] = {
          std::vector<int32_t> hull = {0};
          const std::vector<int32_t> corners = RepeatedValues({1, 2, 3, 4}, 25);
          hull.insert(hull.end(), corners.begin(), corners.end());
-         WriteTin(f, {1, 2, 5}, hull);
+         WriteTinSquare(f, {1, 2, 5}, hull);
      },
      [](const std::string& f, TNodeList* nodes, TElementList* elements, int debug) {
          LoadDgmTin(f + "/tnxy.adf", nodes, elements, nullptr, debug);

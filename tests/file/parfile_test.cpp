@@ -57,6 +57,15 @@ TEST_F(LoadParameterFileTest, AppendsToArgumentsAlreadyThere) {
     EXPECT_EQ(arguments, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(LoadParameterFileTest, ClosesTheFileAfterReading) {
+    TCapturedReports reports;
+    WriteFile("p.par", "-DGM=a\n");
+    const size_t before = OpenFileCount();
+    std::vector<std::string> arguments;
+    LoadParameterFile(PathOf("p.par"), &arguments);
+    EXPECT_EQ(OpenFileCount(), before);
+}
+
 TEST_F(LoadParameterFileTest, OpensBackslashNamesAndBracketsItsWork) {
     TCapturedReports reports;
     WriteFile("p.par", "x\n");

@@ -135,6 +135,25 @@ TEST_F(LoadProfilesTest, TurnsTracesSoThatTheFirstAxisCrossedRunsToTheirLeft) {
     EXPECT_EQ(CountInProgress(reports, "Profil '2.0000' wurde umgedreht\n"), 1);
 }
 
+// Where the crossing leaves no side (the trace ends on the axis, or crosses
+// it at an axis vertex) the trace keeps its direction; the third trace has
+// the axis on its right and is turned.
+TEST_F(LoadProfilesTest, TraceWithoutASideAtTheAxisIsNotTurned) {
+    TCapturedReports reports;
+    WriteTraces({Across(0, 0, 50), Across(100, 0, 100), Across(150, 100, 0)}, {"1", "2", "3"});
+    TGewaesserAchseList axes;
+    TGewaesserAchse* axis = new TGewaesserAchse();
+    for (int y : {-10000, 0, 10000, 20000})
+        axis->AddPoint(5000, y, 0);
+    axes.push_back(axis);
+    TProfilList profiles;
+    Load(&profiles, &axes, -kAll, kAll, 9);
+    EXPECT_EQ(Vertices(profiles.FindByStation(10000)).front(), std::make_pair(0, 0));
+    EXPECT_EQ(Vertices(profiles.FindByStation(20000)).front(), std::make_pair(0, 10000));
+    EXPECT_EQ(Vertices(profiles.FindByStation(30000)).front(), std::make_pair(0, 15000));
+    EXPECT_EQ(CountInProgress(reports, "wurde umgedreht\n"), 1);
+}
+
 TEST_F(LoadProfilesTest, WarnsAboutNeighboursThatCross) {
     TCapturedReports reports;
     WriteTraces({{{{0, 0}, {100, 100}}}, {{{0, 100}, {100, 0}}}}, {"1", "2"});

@@ -196,6 +196,22 @@ TEST(SaveResultPolygons, GroupsRingsByDepthInTheOrderOfFirstOccurrence) {
     EXPECT_NE(progress.find("kleinste Ringfläche: 0.250\n"), std::string::npos);
 }
 
+TEST(SaveResultPolygons, KeepsARingOfExactlyOneSquareMetre) {
+    std::string folder = FreshTestFolder("writers_");
+    TCapturedReports reports;
+    TErgebnisPolygonList polygons;
+    polygons.push_back(
+        Ring(40, {{-300, -300}, {-199, -300}, {-199, -201}, {-300, -201}})); // 9999 cm²
+    polygons.push_back(Square(40, -100, -100, 100));                         // 10000 cm²
+    SaveResultPolygons(folder + "grenze", &polygons, 0);
+
+    std::vector<TRecord> records = ReadShapes(folder + "grenze");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].PartStarts, (std::vector<int>{0}));
+    EXPECT_EQ(records[0].X[0], -1.0);
+    EXPECT_NE(reports.ProgressText().find("1 Ringe gelöscht\n"), std::string::npos);
+}
+
 TEST(SaveResultPolygons, WritesNoRecordForRingsThatAreDroppedOrNotANumber) {
     std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;

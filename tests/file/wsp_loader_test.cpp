@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         TTableCase{
             "TagAndNameTrimmed", "q.WST", kQuotedNames, " Einfach  ", {{10000, 300}, {20000, 310}}},
         TTableCase{"HeaderLineLayout", "h.wst", kHeaderNames, "W(HQ100)", {{10000, 200}}},
+        // Every digit of a value field counts, below zero as well.
+        TTableCase{
+            "ValuesToTheirLastDigit",
+            "v.wst",
+            "2\nStation  A        W\n   1.000     9.99     2.35\n  -0.125    -9.99    -1.27\n",
+            "W",
+            {{-1250, -127}, {10000, 235}}},
         TTableCase{"TagInNoName", "h.wst", kHeaderNames, "Normal  ", {}, 2220, "Kennung 'Normal'"},
         TTableCase{"NamesFillingTheirFields",
                    "d.wst",

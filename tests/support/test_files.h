@@ -36,6 +36,12 @@ inline std::string FreshTestFolder(const std::string& prefix = "") {
     return FreshFolder(TestFolderName(prefix));
 }
 
+// Number of open file descriptors of this process.
+inline size_t OpenFileCount() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
 // Writes content to path byte for byte, replacing what was there.
 inline void WriteWholeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -113,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
             {{1, 2, true}, {2, 3, false}, {3, 4, true}, {1, 4, true}, {2, 5, true}, {3, 5, true}}}),
     [](const testing::TestParamInfo<TEdgeCase>& info) { return info.param.Name; });
 
+// Of two nodes with one number the second of the pair becomes Node1.
+TEST(BuildEdgeList, EqualNumbersInAPairPutTheSecondNodeFirst) {
+    TCapturedReports reports;
+    TMesh mesh({{6, 0, 0}, {6, 100, 0}, {2, 0, 100}}, {{0, 1, 2}});
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    ASSERT_EQ(mesh.EdgeTable(), (TEdgeTable{{6, 6, true}, {2, 6, true}, {2, 6, true}}));
+    EXPECT_EQ(mesh.Edges.Edges[0]->Node1, mesh.Nodes[1]);
+    EXPECT_EQ(mesh.Edges.Edges[0]->Node2, mesh.Nodes[0]);
+}
+
 TEST(BuildEdgeList, SkipsDeletedElementsAndDeletesThoseWithACornerNode) {
     TCapturedReports reports;
     TMesh mesh({{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {5, 300, 300}},
@@ -324,6 +334,29 @@ TEST(RemoveDuplicateNodes, WithoutElementsEveryLaterNodeAtAPlaceGoes) {
         EXPECT_NE(log.find("2 Knoten gel\xf6scht, 0 Elemente gel\xf6scht\n"), std::string::npos);
         EXPECT_EQ(nodes.FindNode(500, 500), nodes[0]);
         delete elements;
+    }
+}
+
+// A node at the place of an earlier node with the same number is no
+// duplicate: it stays in the list, and elements keep using it.
+TEST(RemoveDuplicateNodes, NodeWithTheNumberOfTheNodeAtItsPlaceStays) {
+    for (bool withElements : {false, true}) {
+        TCapturedReports reports;
+        TMesh mesh({{5, -700, -300}, {5, -700, -300}, {8, -700, -300}, {9, 100, 0}, {10, 0, 100}},
+                   {});
+        if (withElements) {
+            mesh.Elements.Add(new TElement(mesh.Nodes[1], mesh.Nodes[3], mesh.Nodes[4]));
+            mesh.Elements.Add(new TElement(mesh.Nodes[2], mesh.Nodes[3], mesh.Nodes[4]));
+        }
+        TNode* sameNumber = mesh.Nodes[1];
+        RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 0);
+        EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{5, 5, 9, 10})) << withElements;
+        EXPECT_EQ(mesh.Nodes[1], sameNumber);
+        if (withElements) {
+            EXPECT_EQ(mesh.Elements[0]->Node1, sameNumber);
+            EXPECT_EQ(mesh.Elements[0]->Type, 1);
+            EXPECT_EQ(mesh.Elements[1]->Node1, mesh.Nodes[0]);
+        }
     }
 }
 

@@ -315,6 +315,33 @@ TEST_F(TransferWspMesh, StartNodeIsOverwrittenAndReported) {
     EXPECT_TRUE(Contains(text, "1 von 15 Knoten getestet, 10 Wasserstände übertragen\n"));
 }
 
+// Ground exactly at the level is not wet: neither the start node (0, 0) nor
+// a candidate (100, 0) gets the level, and neither is counted.
+TEST_F(TransferWspMesh, GroundAtTheLevelStaysDryWithWetOnly) {
+    struct TGroundCase {
+        int Column;
+        int Row;
+    };
+    for (const TGroundCase& c : {TGroundCase{0, 2}, TGroundCase{1, 2}}) {
+        TCapturedReports reports;
+        for (TNode* node : Nodes) {
+            node->Wsp = kNoWsp;
+            node->Z = 0;
+        }
+        Grid[c.Column][c.Row]->Z = kLevel;
+        WetNodes.clear();
+        TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, true, 0);
+        for (int column = 0; column < 2; ++column) {
+            for (int row = 0; row < kRows; ++row) {
+                const bool atLevel = column == c.Column && row == c.Row;
+                EXPECT_EQ(Grid[column][row]->Wsp, atLevel ? kNo : kLevel) << column << row;
+            }
+        }
+        EXPECT_TRUE(Contains(reports.ProgressText(),
+                             "1 von 15 Knoten getestet, 9 Wasserstände übertragen\n"));
+    }
+}
+
 // The count of the last progress line that ends in tail ("%d<tail>").
 int LastLoggedCount(const std::string& text, const std::string& tail) {
     int count = -1;

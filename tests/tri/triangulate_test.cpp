@@ -384,6 +384,87 @@ TEST(Triangulate, AppendsToEarlierElements) {
     EXPECT_TRUE(TilesCornerSquare(nodes, elements, 1));
 }
 
+// Elements in the list before the call go through the deletion pass too: an
+// earlier element with a side midpoint outside the boundary is deleted, one
+// inside stays.
+TEST(Triangulate, BoundaryDeletesEarlierElementsToo) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    TXYZList boundary;
+    for (const auto& point : TPlaces{{0, 0}, {20, 0}, {20, 20}, {0, 20}})
+        boundary.AddPoint(point.first, point.second, 0);
+    FillNodes(&nodes, GridPlaces(5, 5, 10, 100, 1));
+    TElement* inside = new TElement(nodes[0], nodes[1], nodes[5]);
+    TElement* outside = new TElement(nodes[2], nodes[3], nodes[7]);
+    elements.Add(inside);
+    elements.Add(outside);
+    Triangulate(&nodes, &elements, &boundary, 0);
+    EXPECT_EQ(elements[0], inside);
+    EXPECT_EQ(inside->Type, 1);
+    EXPECT_EQ(outside->Type, 0);
+}
+
+// Half the extent, raised to 10 cm where it is 10 or less; the corners lie
+// that far beyond the data's box.
+TEST(Triangulate, CornerMarginsOfTenCentimetresOrLessBecomeTen) {
+    struct TMarginCase {
+        int Width;
+        int Height;
+        int MarginX;
+        int MarginY;
+    };
+    const TMarginCase cases[] = {{400, 0, 200, 10},  {400, 18, 200, 10}, {400, 20, 200, 10},
+                                 {400, 21, 200, 10}, {400, 22, 200, 11}, {19, 400, 10, 200},
+                                 {22, 400, 11, 200}};
+    for (const TMarginCase& c : cases) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        FillNodes(&nodes, {{-500, -300},
+                           {-500 + c.Width, -300 + c.Height},
+                           {-500 + c.Width / 2, -300 + c.Height / 2}});
+        Triangulate(&nodes, &elements, nullptr, 0);
+        ASSERT_EQ(nodes.size(), 7u);
+        EXPECT_EQ(std::make_pair(nodes[3]->X, nodes[3]->Y),
+                  std::make_pair(-500 - c.MarginX, -300 - c.MarginY))
+            << c.Width << " x " << c.Height;
+        EXPECT_EQ(std::make_pair(nodes[5]->X, nodes[5]->Y),
+                  std::make_pair(-500 + c.Width + c.MarginX, -300 + c.Height + c.MarginY))
+            << c.Width << " x " << c.Height;
+    }
+}
+
+// A notch in the boundary takes the places left of x = -1 (or below
+// y = -1) between 4 and 6. The side from (-3, 0) to (0, 10) has its midpoint
+// (-1, 5) on the notch's outline, as the integer division truncates toward
+// zero; rounded down it would be (-2, 5), outside.
+TEST(Triangulate, SideMidpointsOfNegativeCoordinatesTruncateTowardZero) {
+    struct TNotchCase {
+        TPlaces Nodes;
+        TPlaces Outline;
+    };
+    const TNotchCase cases[] = {
+        {{{-3, 0}, {0, 10}, {100, 0}},
+         {{-10, -10}, {100, -10}, {100, 100}, {-10, 100}, {-10, 6}, {-1, 6}, {-1, 4}, {-10, 4}}},
+        {{{0, -3}, {10, 0}, {0, 100}},
+         {{-10, -10}, {4, -10}, {4, -1}, {6, -1}, {6, -10}, {100, -10}, {100, 100}, {-10, 100}}},
+    };
+    for (const TNotchCase& c : cases) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        TXYZList boundary;
+        for (const auto& point : c.Outline)
+            boundary.AddPoint(point.first, point.second, 0);
+        FillNodes(&nodes, c.Nodes);
+        Triangulate(&nodes, &elements, &boundary, 0);
+        EXPECT_EQ(std::count_if(elements.begin(), elements.end(),
+                                [](const TElement* e) { return e->Type == 1; }),
+                  1);
+    }
+}
+
 TEST(Triangulate, ReportsItsSteps) {
     TCapturedReports reports;
     TNodeList nodes;

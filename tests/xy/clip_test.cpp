@@ -93,6 +93,29 @@ TEST(ClipBoundary, KeepsTheCrossingsNearestTheTraceEnds) {
     }
 }
 
+// A square around the origin cut by traces of slope 1/3: the crossings on
+// its east side lies between whole centimetres; every coordinate is rounded
+// by + 0.5 and truncation toward zero (46.67 gives 47, -19.33 gives -18, and
+// so the west side's -100 gives -99).
+TEST(ClipBoundary, RoundsTheCrossingsToWholeCentimetres) {
+    struct TRoundingCase {
+        TCoordinates Trace;
+        TCoordinates Expected;
+    };
+    const TRoundingCase cases[] = {
+        {{{-40, 0}, {50, 30}}, {{-100, -100}, {100, -100}, {100, 47}, {-99, -19}, {-100, -100}}},
+        {{{-42, 0}, {48, 30}}, {{-100, -100}, {100, -100}, {100, 47}, {-99, -18}, {-100, -100}}},
+    };
+    for (const TRoundingCase& c : cases) {
+        TCapturedReports reports;
+        auto polygon = MakeList({{-100, -100}, {100, -100}, {100, 100}, {-100, 100}});
+        auto reference = MakeList({{-90, -90}, {90, -90}, {90, -80}});
+        auto trace = MakeProfil(0, c.Trace);
+        std::unique_ptr<TXYZList> piece(ClipBoundary(polygon.get(), reference.get(), trace.get()));
+        EXPECT_EQ(CoordinatesOf(piece.get()), c.Expected);
+    }
+}
+
 TEST(ClipBoundary, RepeatedCrossingAtAVertexIsPassedOver) {
     TCapturedReports reports;
     // The diagonal runs through two corners, each reported by both edges

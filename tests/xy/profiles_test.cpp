@@ -63,6 +63,26 @@ TEST(ProfilAddPoint, SumsRoundedSegmentLengthsAndWidensTheBox) {
     EXPECT_EQ(profil.MaxY, 6);
 }
 
+// Steps of (-2, -2) cm are 2.83 cm long: each rounded on top of the Meter
+// before it gives 3, 6, 9 (rounding the sum would give 8 at the end, and
+// truncating 2, 4, 6).
+TEST(RunningMeter, RoundsEachSegmentOntoTheMeterBefore) {
+    const std::vector<int> expected = {0, 3, 6, 9};
+    TProfil profil(0, 0);
+    TGewaesserAchse axis;
+    for (int k = 0; k < 4; ++k) {
+        profil.AddPoint(-10 - 2 * k, -20 - 2 * k, 0);
+        axis.AddPoint(-10 - 2 * k, -20 - 2 * k, 0);
+    }
+    for (const TPointList* list : {profil.PointList, axis.PointList}) {
+        std::vector<int> meters;
+        for (const TPoint* point : *list) {
+            meters.push_back(point->Meter);
+        }
+        EXPECT_EQ(meters, expected);
+    }
+}
+
 TEST(ProfilAddPoint, FirstVertexSetsTheBoxAwayFromTheOrigin) {
     TProfil profil(0, 0);
     EXPECT_EQ(profil.PointList, nullptr);
@@ -169,6 +189,35 @@ TEST(ProfilIntersectAxis, FirstAxisInListOrderDecides) {
     EXPECT_TRUE(profil.IntersectAxis(&axes, &x, &y));
     EXPECT_DOUBLE_EQ(x, 70);
     EXPECT_DOUBLE_EQ(y, 0);
+}
+
+// Axes whose box only touches the trace's box, on each of its four sides:
+// the crossing at the touching place counts.
+TEST(ProfilIntersectAxis, BoxesThatOnlyTouchAreCrossed) {
+    struct TTouchCase {
+        std::pair<int, int> From;
+        std::pair<int, int> To;
+        double X;
+        double Y;
+    };
+    const TTouchCase cases[] = {
+        {{-100, -60}, {-100, -40}, -100, -50}, // west end
+        {{100, -60}, {100, -40}, 100, -50},    // east end
+        {{20, -50}, {20, 30}, 20, -50},        // from the north
+        {{-30, -90}, {-30, -50}, -30, -50},    // from the south
+    };
+    TProfil profil(0, 0);
+    profil.AddPoint(-100, -50, 0);
+    profil.AddPoint(100, -50, 0);
+    for (const TTouchCase& c : cases) {
+        TGewaesserAchseList axes;
+        axes.push_back(MakeAxis({c.From, c.To}));
+        double x = 0;
+        double y = 0;
+        EXPECT_TRUE(profil.IntersectAxis(&axes, &x, &y)) << c.X << " " << c.Y;
+        EXPECT_DOUBLE_EQ(x, c.X);
+        EXPECT_DOUBLE_EQ(y, c.Y);
+    }
 }
 
 TEST(ProfilIntersectAxis, NoCrossingAnswersFalse) {
