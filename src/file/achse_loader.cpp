@@ -8,6 +8,7 @@
 #include "shape/shape_files.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -165,9 +166,12 @@ bool LoadAchse(const std::string& fileName, TGewaesserAchseList* axes, int debug
                          files.ShpName.c_str());
             continue;
         }
-        TGewaesserAchse* axis = new TGewaesserAchse();
-        axes->push_back(axis);
-        AddShapeVertices(shape.get(), axis);
+        const std::vector<TCmVertex> vertices =
+            ShapeVerticesCm(shape.get(), shape->nVertices, AtRecord(files.ShpName.c_str(), i + 1));
+        // Built whole before it joins the list: a line too long ends in an error.
+        auto axis = std::make_unique<TGewaesserAchse>();
+        AddVertices(vertices, axis.get());
+        axes->push_back(axis.release());
         ++counted;
         if (CounterDue(debug, counted, 10, 100)) {
             WriteAxesRead(counted, files.ShapeCount, axes);
@@ -215,9 +219,8 @@ bool LoadHydGrenze(const std::string& fileName, TXYZList* boundary, int debug) {
                   "Stützstellen.\n",
                   files.ShpName.c_str());
     // The last vertex closes the ring by repeating the first.
-    for (int v = 0; v + 1 < counted; ++v) {
-        boundary->AddPoint(MetresToCm(shape->padfX[v]), MetresToCm(shape->padfY[v]), 0);
-    }
+    AddVertices(ShapeVerticesCm(shape.get(), counted - 1, AtRecord(files.ShpName.c_str(), 1)),
+                boundary);
     shape.reset();
     files.Close();
     WriteProgress("<-Laden der hydraulischen Grenze beendet\n");

@@ -60,8 +60,17 @@ bool LoadDgmShp(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
 bool LoadDgm2dm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
                 TXYZList* boundary, int debug);
 
+// The open coordinate and height files of a TIN and their names.
+struct TTinNodeFiles {
+    FILE* Xy;
+    FILE* Z;
+    const char* XyName;
+    const char* ZName;
+};
+
 // Reads node n (counted from 1) of a TIN from its open coordinate and height
 // files into *x, *y, *z (cm). False when the node has no height (a value
 // above 1e30, below -1e30 or not a number). Errors 2226 and 2227 when its
-// data cannot be read, also for n <= 0.
-bool ReadTinNode(FILE* xyFile, FILE* zFile, int n, int* x, int* y, int* z);
+// data cannot be read, also for n <= 0; error 3250 naming the file, the node
+// and the value when a value does not fit in centimetres.
+bool ReadTinNode(const TTinNodeFiles& files, int n, int* x, int* y, int* z);

@@ -50,11 +50,13 @@ int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
         if (std::sscanf(line, "ND%d%lf%lf%lf\n", &nr, &x, &y, &z) < 4)
             WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
                        fileName.c_str(), lineNumber);
-        const int xCm = MetresToCm(x), yCm = MetresToCm(y);
+        const TValuePlace place = AtLine(fileName.c_str(), lineNumber);
+        const int xCm = MetresToCm(x, place), yCm = MetresToCm(y, place);
+        const int zCm = MetresToCm(z, place);
         if (!InsideBoundary(boundary, xCm, yCm))
             continue;
         kept++;
-        AddTerrainNode(nodes, nr, xCm, yCm, MetresToCm(z));
+        AddTerrainNode(nodes, nr, xCm, yCm, zCm);
     }
     return counted;
 }

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -86,6 +87,11 @@ TGridHeader ReadGridHeader(FILE* file, const std::string& fileName) {
                    "In der Datei '%s' ist CellSize (%.2f) kleiner gleich Null.\nCellSize muss "
                    "immer positiv sein.\n",
                    name, header.CellSize);
+    if (std::isinf(header.CellSize))
+        WriteError(3254,
+                   "In der Datei '%s' ist CellSize (%f) keine endliche Zahl.\nCellSize muss "
+                   "immer eine endliche Zahl sein.\n",
+                   name, header.CellSize);
     if (std::sscanf(ReadHeaderLine(file, 6, fileName).c_str(), "NODATA_VALUE%lf", &header.NoData) !=
         1)
         KeywordMissing(6, "nicht das Schlüsselwort 'nodata_value'", fileName);
@@ -102,6 +108,12 @@ bool ReadToken(FILE* file, char* token) {
         return true;
     const int next = std::fgetc(file);
     return next == EOF || std::isspace(next);
+}
+
+// A cell without data is no terrain node; a NODATA value "nan" marks the
+// cells that hold NaN.
+bool IsNoData(double height, double noData) {
+    return height == noData || (std::isnan(noData) && std::isnan(height));
 }
 
 void WriteGridCounter(unsigned read, unsigned total, const TNodeList* nodes, int kept) {
@@ -146,14 +158,15 @@ bool LoadDgmGrd(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
         i++;
         if (CounterDue(debug, i, 10000, 100000))
             WriteGridCounter(i, total, nodes, kept);
-        // A cell without data is no terrain node.
-        if (height == grid.NoData)
+        if (IsNoData(height, grid.NoData))
             continue;
-        const int xCm = MetresToCm(x), yCm = MetresToCm(y);
+        const TValuePlace place = AtValue(fileName.c_str(), static_cast<int>(i));
+        const int xCm = MetresToCm(x, place), yCm = MetresToCm(y, place);
+        const int zCm = MetresToCm(height, place);
         if (!InsideBoundary(boundary, xCm, yCm))
             continue;
         kept++;
-        AddTerrainNode(nodes, kept, xCm, yCm, MetresToCm(height));
+        AddTerrainNode(nodes, kept, xCm, yCm, zCm);
     }
     WriteGridCounter(total, total, nodes, kept);
     file.reset();

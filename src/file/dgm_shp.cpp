@@ -73,14 +73,18 @@ bool LoadDgmShp(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
             // shapelib gives POINT and POINTM shapes the Z 0.0.
             const double z =
                 zIndex >= 0 ? DBFReadDoubleAttribute(files.Dbf, j, zIndex) : object->padfZ[v];
-            const int x = MetresToCm(object->padfX[v]), y = MetresToCm(object->padfY[v]);
+            const TValuePlace place = AtRecord(files.ShpName.c_str(), j + 1);
+            const int x = MetresToCm(object->padfX[v], place);
+            const int y = MetresToCm(object->padfY[v], place);
+            const int zCm =
+                MetresToCm(z, zIndex >= 0 ? AtRecord(files.DbfName.c_str(), j + 1) : place);
             read++;
             if (CounterDue(debug, read, 10000, 100000))
                 WriteShpCounter(read, files.ShapeCount, nodes, kept);
             if (!InsideBoundary(boundary, x, y))
                 continue;
             kept++;
-            AddTerrainNode(nodes, kept, x, y, MetresToCm(z));
+            AddTerrainNode(nodes, kept, x, y, zCm);
         }
     }
     WriteShpCounter(read, files.ShapeCount, nodes, kept);

@@ -97,6 +97,7 @@ void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFi
     WriteProgress("->Laden der Umhüllung gestartet\n");
     const std::string hullName = dir + "thul.adf";
     TFileHandle hullFile = OpenForReading(hullName, "rb", hullName);
+    const std::string xyName = dir + "tnxy.adf";
     int32_t value;
     while (ReadBigEndianInt(hullFile.get(), &value) && value > 0) {
     }
@@ -112,7 +113,8 @@ void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFi
         double x, y;
         if (!ReadTinPosition(xyFile, value, &x, &y))
             WriteError(2226, "Konnte keine 2 Werte für den Knoten %d lesen\n", value);
-        ring->AddPoint(MetresToCm(x), MetresToCm(y), 0);
+        const TValuePlace place = AtNode(xyName.c_str(), value);
+        ring->AddPoint(MetresToCm(x, place), MetresToCm(y, place), 0);
         if (CounterDue(debug, count, 100, 1000))
             WriteProgress("%d Stützstellen gelesen\n", count);
     }
@@ -148,12 +150,12 @@ TNode* SharedNode(TNodeList* nodes, const TTinCorner& corner) {
 
 // Whether the triangle belongs to the area: every corner has a height and
 // lies in the area's box, and the centroid lies in the area.
-bool ReadTinTriangle(FILE* xyFile, FILE* zFile, const int32_t numbers[3], const TTinArea* area,
+bool ReadTinTriangle(const TTinNodeFiles& files, const int32_t numbers[3], const TTinArea* area,
                      TTinCorner corners[3]) {
     for (int k = 0; k < 3; ++k) {
         TTinCorner& c = corners[k];
         c.Nr = numbers[k];
-        if (!ReadTinNode(xyFile, zFile, c.Nr, &c.X, &c.Y, &c.Z))
+        if (!ReadTinNode(files, c.Nr, &c.X, &c.Y, &c.Z))
             return false;
     }
     for (int k = 0; k < 3; ++k)
@@ -171,21 +173,21 @@ void WriteTinCounter(const TElementList* elements, int records) {
 
 } // namespace
 
-bool ReadTinNode(FILE* xyFile, FILE* zFile, int n, int* x, int* y, int* z) {
+bool ReadTinNode(const TTinNodeFiles& files, int n, int* x, int* y, int* z) {
     double xMetres, yMetres;
-    if (!ReadTinPosition(xyFile, n, &xMetres, &yMetres))
+    if (!ReadTinPosition(files.Xy, n, &xMetres, &yMetres))
         WriteError(2226, "Konnte keine X/Y-Werte für den Knoten %d lesen\n", n);
     float height;
-    if (!ReadAt(zFile, (static_cast<long long>(n) - 1) * 4, &height, sizeof height))
+    if (!ReadAt(files.Z, (static_cast<long long>(n) - 1) * 4, &height, sizeof height))
         WriteError(2227, "Konnte keinen Z-Wert für den Knoten %d lesen\n", n);
     SwapBytes4(&height);
     // Widened first: the float itself would round to a neighbouring centimetre.
     const double zMetres = height;
     if (zMetres > kNoHeightLimit || !(zMetres >= -kNoHeightLimit))
         return false;
-    *x = MetresToCm(xMetres);
-    *y = MetresToCm(yMetres);
-    *z = MetresToCm(zMetres);
+    *x = MetresToCm(xMetres, AtNode(files.XyName, n));
+    *y = MetresToCm(yMetres, AtNode(files.XyName, n));
+    *z = MetresToCm(zMetres, AtNode(files.ZName, n));
     return true;
 }
 
@@ -205,6 +207,7 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
     else
         ReadTinHull(fileName, dir, xyFile.get(), &area, debug);
 
+    const TTinNodeFiles nodeFiles{xyFile.get(), zFile.get(), xyName.c_str(), zName.c_str()};
     WriteProgress("->Laden der Elemente gestartet\n");
     nodes->InitQuadTree(area.MinX, area.MinY, area.MaxX, area.MaxY);
     int records = 0;
@@ -216,7 +219,7 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
         if (CounterDue(debug, records, 5000, 50000))
             WriteTinCounter(elements, records);
         TTinCorner corners[3];
-        if (!ReadTinTriangle(xyFile.get(), zFile.get(), numbers, &area, corners))
+        if (!ReadTinTriangle(nodeFiles, numbers, &area, corners))
             continue;
         TNode* a = SharedNode(nodes, corners[0]);
         TNode* b = SharedNode(nodes, corners[1]);

@@ -9,6 +9,7 @@
 #include "xy/units.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,14 +67,17 @@ int NextNumber(const TProfilList* list) {
     return (*list->rbegin())->Station + 1;
 }
 
+// The structure of a record (place names it in errors), built whole before
+// it joins the list.
 void AddStructure(const SHPObject* shape, const TStructureClass& structureClass,
-                  TProfilList* list) {
-    TProfil* structure = new TProfil(NextNumber(list), kNoWsp);
-    list->insert(structure);
+                  const TValuePlace& place, TProfilList* list) {
+    auto structure = std::make_unique<TProfil>(NextNumber(list), kNoWsp);
     for (int v = 0; v < shape->nVertices; ++v) {
-        structure->AddPoint(MetresToCm(shape->padfX[v]), MetresToCm(shape->padfY[v]),
-                            MetresToCm(VertexHeight(shape, v, structureClass.DefaultHeight)));
+        structure->AddPoint(
+            MetresToCm(shape->padfX[v], place), MetresToCm(shape->padfY[v], place),
+            MetresToCm(VertexHeight(shape, v, structureClass.DefaultHeight), place));
     }
+    list->insert(structure.release());
 }
 
 int OpenAndCheck(TShapeFiles* files) {
@@ -138,7 +142,8 @@ bool LoadLinien(const std::string& fileName, TProfilList* dams, TProfilList* dit
                          files.ShpName.c_str());
             continue;
         }
-        AddStructure(shape.get(), *structureClass, lists[structureClass->ListIndex]);
+        AddStructure(shape.get(), *structureClass, AtRecord(files.ShpName.c_str(), i + 1),
+                     lists[structureClass->ListIndex]);
         ++counted;
         if (CounterDue(debug, counted, 10, 100)) {
             WriteProgress("%d von %d Liniensstrukturen geladen.\n%d Sperren, %d Gräben, %d Rohre "

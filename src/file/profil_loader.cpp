@@ -10,6 +10,7 @@
 #include "tools/geometry.h"
 
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -91,7 +92,8 @@ enum class TRecordResult { Loaded, OutOfRange, Skipped };
 
 TRecordResult LoadTrace(const TShapeFiles& files, int index, int stationColumn, int von, int bis,
                         TProfilList* profiles) {
-    const int station = KmToStation(DBFReadDoubleAttribute(files.Dbf, index, stationColumn));
+    const int station = KmToStation(DBFReadDoubleAttribute(files.Dbf, index, stationColumn),
+                                    AtRecord(files.DbfName.c_str(), index + 1));
     if (station < von || station > bis) {
         return TRecordResult::OutOfRange;
     }
@@ -110,9 +112,12 @@ TRecordResult LoadTrace(const TShapeFiles& files, int index, int stationColumn, 
                      files.DbfName.c_str(), StationKm(station));
         return TRecordResult::Skipped;
     }
-    TProfil* profile = new TProfil(station, 0);
-    profiles->insert(profile);
-    AddShapeVertices(shape.get(), profile);
+    const std::vector<TCmVertex> vertices =
+        ShapeVerticesCm(shape.get(), shape->nVertices, AtRecord(files.ShpName.c_str(), index + 1));
+    // Built whole before it joins the list: a line too long ends in an error.
+    auto profile = std::make_unique<TProfil>(station, 0);
+    AddVertices(vertices, profile.get());
+    profiles->insert(profile.release());
     return TRecordResult::Loaded;
 }
 
@@ -126,8 +131,8 @@ void LoadTraces(const std::string& fileName, TProfilList* profiles, double vonKm
     TShapeFiles files(fileName);
     const int stationColumn = OpenAndCheck(&files);
     // The bounds are rounded without the sign rule of the stations.
-    const int von = static_cast<int>(vonKm * 10000.0 + 0.5);
-    const int bis = static_cast<int>(bisKm * 10000.0 + 0.5);
+    const int von = KmToStationBound(vonKm, AtOption("als untere Grenze der Profilspuren"));
+    const int bis = KmToStationBound(bisKm, AtOption("als obere Grenze der Profilspuren"));
     int counted = 0;
     for (int i = 0; i < files.ShapeCount; ++i) {
         if (LoadTrace(files, i, stationColumn, von, bis, profiles) == TRecordResult::Skipped) {

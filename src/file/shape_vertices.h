@@ -4,10 +4,31 @@
 #include "shape/shape.h"
 #include "xy/units.h"
 
-// Adds every vertex of every part of shape, in file order, to target with
-// AddPoint(x, y, 0), x and y converted to centimetres.
-template <class TTarget> void AddShapeVertices(const SHPObject* shape, TTarget* target) {
-    for (int v = 0; v < shape->nVertices; ++v) {
-        target->AddPoint(MetresToCm(shape->padfX[v]), MetresToCm(shape->padfY[v]), 0);
+#include <vector>
+
+// A vertex in centimetres.
+struct TCmVertex {
+    int X;
+    int Y;
+};
+
+// The first count vertices of shape (all parts, file order), converted to
+// centimetres. Error 3250 naming place when a coordinate does not fit; the
+// conversion is complete before anything is built from it.
+inline std::vector<TCmVertex> ShapeVerticesCm(const SHPObject* shape, int count,
+                                              const TValuePlace& place) {
+    std::vector<TCmVertex> vertices;
+    vertices.reserve(static_cast<size_t>(count));
+    for (int v = 0; v < count; ++v) {
+        vertices.push_back(
+            {MetresToCm(shape->padfX[v], place), MetresToCm(shape->padfY[v], place)});
+    }
+    return vertices;
+}
+
+// Adds every vertex to target with AddPoint(x, y, 0), in order.
+template <class TTarget> void AddVertices(const std::vector<TCmVertex>& vertices, TTarget* target) {
+    for (const TCmVertex& vertex : vertices) {
+        target->AddPoint(vertex.X, vertex.Y, 0);
     }
 }

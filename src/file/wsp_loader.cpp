@@ -149,7 +149,8 @@ double ReadTextNumber(const char* token, int column) {
     return value;
 }
 
-void ReadTextLevel(char* line, int lineNumber, const TTextColumns& columns, TProfilList* levels) {
+void ReadTextLevel(char* line, int lineNumber, const TTextColumns& columns,
+                   const std::string& fileName, TProfilList* levels) {
     double km = 0.0;
     double level = 0.0;
     int values = 0;
@@ -169,7 +170,9 @@ void ReadTextLevel(char* line, int lineNumber, const TTextColumns& columns, TPro
                    "und WSP vorkommen.\n",
                    lineNumber);
     }
-    StoreLevel(levels, KmToStation(km), MetresToWsp(level));
+    const TValuePlace place = AtLine(fileName.c_str(), lineNumber);
+    const int station = KmToStation(km, place);
+    StoreLevel(levels, station, MetresToWsp(level, place));
 }
 
 // ------------------------------------------------------------------ WST table
@@ -273,7 +276,9 @@ bool ReadWstLevel(char* line, int lineNumber, int column, const std::string& fil
     if (std::sscanf(field.c_str(), "%lf", &level) != 1) {
         return false;
     }
-    StoreLevel(levels, KmToStation(km), MetresToWsp(level));
+    const TValuePlace place = AtLine(fileName.c_str(), lineNumber);
+    const int station = KmToStation(km, place);
+    StoreLevel(levels, station, MetresToWsp(level, place));
     return true;
 }
 
@@ -328,7 +333,7 @@ bool LoadWspTxt(const std::string& fileName, TProfilList* levels, int debug) {
             columns = FindTextColumns(reader.Line);
             continue;
         }
-        ReadTextLevel(reader.Line, reader.Number, columns, levels);
+        ReadTextLevel(reader.Line, reader.Number, columns, fileName, levels);
         if (DueWspCounter(debug, reader.Number)) {
             WriteLinesLoaded(reader.Number, levels);
         }
@@ -421,8 +426,9 @@ bool LoadWspDbf(const std::string& fileName, TProfilList* levels, int debug) {
 
     int counted = 0;
     for (int i = 0; i < files.RecordCount; ++i) {
-        int station = KmToStation(DBFReadDoubleAttribute(files.Dbf, i, stationColumn));
-        int wsp = MetresToWsp(DBFReadDoubleAttribute(files.Dbf, i, wspColumn));
+        const TValuePlace place = AtRecord(files.DbfName.c_str(), i + 1);
+        const int station = KmToStation(DBFReadDoubleAttribute(files.Dbf, i, stationColumn), place);
+        const int wsp = MetresToWsp(DBFReadDoubleAttribute(files.Dbf, i, wspColumn), place);
         if (levels->FindByStation(station) != nullptr) {
             WriteWarning(2111,
                          "In der DBF-Datei '%s' kommt der Wasserstand (%.4f) mehrfach vor.\nEs "

@@ -194,13 +194,17 @@ void HandleStrecke(TParameter* p, const TOption& option, const std::string& argu
         WriteWarning(1226, "Es wurden keine Argumente für -STRECKE übergeben.\n"
                            "Das Format lautet korrekt -STRECKE=<Von>,<Bis>.\n");
     }
+    // The loader turns the range into stations: each bound must give one.
+    const TValuePlace place = AtOption("beim Parameter -STRECKE");
     double value = 0;
     if (ReadNumber(ValueText(argument, option), &value)) {
+        KmToStationBound(value, place);
         p->StreckeVon = value;
         p->StreckeVonGiven = true;
     }
     size_t comma = argument.find(',');
     if (comma != std::string::npos && ReadNumber(TextFrom(argument, comma + 1), &value)) {
+        KmToStationBound(value, place);
         p->StreckeBis = value;
         p->StreckeBisGiven = true;
     }
@@ -224,9 +228,11 @@ void HandleDist(TParameter* p, const TOption& option, const std::string& argumen
                          "Das Format lautet korrekt -DIST=<Abstand>.\n");
     }
     p->DistGiven = true;
-    p->Dist = kilometres * 10000 * 100;
+    p->Dist = KmToCmDistance(kilometres, AtOption("beim Parameter -DIST"));
     WriteProgress("Gewünschter Abstand der Profile: %.3f km\n", kilometres);
 }
+
+constexpr const char* kDeltaPlace = "beim Parameter -DELTA";
 
 void HandleDelta(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
     if (!Recognise(p, option)) {
@@ -251,15 +257,15 @@ void HandleDelta(TParameter* p, const TOption& option, const std::string& argume
     double metres = 0;
     if (ReadNumber(ValueText(argument, option), &metres)) {
         p->DeltaVonGiven = true;
-        p->DeltaVon = MetresToWsp(metres);
+        p->DeltaVon = MetresToWsp(metres, AtOption(kDeltaPlace));
     }
     if (ReadNumber(TextFrom(argument, firstComma + 1), &metres)) {
         p->DeltaBisGiven = true;
-        p->DeltaBis = MetresToWsp(metres);
+        p->DeltaBis = MetresToWsp(metres, AtOption(kDeltaPlace));
     }
     if (ReadNumber(TextFrom(argument, secondComma + 1), &metres)) {
         p->DeltaDiffGiven = true;
-        p->DeltaDiff = MetresToCm(metres);
+        p->DeltaDiff = MetresToCm(metres, AtOption(kDeltaPlace));
     }
     p->DeltaGiven = true;
     WriteProgress("Delta: Von = %s Bis = %s Diff = %s\n",

@@ -232,6 +232,19 @@ DBFHandle OpenTable(const std::string& fileName, const char* access) {
     return DBFOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
 }
 
+int RecordsInTable(DBFHandle table) {
+    SAHooks& hooks = table->sHooks;
+    const SAOffset position = hooks.FTell(table->fp);
+    if (hooks.FSeek(table->fp, 0, SEEK_END) != 0)
+        return 0;
+    const SAOffset size = hooks.FTell(table->fp);
+    hooks.FSeek(table->fp, position, SEEK_SET);
+    if (table->nRecordLength < 1 || size <= static_cast<SAOffset>(table->nHeaderLength))
+        return 0;
+    const SAOffset held = (size - table->nHeaderLength) / table->nRecordLength;
+    return held > INT_MAX ? INT_MAX : static_cast<int>(held);
+}
+
 DBFHandle CreateTable(const std::string& fileName) {
     TQuietLibrary quiet;
     // The code page that shapelib's DBFCreate writes.

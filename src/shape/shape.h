@@ -27,7 +27,8 @@
 //                                      critical errors
 //
 // SHPAppendPoint, SHPAppendPolygon and SHPReserveRecords are the layer's own
-// writers for the point and polygon records of the library's output.
+// writers for the point and polygon records of the library's output;
+// RecordsInTable counts the records a table's file really holds.
 //
 // Opening and creating report nothing: a failure returns null and the caller
 // reports it. Numbers in tables are converted by the C library in the current
@@ -75,6 +76,10 @@ SHPHandle CreateShapeFile(const std::string& fileName, int shapeType);
 
 // Opens the ".dbf" (then ".DBF") of fileName's base name; null on failure.
 DBFHandle OpenTable(const std::string& fileName, const char* access);
+
+// The number of whole records the table's file holds behind its header (its
+// size measured now); what its header claims may be more.
+int RecordsInTable(DBFHandle table);
 
 // Creates the ".dbf" of fileName's base name; null on failure.
 DBFHandle CreateTable(const std::string& fileName);

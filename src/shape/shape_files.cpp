@@ -46,6 +46,11 @@ void TShapeFiles::OpenDbf() {
     }
     RecordCount = DBFGetRecordCount(Dbf);
     FieldCount = DBFGetFieldCount(Dbf);
+    // No loader reads records that the file does not hold.
+    const int held = RecordsInTable(Dbf);
+    Require(RecordCount <= held, 2230,
+            "Die DBF-Datei '%s' soll %d Objekte enthalten, sie enthält aber nur %d.\n",
+            DbfName.c_str(), RecordCount, held);
 }
 
 void TShapeFiles::Close() {

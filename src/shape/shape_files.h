@@ -7,7 +7,7 @@
 //
 //   TShapeFiles files(fileName);
 //   files.OpenShp();                              // 2201
-//   files.OpenDbf();                              // 2201, shapefile closed
+//   files.OpenDbf();                              // 2201, shapefile closed; 2230
 //   files.RequireShapes();                        // 2204
 //   files.RequireShapeType({SHPT_ARC, SHPT_ARCZ, SHPT_ARCM}, 2213, kMessage);
 //   files.RequireRecords();                       // 2204
@@ -61,7 +61,8 @@ public:
     // öffnen\n" with ShpName (the table is closed first).
     void OpenShp();
     // Opens DbfName for reading; error 2201 with DbfName (the shapefile is
-    // closed first).
+    // closed first). Error 2230 naming both counts when the table claims more
+    // records than its file holds (both files closed).
     void OpenDbf();
     // Closes what is open; safe to call more than once.
     void Close();

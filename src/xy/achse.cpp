@@ -24,7 +24,7 @@ void TGewaesserAchse::AddPoint(int x, int y, int z) {
         if (distance == 0) {
             return;
         }
-        meter = static_cast<int>(last->Meter + distance + 0.5);
+        meter = NextMeter(last, distance, x, y);
     }
     TPoint* point = new TPoint(x, y, z, meter);
     if (!PointList->insert(point).second) {

@@ -24,6 +24,7 @@ constexpr int kNoPairLine = 2562;
 constexpr int kTraceVerticesCoincide = 3207;
 constexpr int kAxisVerticesCoincide = 3208;
 constexpr int kEdgeNodesCoincide = 3220;
+constexpr int kLineTooLong = 3255;
 
 constexpr int kClearReportEvery = 10000;
 
@@ -89,6 +90,16 @@ bool SegmentCrossesAxis(const TPoint* p1, const TPoint* p2, const TGewaesserAchs
 
 } // namespace
 
+int NextMeter(const TPoint* last, double distance, int x, int y) {
+    const double meter = last->Meter + distance + 0.5;
+    if (!(meter < 2147483648.0))
+        WriteError(kLineTooLong,
+                   "Die Linie wird beim Punkt (%.2f, %.2f) länger als 21474836.47 m.\nSo lange "
+                   "Linien sind nicht möglich.\n",
+                   CmToMetres(x), CmToMetres(y));
+    return static_cast<int>(meter);
+}
+
 TPointList::~TPointList() {
     for (TPoint* point : *this) {
         delete point;
@@ -119,7 +130,7 @@ void TProfil::AddPoint(int x, int y, int z) {
     int meter = 0;
     if (!PointList->empty()) {
         const TPoint* last = *PointList->rbegin();
-        meter = static_cast<int>(last->Meter + Distance(last, x, y) + 0.5);
+        meter = NextMeter(last, Distance(last, x, y), x, y);
     }
     TPoint* point = new TPoint(x, y, z, meter);
     if (!PointList->insert(point).second) {

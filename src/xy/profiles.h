@@ -21,6 +21,11 @@ public:
     int Meter;
 };
 
+// The Meter of a vertex at (x, y) (cm) that follows last along a line at
+// distance (cm): last's Meter plus distance plus 0.5, truncated. Error 3255
+// naming the vertex when the line grows beyond the int range of centimetres.
+int NextMeter(const TPoint* last, double distance, int x, int y);
+
 // Orders vertices by Meter (exact integer comparison).
 struct TPointCompMeter {
     bool operator()(const TPoint* a, const TPoint* b) const { return a->Meter < b->Meter; }

@@ -331,6 +331,38 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Konnte keine 2 Werte für den Knoten -2 lesen\n"}),
     [](const ::testing::TestParamInfo<TTinError>& info) { return info.param.Name; });
 
+// A coordinate or height that does not fit in centimetres names its file
+// and node; no node or element of its triangle is kept.
+TEST_F(TTinTest, ValuesBeyondTheCentimetreRangeNameFileAndNode) {
+    struct TCase {
+        int Node;
+        TTinNode Value;
+        const char* File;
+        const char* Text;
+    };
+    for (const TCase& c : {TCase{2, {1e9, 0, 2.0f}, "tnxy.adf", "1e+09"},
+                           TCase{5, {5, 5, 0x1p80f}, "tnz.adf", "1.2089258196146292e+24"},
+                           TCase{5, {5, -21474836.5, 5.0f}, "tnxy.adf", "-21474836.5"}}) {
+        SCOPED_TRACE(c.Text);
+        std::vector<TTinNode> nodes = kSquare;
+        nodes[c.Node - 1] = c.Value;
+        WriteTin(nodes, kFan, kSquareHull);
+        NodeList.Clear();
+        Elements.Clear();
+        const size_t before = Reports.ErrorText().size();
+        EXPECT_EQ(ErrorOf([&] { Load(); }).substr(before),
+                  ErrorBlock(3250, "Der Wert " + std::string(c.Text) + " in der Datei '" +
+                                       PathOf(std::string("tin/") + c.File) + "' beim Knoten " +
+                                       std::to_string(c.Node) +
+                                       " lässt sich nicht in ganze Zentimeter umrechnen.\nEs "
+                                       "sind nur Zahlen von -21474836.49 bis 21474836.47 m "
+                                       "möglich.\n"));
+        EXPECT_TRUE(NodeList.empty());
+        EXPECT_TRUE(Elements.empty());
+        ReturnCode = 0;
+    }
+}
+
 TEST_F(TTinTest, MissingFilesAreError2201NamingThePath) {
     for (const char* file : {"tnxy.adf", "tnod.adf", "tnz.adf", "thul.adf"}) {
         WriteTin(kSquare, kFan, kSquareHull);
