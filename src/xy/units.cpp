@@ -9,13 +9,15 @@
 
 namespace {
 
-// The shortest text that reads back as value ("1e+308", "0.35", "nan").
+// The shortest text that reads back as value: without exponent below 1e15
+// ("300000", "21474836.48"), else with one ("1e+308"); "nan", "inf", "-inf".
 std::string ValueText(double value) {
     if (std::isnan(value))
         return "nan";
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
+    const bool plain = std::fabs(value) < 1e15;
+    char text[64];
+    for (int digits = plain ? 0 : 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, plain ? "%.*f" : "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value)
             break;
     }

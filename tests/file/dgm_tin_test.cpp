@@ -340,7 +340,7 @@ TEST_F(TTinTest, ValuesBeyondTheCentimetreRangeNameFileAndNode) {
         const char* File;
         const char* Text;
     };
-    for (const TCase& c : {TCase{2, {1e9, 0, 2.0f}, "tnxy.adf", "1e+09"},
+    for (const TCase& c : {TCase{2, {1e9, 0, 2.0f}, "tnxy.adf", "1000000000"},
                            TCase{5, {5, 5, 0x1p80f}, "tnz.adf", "1.2089258196146292e+24"},
                            TCase{5, {5, -21474836.5, 5.0f}, "tnxy.adf", "-21474836.5"}}) {
         SCOPED_TRACE(c.Text);

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    NotInCm("21474836.475", "in der Datei '%s' in der Zeile 2"), 0},
         TValueCase{"MeshNodeAtOneBillionMetres", "a.2dm",
                    "MESH2D\nND 1 0 0 0\nND 2 1e9 0 0\nE3T 1 1 2 1 1\n", 3250,
-                   NotInCm("1e+09", "in der Datei '%s' in der Zeile 3"), 1},
+                   NotInCm("1000000000", "in der Datei '%s' in der Zeile 3"), 1},
         TValueCase{"MeshHeightNotANumber", "a.2dm", "MESH2D\nND 1 0 0 NaN\n", 3250,
                    NotInCm("nan", "in der Datei '%s' in der Zeile 2"), 0},
         TValueCase{"GridCellSizeInfinite", "a.asc",
@@ -142,8 +142,8 @@ protected:
 
 TEST_F(TShpValues, CoordinateBeyondTheLimitNamesTheShapeRecord) {
     WritePoints({{1, 2, 3}, {-1e9, 2, 3}}, {});
-    EXPECT_EQ(Error(), ErrorBlock(3250, NotInCm("-1e+09", "in der Datei '" + PathOf("a.shp") +
-                                                              "' im Objekt 2")));
+    EXPECT_EQ(Error(), ErrorBlock(3250, NotInCm("-1000000000", "in der Datei '" + PathOf("a.shp") +
+                                                                   "' im Objekt 2")));
     EXPECT_EQ(NodeList.size(), 1u);
 }
 

@@ -201,6 +201,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fliesskommazahl.\n"}),
     [](const testing::TestParamInfo<TCheckCase>& info) { return info.param.Title; });
 
+// A table claiming more records than its file holds is refused when it is
+// opened, before any record is read; one claiming exactly those it holds opens.
+TEST(TShapeFiles, TableClaimingMoreRecordsThanItHoldsIsError2230) {
+    const std::string folder = FreshTestFolder();
+    struct TCase {
+        unsigned Claimed;
+        const char* Message;
+    };
+    for (const TCase& c :
+         {TCase{2, ""}, TCase{3, "soll 3 Objekte enthalten, sie enthält aber nur 2"},
+          TCase{0x7fffffff, "soll 2147483647 Objekte enthalten, sie enthält "
+                            "aber nur 2"}}) {
+        SCOPED_TRACE(c.Claimed);
+        WritePoints(folder + "points", 2, 2);
+        for (int k = 0; k < 4; ++k)
+            PatchByte(folder + "points.dbf", 4 + k, static_cast<unsigned char>(c.Claimed >> 8 * k));
+        TCapturedReports reports;
+        TShapeFiles files(folder + "points.shp");
+        files.OpenShp();
+        if (*c.Message == '\0') {
+            files.OpenDbf();
+            EXPECT_EQ(files.RecordCount, 2);
+            continue;
+        }
+        EXPECT_THROW(files.OpenDbf(), std::runtime_error);
+        EXPECT_EQ(files.Shp, nullptr);
+        EXPECT_EQ(files.Dbf, nullptr);
+        EXPECT_EQ(reports.ErrorText(), "->Fehler (2230)\nDie DBF-Datei '" + folder +
+                                           "points.dbf' " + c.Message + ".\n<-Fehler (2230)\n");
+    }
+}
+
 TEST(TShapeFiles, ReadsTheRecordsOfAFileThatPassesItsChecks) {
     FreshFolder("shape_files_ok");
     WritePoints("shape_files_ok/points", 3, 3);

@@ -1,0 +1,78 @@
+// Option values that do not fit the int units end in their error.
+#include "parameter_support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// An option and the error block it must end in.
+struct TValueCase {
+    const char* Argument;
+    int Code;
+    std::string Message;
+};
+
+void PrintTo(const TValueCase& c, std::ostream* out) {
+    *out << c.Argument;
+}
+
+class OptionValues : public ::testing::TestWithParam<TValueCase> {};
+
+TEST_P(OptionValues, BeyondTheIntUnitsAreErrors) {
+    TCapturedReports reports;
+    EXPECT_THROW(ConstructWith({GetParam().Argument}), std::runtime_error);
+    const std::string code = std::to_string(GetParam().Code);
+    EXPECT_EQ(reports.ErrorText(),
+              "->Fehler (" + code + ")\n" + GetParam().Message + "<-Fehler (" + code + ")\n");
+}
+
+std::string Level(const std::string& value) {
+    return "Der Wasserstand " + value +
+           " beim Parameter -DELTA lässt sich nicht in ganze Zentimeter umrechnen.\nEs sind nur "
+           "Zahlen von -21474836.48 bis 21474836.47 m möglich.\n";
+}
+
+std::string Station(const std::string& value) {
+    return "Die Station " + value +
+           " beim Parameter -STRECKE lässt sich nicht in 1/10000 km umrechnen.\nEs sind nur "
+           "Zahlen von -214748.3648 bis 214748.3647 km möglich.\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionValues,
+    ::testing::Values(
+        TValueCase{"-DELTA=1e10,1,1", 3251, Level("10000000000")},
+        TValueCase{"-DELTA=0,nan,1", 3251, Level("nan")},
+        TValueCase{"-DELTA=0,-21474836.485,1", 3251, Level("-21474836.485")},
+        TValueCase{"-DELTA=0,1,inf", 3250,
+                   "Der Wert inf beim Parameter -DELTA lässt sich nicht in ganze Zentimeter "
+                   "umrechnen.\nEs sind nur Zahlen von -21474836.49 bis 21474836.47 m möglich.\n"},
+        TValueCase{"-DIST=2147.483648", 3253,
+                   "Der Abstand 2147.483648 beim Parameter -DIST lässt sich nicht in ganze "
+                   "Zentimeter umrechnen.\nEs sind nur Zahlen von -2147.483648 bis 2147.483647 "
+                   "km möglich.\n"},
+        TValueCase{"-STRECKE=1e300,1", 3252, Station("1e+300")},
+        TValueCase{"-STRECKE=0,-inf", 3252, Station("-inf")}),
+    [](const ::testing::TestParamInfo<TValueCase>& info) {
+        std::string name = std::to_string(info.index);
+        for (char c : std::string(info.param.Argument))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(TParameterValues, ValuesOnTheLimitsAreTaken) {
+    TCapturedReports reports;
+    auto p = ConstructWith({"-DELTA=-21474836.48,21474836.47,21474836.47", "-DIST=2147.483647",
+                            "-STRECKE=-214748.3648,214748.3647"});
+    EXPECT_EQ(p->DeltaVon, -2147483647 - 1);
+    EXPECT_EQ(p->DeltaBis, 2147483647);
+    EXPECT_EQ(p->DeltaDiff, 2147483647);
+    EXPECT_EQ(p->Dist, 2147483647.0);
+    EXPECT_EQ(p->StreckeVon, -214748.3648);
+    EXPECT_EQ(p->StreckeBis, 214748.3647);
+}
+
+} // namespace
