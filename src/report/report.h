@@ -7,9 +7,16 @@
 // 0: nothing reported, 1: a warning was reported last, 2: an error.
 extern int ReturnCode;
 // Where WriteProgress writes; the runner points it at standard error.
+// Null: progress lines are dropped.
 extern FILE* ProgressStream;
 // Where warnings and errors go; the runner points it at standard error.
+// Null: the blocks are dropped (ReturnCode and the throws stay).
 extern FILE* ErrorStream;
+// Both streams must stay open, or be set to null, as long as any list of the
+// library exists: the destructors and Clear of the node, element, edge and
+// profile lists write progress lines ("Objekte freigegeben"), so a program
+// that closes its log file sets the stream to null before the fclose, or
+// closes it only after its last list (globals included) is gone.
 
 // Current indentation of the progress log: two blanks per open "->" step.
 constexpr int kIndentCapacity = 1000;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -89,6 +90,23 @@ TEST(TNodeList, LargeListReportsGrowthAndDeletionInSteps) {
                                         "100000 von 210001 Objekte freigegeben",
                                         "200000 von 210001 Objekte freigegeben",
                                         "210001 Objekte freigegeben"}));
+}
+
+// The destructors of the lists write to the progress stream: it has to be
+// open while lists exist, or null, which the library takes as "drop the lines".
+TEST(TNodeList, DestructorWritesToTheProgressStreamAndNothingWithoutOne) {
+    for (bool withStream : {true, false}) {
+        FILE* log = std::tmpfile();
+        ProgressStream = withStream ? log : nullptr;
+        {
+            TNodeList nodes;
+            nodes.Add(new TNode(1, -250, 370, 0, kNoWsp));
+        }
+        ProgressStream = nullptr;
+        const long written = std::ftell(log);
+        std::fclose(log);
+        EXPECT_EQ(written > 0, withStream);
+    }
 }
 
 TEST(TNodeList, ClearEdgeIndexOfAnEmptyListWritesNothing) {
