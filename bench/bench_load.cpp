@@ -8,7 +8,7 @@
 //   load <format> n=<nodes>: floodlib <ms> ms, floor <ms> ms, ratio <floodlib/floor>
 
 #include "floodlib.h"
-#include "testdata/prng.h"
+#include "support/random.h"
 
 #include <shapefil.h>
 

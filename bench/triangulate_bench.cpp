@@ -7,7 +7,7 @@
 //   bench_triangulate uniform-10000000   one set: uniform-<n> or grid-<n>
 
 #include "report/report.h"
-#include "testdata/prng.h"
+#include "support/random.h"
 #include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"

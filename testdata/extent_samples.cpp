@@ -11,8 +11,8 @@
 // On the left bank a polder (floor 1.2 m above the valley floor) is joined to
 // the river by a ditch, which the dike closes.
 
-#include "prng.h"
 #include "samples.h"
+#include "support/random.h"
 
 #include <shapefil.h>
 

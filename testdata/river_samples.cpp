@@ -2,8 +2,8 @@
 // traces across it, dams and ditches along its banks, a hydraulic boundary
 // around one stretch, and water-level tables in the three formats.
 
-#include "prng.h"
 #include "samples.h"
+#include "support/random.h"
 
 #include <shapefil.h>
 

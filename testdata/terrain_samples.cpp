@@ -3,8 +3,8 @@
 // Every coordinate is a whole centimetre (written in metres, so that the
 // loaders' rounding gives it back exactly); heights are in metres.
 
-#include "prng.h"
 #include "samples.h"
+#include "support/random.h"
 #include "terrain_mesh.h"
 
 #include <shapefil.h>

@@ -1,7 +1,7 @@
 #include "file/achse_loader.h"
 #include "file/river_fixture.h"
 #include "report/source_files.h"
-#include "support/critical_block.h"
+#include "support/reports.h"
 
 #include <algorithm>
 #include <stdexcept>

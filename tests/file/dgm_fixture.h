@@ -4,6 +4,7 @@
 // readers fill.
 
 #include "support/capture.h"
+#include "support/reports.h"
 #include "support/test_files.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -63,11 +64,6 @@ protected:
         EXPECT_THROW(load(), std::runtime_error);
         EXPECT_EQ(ReturnCode, 2);
         return Reports.ErrorText();
-    }
-
-    static std::string ErrorBlock(int code, const std::string& message) {
-        return "->Fehler (" + std::to_string(code) + ")\n" + message + "<-Fehler (" +
-               std::to_string(code) + ")\n";
     }
 
     // The block the case expects when its file is named path.

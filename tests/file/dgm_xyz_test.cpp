@@ -1,7 +1,7 @@
 #include "file/dgm.h"
 #include "file/dgm_fixture.h"
 #include "report/source_files.h"
-#include "support/critical_block.h"
+#include "support/reports.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "file/parfile.h"
-#include "file/parfile_fixture.h"
 #include "support/capture.h"
+#include "support/test_files.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,7 @@
-#include "file/parfile_fixture.h"
 #include "file/prj.h"
 #include "support/capture.h"
+#include "support/reports.h"
+#include "support/test_files.h"
 
 #include <cstring>
 
@@ -22,10 +23,6 @@ protected:
     void LoadWithProjection(const std::string& base, const std::string& content) {
         WriteFile(base + ".prj", content);
         LoadPrj(PathOf(base + ".shp"), 0);
-    }
-
-    static bool Contains(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
     }
 };
 

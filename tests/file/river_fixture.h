@@ -5,6 +5,7 @@
 
 #include "support/capture.h"
 #include "support/coordinates.h"
+#include "support/reports.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -84,16 +85,6 @@ protected:
         DBFClose(dbf);
     }
 };
-
-// Whether the error stream holds the block of an error or warning code.
-inline bool HasError(const TCapturedReports& reports, int code) {
-    return reports.ErrorText().find("->Fehler (" + std::to_string(code) + ")\n") !=
-           std::string::npos;
-}
-inline bool HasWarning(const TCapturedReports& reports, int code) {
-    return reports.ErrorText().find("->Warnung (" + std::to_string(code) + ")\n") !=
-           std::string::npos;
-}
 
 // The vertices (cm) of a trace or axis, in order.
 template <class TOwner> TCoordinates Vertices(const TOwner* owner) {

@@ -1,7 +1,7 @@
 #include "file/river_fixture.h"
 #include "file/wsp_loader.h"
 #include "report/source_files.h"
-#include "support/critical_block.h"
+#include "support/reports.h"
 
 #include <functional>
 #include <stdexcept>

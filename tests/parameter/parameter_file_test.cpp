@@ -1,5 +1,5 @@
-#include "file/parfile_fixture.h"
 #include "parameter/parameter_support.h"
+#include "support/test_files.h"
 
 #include <stdexcept>
 

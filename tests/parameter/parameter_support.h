@@ -3,9 +3,9 @@
 
 #include "parameter/parameter.h"
 #include "support/capture.h"
+#include "support/reports.h"
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,21 +28,6 @@ inline std::unique_ptr<TParameter> ConstructWith(const std::vector<std::string>&
     std::vector<std::string> all = RequiredOptions();
     all.insert(all.end(), arguments.begin(), arguments.end());
     return Construct(all);
-}
-
-// The numbers of the warning and error blocks, in the order written.
-inline std::vector<int> ReportedCodes(const std::string& errorText) {
-    std::vector<int> codes;
-    std::regex block("->(Warnung|Fehler) \\(([0-9]+)\\)\n");
-    for (std::sregex_iterator it(errorText.begin(), errorText.end(), block), end; it != end; ++it) {
-        codes.push_back(std::stoi((*it)[2]));
-    }
-    return codes;
-}
-
-// The progress log without time stamps and indentation.
-inline std::string PlainProgress(const std::string& progressText) {
-    return std::regex_replace(progressText, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}: *"), "");
 }
 
 // The warnings every command line of only the required options gets.

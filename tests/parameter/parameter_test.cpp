@@ -5,10 +5,6 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST(TParameter, OnlyRequiredOptionsKeepDefaultsAndWarnAboutThem) {
     TCapturedReports reports;
     auto p = ConstructWith({});

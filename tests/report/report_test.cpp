@@ -1,6 +1,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "support/capture.h"
+#include "support/reports.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +15,12 @@
 
 namespace {
 
-// The progress text with every "hh:mm:ss: " time stamp replaced by "T ".
-std::string WithoutTimeStamps(const std::string& text) {
-    return std::regex_replace(text, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]: "), "T ");
-}
-
 TEST(WriteProgress, IndentsLinesBetweenOpeningAndClosingStep) {
     TCapturedReports reports;
     WriteProgress("->Schritt gestartet\n");
     WriteProgress("Zwischenzeile\n");
     WriteProgress("<-Schritt beendet\n");
-    EXPECT_EQ(WithoutTimeStamps(reports.ProgressText()),
+    EXPECT_EQ(WithoutTimeStamps(reports.ProgressText(), "T "),
               "T ->Schritt gestartet\nT   Zwischenzeile\nT <-Schritt beendet\n");
 }
 
@@ -32,7 +28,7 @@ TEST(WriteProgress, ClosingWithoutOpenStepKeepsLeftMargin) {
     TCapturedReports reports;
     WriteProgress("<-beendet\n");
     WriteProgress("weiter\n");
-    EXPECT_EQ(WithoutTimeStamps(reports.ProgressText()), "T <-beendet\nT weiter\n");
+    EXPECT_EQ(WithoutTimeStamps(reports.ProgressText(), "T "), "T <-beendet\nT weiter\n");
 }
 
 TEST(WriteProgress, TimeStampHasTwoDigitsPerField) {
@@ -74,7 +70,8 @@ TEST(WriteError, ThrowsFehlerAndResetsIndentation) {
     EXPECT_EQ(reports.ErrorText(),
               "->Fehler (2201)\nDatei 'x.shp' nicht lesbar\n<-Fehler (2201)\n");
     WriteProgress("danach\n");
-    EXPECT_NE(WithoutTimeStamps(reports.ProgressText()).find("\nT danach\n"), std::string::npos);
+    EXPECT_NE(WithoutTimeStamps(reports.ProgressText(), "T ").find("\nT danach\n"),
+              std::string::npos);
 }
 
 TEST(WriteError, WarningAfterCaughtErrorSetsReturnCodeOne) {

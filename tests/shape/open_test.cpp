@@ -2,6 +2,7 @@
 #include "shape/shape.h"
 #include "shape/shape_files.h"
 #include "support/capture.h"
+#include "support/reports.h"
 
 #include <cstdio>
 #include <functional>
@@ -138,9 +139,8 @@ TEST_P(TShapeFilesTest, ReportsTheFirstFailedCheckWithBothFilesClosed) {
     for (size_t at = message.find('@'); at != std::string::npos; at = message.find('@')) {
         message.replace(at, 1, prefix);
     }
-    std::string block = "->Fehler (" + std::to_string(check.Code) + ")\n" + message + "<-Fehler (" +
-                        std::to_string(check.Code) + ")\n";
-    EXPECT_NE(reports.ErrorText().find(block), std::string::npos) << reports.ErrorText();
+    EXPECT_TRUE(Contains(reports.ErrorText(), ErrorBlock(check.Code, message)))
+        << reports.ErrorText();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -94,3 +94,9 @@ protected:
 private:
     std::string Prefix;
 };
+
+// A fresh folder of its own for each test of the text-file readers.
+class TTextFixture : public TFolderFixture {
+protected:
+    TTextFixture() : TFolderFixture("fixture_") {}
+};

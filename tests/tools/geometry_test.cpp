@@ -1,7 +1,7 @@
 #include "tools/geometry.h"
 
 #include "support/capture.h"
-#include "support/critical_block.h"
+#include "support/reports.h"
 #include "xy/points.h"
 
 #include <climits>

@@ -1,5 +1,6 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
+#include "support/random.h"
 #include "tools/geometry.h"
 #include "tools/hull.h"
 
@@ -156,24 +157,16 @@ TEST(FindFarthestPoint, EarliestOfEqualsAndNullOnTheLine) {
     EXPECT_EQ(FindFarthestPoint(&points, &a, &e), points[2]);
 }
 
-// Small xorshift generator: the same points on every platform.
-uint32_t NextRandom(uint64_t* state) {
-    *state ^= *state << 13;
-    *state ^= *state >> 7;
-    *state ^= *state << 17;
-    return static_cast<uint32_t>(*state >> 16);
-}
-
 TEST(ConvexHull, RandomCloudsAreEnclosedByAClockwiseConvexRing) {
-    uint64_t state = 0x2545F4914F6CDD1DULL;
+    TSampleRandom random(0x2545F4914F6CDD1DULL);
     for (int round = 0; round < 20; ++round) {
         TCapturedReports reports;
         TCoordinates coordinates;
-        const int count = 3 + static_cast<int>(NextRandom(&state) % 300);
+        const int count = random.Between(3, 302);
         // Terrain-sized coordinates, where differences need care.
         for (int i = 0; i < count; ++i) {
-            coordinates.emplace_back(350000000 + static_cast<int>(NextRandom(&state) % 100000),
-                                     560000000 + static_cast<int>(NextRandom(&state) % 100000));
+            coordinates.emplace_back(random.Between(350000000, 350099999),
+                                     random.Between(560000000, 560099999));
         }
         THullRun run(coordinates);
         run.Build();

@@ -1,8 +1,8 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
+#include "support/reports.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
-#include "xy/progress_lines.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -16,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Level entries (station, level) as the water-level loaders give them.
 void AddLevels(TProfilList* levels, const std::vector<std::pair<int, int>>& entries) {

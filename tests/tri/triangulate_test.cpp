@@ -1,6 +1,7 @@
 #include "tri/tri.h"
 
 #include "support/capture.h"
+#include "support/random.h"
 #include "tri/mesh_check.h"
 #include "tri/reference_triangulation.h"
 #include "xy/elements.h"
@@ -32,27 +33,13 @@ void FillNodes(TNodeList* nodes, const TPlaces& places) {
     }
 }
 
-// Deterministic across platforms, unlike the standard distributions.
-class TTestRandom {
-public:
-    explicit TTestRandom(uint64_t seed) : State(seed) {}
-    int Below(int limit) {
-        State ^= State << 13;
-        State ^= State >> 7;
-        State ^= State << 17;
-        return static_cast<int>(State % static_cast<uint64_t>(limit));
-    }
-
-private:
-    uint64_t State;
-};
-
 TPlaces RandomPlaces(int count, int width, int height, int x0, int y0, uint64_t seed) {
-    TTestRandom random(seed);
+    TSampleRandom random(seed);
     std::set<std::pair<int, int>> seen;
     TPlaces places;
     while (static_cast<int>(places.size()) < count) {
-        std::pair<int, int> place{x0 + random.Below(width), y0 + random.Below(height)};
+        std::pair<int, int> place{x0 + random.Between(0, width - 1),
+                                  y0 + random.Between(0, height - 1)};
         if (seen.insert(place).second) {
             places.push_back(place);
         }
@@ -61,11 +48,11 @@ TPlaces RandomPlaces(int count, int width, int height, int x0, int y0, uint64_t 
 }
 
 TPlaces GridPlaces(int columns, int rows, int spacing, int keepPercent, uint64_t seed) {
-    TTestRandom random(seed);
+    TSampleRandom random(seed);
     TPlaces places;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (random.Below(100) < keepPercent) {
+            if (random.Between(0, 99) < keepPercent) {
                 places.push_back({column * spacing, row * spacing});
             }
         }

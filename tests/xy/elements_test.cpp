@@ -1,9 +1,8 @@
 #include "xy/elements.h"
 
 #include "support/capture.h"
-#include "support/critical_block.h"
+#include "support/reports.h"
 #include "xy/nodes.h"
-#include "xy/progress_lines.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,15 +1,15 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
+#include "support/random.h"
+#include "support/reports.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
-#include "xy/progress_lines.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -201,7 +201,7 @@ TEST(TNodeList, AddUniqueRefusesARepeatedNumber) {
 }
 
 TEST(TNodeList, FindByNumberAfterSortByNumber) {
-    std::mt19937_64 random(7);
+    TSampleRandom random(7);
     for (int count : {0, 1, 2, 7, 100}) {
         TNodeList list;
         std::vector<int> numbers;

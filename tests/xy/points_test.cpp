@@ -1,7 +1,7 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
+#include "support/reports.h"
 #include "xy/points.h"
-#include "xy/progress_lines.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "support/capture.h"
+#include "support/reports.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/profiles.h"
-#include "xy/progress_lines.h"
 
 #include <gtest/gtest.h>
 

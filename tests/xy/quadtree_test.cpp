@@ -1,13 +1,13 @@
 #include "support/capture.h"
+#include "support/random.h"
+#include "support/reports.h"
 #include "xy/nodes.h"
-#include "xy/progress_lines.h"
 #include "xy/quadtree.h"
 
 #include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -225,7 +225,7 @@ void PrintTo(const TRandomCase& c, std::ostream* out) {
 
 class QuadTreeRandom : public ::testing::TestWithParam<TRandomCase> {};
 
-int Draw(std::mt19937_64& random, int low, int high) {
+int Draw(TSampleRandom& random, int low, int high) {
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1;
     return static_cast<int>(low + static_cast<int64_t>(random() % span));
 }
@@ -234,7 +234,7 @@ int Draw(std::mt19937_64& random, int low, int high) {
 // distance, and the set of a brute-force scan over the distinct points.
 TEST_P(QuadTreeRandom, CircleSearchMatchesBruteForce) {
     const TRandomCase& c = GetParam();
-    std::mt19937_64 random(20261221);
+    TSampleRandom random(20261221);
     TTreeFixture fixture(c.Rect);
     std::set<std::pair<int, int>> distinct;
     for (int i = 0; i < c.Count; ++i) {

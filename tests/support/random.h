@@ -1,6 +1,7 @@
 #pragma once
-// A small deterministic generator (xorshift64*), the same on every build:
-// the standard distributions differ between library implementations.
+// The one pseudo-random generator of the samples, tests and benchmarks: a
+// small deterministic xorshift64*, the same on every build (the standard
+// distributions differ between library implementations).
 
 #include <cstdint>
 
@@ -14,6 +15,12 @@ public:
         State ^= State >> 27;
         return State * 0x2545F4914F6CDD1DULL;
     }
+    // As a uniform random bit generator, e.g. for std::shuffle.
+    using result_type = uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return UINT64_MAX; }
+    result_type operator()() { return Next(); }
+
     // Uniform in [0, 1).
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
     // Uniform integer in [low, high].
