@@ -9,6 +9,7 @@
 
 #include "floodlib.h"
 #include "support/random.h"
+#include "support/shape_fixture.h"
 
 #include <shapefil.h>
 
@@ -58,17 +59,16 @@ void WriteXyz(const std::string& name, const std::vector<TBenchPoint>& points) {
 
 // POINTZ with an ID column: the heights are the points' own.
 void WriteShape(const std::string& base, const std::vector<TBenchPoint>& points) {
-    SHPHandle shp = SHPCreate((base + ".shp").c_str(), SHPT_POINTZ);
-    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
-    DBFAddField(dbf, "ID", FTInteger, 9, 0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        double x = points[i].X, y = points[i].Y, z = points[i].Z;
-        SHPObject* object = SHPCreateSimpleObject(SHPT_POINTZ, 1, &x, &y, &z);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
-        DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 0, static_cast<int>(i));
+    std::vector<TFixtureShape> shapes;
+    for (const TBenchPoint& p : points)
+        shapes.push_back({{{p.X, p.Y, p.Z}}});
+    DBFHandle dbf = CreateFixtureTable(base + ".dbf", {{"ID", FTInteger, 9, 0}});
+    if (!WriteFixtureShapes(base + ".shp", SHPT_POINTZ, shapes) || dbf == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", base.c_str());
+        std::exit(1);
     }
-    SHPClose(shp);
+    for (size_t i = 0; i < points.size(); ++i)
+        DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 0, static_cast<int>(i));
     DBFClose(dbf);
 }
 

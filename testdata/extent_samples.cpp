@@ -13,6 +13,7 @@
 
 #include "samples.h"
 #include "support/random.h"
+#include "support/shape_fixture.h"
 
 #include <shapefil.h>
 
@@ -118,30 +119,27 @@ using TSampleLine = std::vector<TPlanePoint>;
 void WriteLines(const std::string& folder, const std::string& base, int shapeType,
                 const std::vector<TSampleLine>& lines,
                 const std::vector<std::vector<double>>& heights = {}) {
+    std::vector<TFixtureShape> shapes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TFixturePart part;
+        for (size_t k = 0; k < lines[i].size(); ++k) {
+            const TPlanePoint& p = lines[i][k];
+            part.push_back({ToCentimetres(GlobalX(p.X)), ToCentimetres(GlobalY(p.Y)),
+                            heights.empty() ? 0.0 : heights[i][k]});
+        }
+        shapes.push_back({part});
+    }
     const std::string name = folder + "/" + base + ".shp";
-    SHPHandle shp = SHPCreate(name.c_str(), shapeType);
-    if (shp == nullptr) {
+    if (!WriteFixtureShapes(name, shapeType, shapes)) {
         FailSamples("cannot write " + name);
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<double> x, y;
-        for (const TPlanePoint& p : lines[i]) {
-            x.push_back(ToCentimetres(GlobalX(p.X)));
-            y.push_back(ToCentimetres(GlobalY(p.Y)));
-        }
-        const double* z = heights.empty() ? nullptr : heights[i].data();
-        SHPObject* object =
-            SHPCreateSimpleObject(shapeType, static_cast<int>(x.size()), x.data(), y.data(), z);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
-    }
-    SHPClose(shp);
     WriteSampleProjection(folder, base);
 }
 
-DBFHandle CreateTable(const std::string& folder, const std::string& base) {
+DBFHandle CreateTable(const std::string& folder, const std::string& base,
+                      const std::vector<TFixtureField>& fields) {
     const std::string name = folder + "/" + base + ".dbf";
-    DBFHandle dbf = DBFCreate(name.c_str());
+    DBFHandle dbf = CreateFixtureTable(name, fields);
     if (dbf == nullptr) {
         FailSamples("cannot write " + name);
     }
@@ -208,8 +206,7 @@ void WriteAxis(const std::string& folder, const std::vector<TAxisVertex>& axis) 
         line.push_back(v.Point);
     }
     WriteLines(folder, "tal_achse", SHPT_ARC, {line});
-    DBFHandle dbf = CreateTable(folder, "tal_achse");
-    DBFAddField(dbf, "GEW", FTString, 20, 0);
+    DBFHandle dbf = CreateTable(folder, "tal_achse", {{"GEW", FTString, 20, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Mäanderbach");
     DBFClose(dbf);
 }
@@ -240,9 +237,8 @@ void WriteTraces(const std::string& folder, const std::vector<TAxisVertex>& axis
         traces.push_back(Trace(AxisXAt(axis, TraceAlong(k))));
     }
     WriteLines(folder, "tal_profile", SHPT_ARC, traces);
-    DBFHandle dbf = CreateTable(folder, "tal_profile");
-    DBFAddField(dbf, "STATION", FTDouble, 12, 4);
-    DBFAddField(dbf, "NAME", FTString, 20, 0);
+    DBFHandle dbf = CreateTable(folder, "tal_profile",
+                                {{"STATION", FTDouble, 12, 4}, {"NAME", FTString, 20, 0}});
     for (int k = 0; k < kTraceCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "QP %02d", k + 1);
@@ -276,9 +272,8 @@ void WriteDike(const std::string& folder) {
         crest.push_back(FloorHeight(x) + kDikeAboveFloor);
     }
     WriteLines(folder, "tal_deich", SHPT_ARCZ, {line}, {crest});
-    DBFHandle dbf = CreateTable(folder, "tal_deich");
-    DBFAddField(dbf, "TYP", FTString, 12, 0);
-    DBFAddField(dbf, "NAME", FTString, 30, 0);
+    DBFHandle dbf =
+        CreateTable(folder, "tal_deich", {{"TYP", FTString, 12, 0}, {"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "DAMM");
     DBFWriteStringAttribute(dbf, 0, 1, "Polderdeich");
     DBFClose(dbf);
@@ -296,8 +291,7 @@ void WriteBoundary(const std::string& folder) {
     }
     ring.push_back(ring.front());
     WriteLines(folder, "tal_gebiet", SHPT_POLYGON, {ring});
-    DBFHandle dbf = CreateTable(folder, "tal_gebiet");
-    DBFAddField(dbf, "NAME", FTString, 30, 0);
+    DBFHandle dbf = CreateTable(folder, "tal_gebiet", {{"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Modellgebiet Mäanderbach");
     DBFClose(dbf);
 }

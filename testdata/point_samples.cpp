@@ -7,6 +7,7 @@
 // (324.85 m, 619.82 m).
 
 #include "samples.h"
+#include "support/shape_fixture.h"
 
 #include <shapefil.h>
 
@@ -43,45 +44,38 @@ const std::vector<TTraceSample> kTraces = {
     {2.0, {{60000, 30000}, {60000, 56000}}},
 };
 
-void WriteShape(SHPHandle shp, int type, const std::vector<TPointSample>& vertices) {
-    std::vector<double> x;
-    std::vector<double> y;
+// One record in metres.
+TFixtureShape InMetres(const std::vector<TPointSample>& vertices) {
+    TFixturePart part;
     for (const TPointSample& v : vertices) {
-        x.push_back(v.X / 100.0);
-        y.push_back(v.Y / 100.0);
+        part.push_back({v.X / 100.0, v.Y / 100.0});
     }
-    SHPObject* object =
-        SHPCreateSimpleObject(type, static_cast<int>(vertices.size()), x.data(), y.data(), nullptr);
-    SHPWriteObject(shp, -1, object);
-    SHPDestroyObject(object);
+    return {part};
 }
 
 void WriteBoundary(const std::string& folder) {
     const std::string name = folder + "/test1.shp";
-    SHPHandle shp = SHPCreate(name.c_str(), SHPT_POLYGON);
-    if (shp == nullptr) {
+    if (!WriteFixtureShapes(name, SHPT_POLYGON, {InMetres(kBoundary)})) {
         FailSamples("cannot write " + name);
     }
-    WriteShape(shp, SHPT_POLYGON, kBoundary);
-    SHPClose(shp);
     WriteSampleProjection(folder, "test1");
 }
 
 void WriteTraces(const std::string& folder) {
     const std::string name = folder + "/test1p.shp";
-    SHPHandle shp = SHPCreate(name.c_str(), SHPT_ARC);
-    const std::string tableName = folder + "/test1p.dbf";
-    DBFHandle dbf = DBFCreate(tableName.c_str());
-    if (shp == nullptr || dbf == nullptr || DBFAddField(dbf, "STATION", FTDouble, 12, 4) < 0) {
+    std::vector<TFixtureShape> shapes;
+    for (const TTraceSample& trace : kTraces) {
+        shapes.push_back(InMetres(trace.Vertices));
+    }
+    DBFHandle dbf = CreateFixtureTable(folder + "/test1p.dbf", {{"STATION", FTDouble, 12, 4}});
+    if (!WriteFixtureShapes(name, SHPT_ARC, shapes) || dbf == nullptr) {
         FailSamples("cannot write " + name);
     }
     int record = 0;
     for (const TTraceSample& trace : kTraces) {
-        WriteShape(shp, SHPT_ARC, trace.Vertices);
         DBFWriteDoubleAttribute(dbf, record++, 0, trace.Km);
     }
     DBFClose(dbf);
-    SHPClose(shp);
     WriteSampleProjection(folder, "test1p");
 }
 

@@ -4,6 +4,7 @@
 
 #include "samples.h"
 #include "support/random.h"
+#include "support/shape_fixture.h"
 
 #include <shapefil.h>
 
@@ -26,13 +27,6 @@ struct TSampleVertex {
 };
 using TSamplePart = std::vector<TSampleVertex>;
 using TSampleShape = std::vector<TSamplePart>;
-
-struct TSampleField {
-    const char* Name;
-    DBFFieldType Type;
-    int Width;
-    int Decimals;
-};
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kOriginX = 3412000.0; // metres, upstream end of the valley
@@ -69,41 +63,31 @@ double MetresAlong(double km) {
 
 void WriteShapes(const std::string& folder, const std::string& base, int shapeType,
                  const std::vector<TSampleShape>& shapes) {
-    const std::string name = folder + "/" + base + ".shp";
-    SHPHandle shp = SHPCreate(name.c_str(), shapeType);
-    if (shp == nullptr) {
-        FailSamples("cannot write " + name);
-    }
+    std::vector<TFixtureShape> inMetres;
     for (const TSampleShape& shape : shapes) {
-        std::vector<int> partStarts;
-        std::vector<double> x, y, z;
+        TFixtureShape fixture;
         for (const TSamplePart& part : shape) {
-            partStarts.push_back(static_cast<int>(x.size()));
+            fixture.emplace_back();
             for (const TSampleVertex& v : part) {
-                x.push_back(static_cast<double>(v.X) / 100.0);
-                y.push_back(static_cast<double>(v.Y) / 100.0);
-                z.push_back(v.Z);
+                fixture.back().push_back(
+                    {static_cast<double>(v.X) / 100.0, static_cast<double>(v.Y) / 100.0, v.Z});
             }
         }
-        SHPObject* object = SHPCreateObject(shapeType, -1, static_cast<int>(partStarts.size()),
-                                            partStarts.data(), nullptr, static_cast<int>(x.size()),
-                                            x.data(), y.data(), z.data(), nullptr);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
+        inMetres.push_back(fixture);
     }
-    SHPClose(shp);
+    const std::string name = folder + "/" + base + ".shp";
+    if (!WriteFixtureShapes(name, shapeType, inMetres)) {
+        FailSamples("cannot write " + name);
+    }
     WriteSampleProjection(folder, base);
 }
 
 DBFHandle CreateTable(const std::string& folder, const std::string& base,
-                      const std::vector<TSampleField>& fields) {
+                      const std::vector<TFixtureField>& fields) {
     const std::string name = folder + "/" + base + ".dbf";
-    DBFHandle dbf = DBFCreate(name.c_str());
+    DBFHandle dbf = CreateFixtureTable(name, fields);
     if (dbf == nullptr) {
         FailSamples("cannot write " + name);
-    }
-    for (const TSampleField& field : fields) {
-        DBFAddField(dbf, field.Name, field.Type, field.Width, field.Decimals);
     }
     return dbf;
 }

@@ -5,6 +5,7 @@
 
 #include "samples.h"
 #include "support/random.h"
+#include "support/shape_fixture.h"
 #include "terrain_mesh.h"
 
 #include <shapefil.h>
@@ -173,24 +174,20 @@ void WriteXyz(const std::string& name, const std::vector<TTerrainPoint>& points)
 void WritePointShape(const std::string& folder, const std::string& base,
                      const std::vector<TTerrainPoint>& points, int shapeType, const char* zField) {
     const std::string shpName = folder + "/" + base + ".shp";
-    SHPHandle shp = SHPCreate(shpName.c_str(), shapeType);
-    DBFHandle dbf = DBFCreate((folder + "/" + base + ".dbf").c_str());
-    if (shp == nullptr || dbf == nullptr)
+    std::vector<TFixtureShape> shapes;
+    for (const TTerrainPoint& p : points)
+        shapes.push_back({{{Metres(p.X), Metres(p.Y), p.Z}}});
+    const TFixtureField field = zField != nullptr ? TFixtureField{zField, FTDouble, 12, 2}
+                                                  : TFixtureField{"ID", FTInteger, 9, 0};
+    DBFHandle dbf = CreateFixtureTable(folder + "/" + base + ".dbf", {field});
+    if (!WriteFixtureShapes(shpName, shapeType, shapes) || dbf == nullptr)
         FailSamples("cannot write " + shpName);
-    const int field = zField != nullptr ? DBFAddField(dbf, zField, FTDouble, 12, 2)
-                                        : DBFAddField(dbf, "ID", FTInteger, 9, 0);
     for (size_t i = 0; i < points.size(); ++i) {
-        const TTerrainPoint& p = points[i];
-        double x = Metres(p.X), y = Metres(p.Y), z = p.Z;
-        SHPObject* object = SHPCreateSimpleObject(shapeType, 1, &x, &y, &z);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
         if (zField != nullptr)
-            DBFWriteDoubleAttribute(dbf, static_cast<int>(i), field, p.Z);
+            DBFWriteDoubleAttribute(dbf, static_cast<int>(i), 0, points[i].Z);
         else
-            DBFWriteIntegerAttribute(dbf, static_cast<int>(i), field, static_cast<int>(i) + 1);
+            DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 0, static_cast<int>(i) + 1);
     }
-    SHPClose(shp);
     DBFClose(dbf);
     WriteSampleProjection(folder, base);
 }

@@ -9,6 +9,7 @@
 // along y = 35 m keeps rows 20 and 30 dry (ten nodes). Twenty in all.
 
 #include "samples.h"
+#include "support/shape_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,28 +58,35 @@ void WriteMesh(const std::string& folder) {
     std::fclose(file);
 }
 
+DBFHandle CreateToolsTable(const std::string& name, const std::vector<TFixtureField>& fields) {
+    DBFHandle dbf = CreateFixtureTable(name, fields);
+    if (dbf == nullptr) {
+        FailSamples("cannot write " + name);
+    }
+    return dbf;
+}
+
 // An arc shapefile of polylines given in local metres.
 void WriteArcs(const std::string& path, const std::vector<std::vector<double>>& lines) {
-    SHPHandle shp = SHPCreate(path.c_str(), SHPT_ARC);
+    std::vector<TFixtureShape> shapes;
     for (const std::vector<double>& line : lines) {
-        std::vector<double> xs, ys;
+        TFixturePart part;
         for (size_t i = 0; i + 1 < line.size(); i += 2) {
-            xs.push_back(kOriginX + line[i]);
-            ys.push_back(kOriginY + line[i + 1]);
+            part.push_back({kOriginX + line[i], kOriginY + line[i + 1]});
         }
-        SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(xs.size()), xs.data(),
-                                                 ys.data(), nullptr);
-        SHPWriteObject(shp, -1, shape);
-        SHPDestroyObject(shape);
+        shapes.push_back({part});
     }
-    SHPClose(shp);
+    if (!WriteFixtureShapes(path + ".shp", SHPT_ARC, shapes)) {
+        FailSamples("cannot write " + path + ".shp");
+    }
 }
 
 void WriteTraces(const std::string& folder) {
     WriteArcs(folder + "/profile2", {{24, 0, 24, 100}, {74, 0, 74, 100}});
-    DBFHandle dbf = DBFCreate((folder + "/profile2.dbf").c_str());
-    const int station = DBFAddField(dbf, "STATION", FTDouble, 12, 4);
-    const int level = DBFAddField(dbf, "WSP", FTDouble, 12, 3);
+    DBFHandle dbf = CreateToolsTable(folder + "/profile2.dbf",
+                                     {{"STATION", FTDouble, 12, 4}, {"WSP", FTDouble, 12, 3}});
+    const int station = 0;
+    const int level = 1;
     DBFWriteDoubleAttribute(dbf, 0, station, 0.5);
     DBFWriteDoubleAttribute(dbf, 0, level, 102.5);
     DBFWriteDoubleAttribute(dbf, 1, station, 1.0);
@@ -89,18 +97,16 @@ void WriteTraces(const std::string& folder) {
 
 void WriteAxis(const std::string& folder) {
     WriteArcs(folder + "/achse2", {{100, 50, 50, 50, 0, 50}});
-    DBFHandle dbf = DBFCreate((folder + "/achse2.dbf").c_str());
-    const int id = DBFAddField(dbf, "ID", FTInteger, 4, 0);
-    DBFWriteIntegerAttribute(dbf, 0, id, 1);
+    DBFHandle dbf = CreateToolsTable(folder + "/achse2.dbf", {{"ID", FTInteger, 4, 0}});
+    DBFWriteIntegerAttribute(dbf, 0, 0, 1);
     DBFClose(dbf);
     WriteSampleProjection(folder, "achse2");
 }
 
 void WriteDam(const std::string& folder) {
     WriteArcs(folder + "/linien2", {{55, 35, 95, 35}});
-    DBFHandle dbf = DBFCreate((folder + "/linien2.dbf").c_str());
-    const int type = DBFAddField(dbf, "TYP", FTString, 16, 0);
-    DBFWriteStringAttribute(dbf, 0, type, "Damm");
+    DBFHandle dbf = CreateToolsTable(folder + "/linien2.dbf", {{"TYP", FTString, 16, 0}});
+    DBFWriteStringAttribute(dbf, 0, 0, "Damm");
     DBFClose(dbf);
     WriteSampleProjection(folder, "linien2");
 }

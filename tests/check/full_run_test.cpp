@@ -1,15 +1,14 @@
 // Runs the built floodcheck in the build directory, as a user would: without
 // arguments it checks the whole report, with arguments which suites they pick.
 
+#include "support/run_program.h"
+#include "support/test_files.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #ifndef FLOODCHECK_PATH
@@ -36,46 +35,12 @@ const TSuiteRun kSuites[] = {
     {"Test Triangulierung", 8},   {"Test Konvexe H\xfclle", 4},
 };
 
-struct TRunResult {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs floodcheck with arguments in FLOODCHECK_WORKDIR, its two streams sent
 // to files named after label (runs may go on in parallel).
-TRunResult RunFloodcheck(const std::string& label, const std::vector<std::string>& arguments) {
-    const std::string outName = std::string(FLOODCHECK_WORKDIR) + "/" + label + "_stdout.txt";
-    const std::string errName = std::string(FLOODCHECK_WORKDIR) + "/" + label + "_stderr.txt";
-    std::vector<char*> argv{const_cast<char*>(FLOODCHECK_PATH)};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    TRunResult result;
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || chdir(FLOODCHECK_WORKDIR) != 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0) {
-            _exit(127);
-        }
-        execv(FLOODCHECK_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        result.ExitCode = WEXITSTATUS(status);
-    }
-    result.Out = ReadFile(outName);
-    result.Err = ReadFile(errName);
-    return result;
+TProgramRun RunFloodcheck(const std::string& label, const std::vector<std::string>& arguments) {
+    const std::string prefix = std::string(FLOODCHECK_WORKDIR) + "/" + label;
+    return RunProgram(FLOODCHECK_PATH, arguments, FLOODCHECK_WORKDIR, prefix + "_stdout.txt",
+                      prefix + "_stderr.txt");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -87,14 +52,6 @@ std::vector<std::string> Lines(const std::string& text) {
     }
     EXPECT_EQ(start, text.size()) << "the report ends without a line end";
     return lines;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // A case line: a title ending in ':' padded with blanks to 69 characters,
@@ -141,15 +98,15 @@ void ExpectNoReports(const std::string& err) {
 
 class FullRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Result = new TRunResult(RunFloodcheck("full_run", {})); }
+    static void SetUpTestSuite() { Result = new TProgramRun(RunFloodcheck("full_run", {})); }
     static void TearDownTestSuite() {
         delete Result;
         Result = nullptr;
     }
-    static TRunResult* Result;
+    static TProgramRun* Result;
 };
 
-TRunResult* FullRun::Result = nullptr;
+TProgramRun* FullRun::Result = nullptr;
 
 TEST_F(FullRun, EverySuiteRunsInOrderAndEveryCasePasses) {
     ExpectSuitesPassed(Result->Out, std::vector<TSuiteRun>(std::begin(kSuites), std::end(kSuites)));
@@ -178,7 +135,7 @@ class Selection : public ::testing::TestWithParam<TSelection> {};
 // selector it begins with.
 TEST_P(Selection, RunsOnlyTheSuiteTheFirstArgumentBeginsWith) {
     const TSelection& selection = GetParam();
-    const TRunResult result = RunFloodcheck(selection.Label, selection.Arguments);
+    const TProgramRun result = RunFloodcheck(selection.Label, selection.Arguments);
     ExpectSuitesPassed(result.Out, selection.Suites);
     ExpectNoReports(result.Err);
     if (selection.Suites.empty()) {

@@ -5,6 +5,7 @@
 
 #include "support/capture.h"
 #include "support/reports.h"
+#include "support/shape_fixture.h"
 #include "support/test_files.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -121,16 +122,13 @@ inline std::vector<int32_t> RepeatedValues(const std::vector<int32_t>& values, i
 }
 
 inline void WritePointShape(const std::string& folder, int count) {
-    SHPHandle shp = SHPCreate((folder + "/a.shp").c_str(), SHPT_POINTZ);
-    DBFHandle dbf = DBFCreate((folder + "/a.dbf").c_str());
-    DBFAddField(dbf, "ID", FTInteger, 9, 0);
-    for (int i = 0; i < count; ++i) {
-        double x = i, y = 0.0, z = 1.0;
-        SHPObject* object = SHPCreateSimpleObject(SHPT_POINTZ, 1, &x, &y, &z);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
+    std::vector<TFixtureShape> shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back({{{static_cast<double>(i), 0.0, 1.0}}});
+    ASSERT_TRUE(WriteFixtureShapes(folder + "/a.shp", SHPT_POINTZ, shapes));
+    DBFHandle dbf = CreateFixtureTable(folder + "/a.dbf", {{"ID", FTInteger, 9, 0}});
+    ASSERT_NE(dbf, nullptr);
+    for (int i = 0; i < count; ++i)
         DBFWriteIntegerAttribute(dbf, i, 0, i);
-    }
-    SHPClose(shp);
     DBFClose(dbf);
 }

@@ -1,5 +1,6 @@
 #include "file/dgm.h"
 #include "file/dgm_fixture.h"
+#include "support/shape_fixture.h"
 
 #include <shapefil.h>
 
@@ -27,15 +28,10 @@ const std::vector<TShpPoint> kPoints = {
 class TShpTest : public TDgmFixture {
 protected:
     void WriteShapes(int type, const std::vector<TShpPoint>& points) const {
-        SHPHandle shp = SHPCreate(PathOf("a.shp").c_str(), type);
-        ASSERT_NE(shp, nullptr);
-        for (const TShpPoint& p : points) {
-            double x = p.X, y = p.Y, z = p.Z;
-            SHPObject* object = SHPCreateSimpleObject(type, 1, &x, &y, &z);
-            SHPWriteObject(shp, -1, object);
-            SHPDestroyObject(object);
-        }
-        SHPClose(shp);
+        std::vector<TFixtureShape> shapes;
+        for (const TShpPoint& p : points)
+            shapes.push_back({{{p.X, p.Y, p.Z}}});
+        ASSERT_TRUE(WriteFixtureShapes(PathOf("a.shp"), type, shapes));
     }
 
     // A table with one column (or none when column is null) and one record

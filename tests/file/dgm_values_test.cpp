@@ -120,15 +120,13 @@ protected:
     void WritePoints(const std::vector<std::array<double, 3>>& points,
                      const std::vector<double>& heights) const {
         const int type = heights.empty() ? SHPT_POINTZ : SHPT_POINT;
-        SHPHandle shp = SHPCreate(PathOf("a.shp").c_str(), type);
-        for (std::array<double, 3> p : points) {
-            SHPObject* object = SHPCreateSimpleObject(type, 1, &p[0], &p[1], &p[2]);
-            SHPWriteObject(shp, -1, object);
-            SHPDestroyObject(object);
-        }
-        SHPClose(shp);
-        DBFHandle dbf = DBFCreate(PathOf("a.dbf").c_str());
-        DBFAddField(dbf, heights.empty() ? "ID" : "Z", FTDouble, 19, 2);
+        std::vector<TFixtureShape> shapes;
+        for (const std::array<double, 3>& p : points)
+            shapes.push_back({{{p[0], p[1], p[2]}}});
+        ASSERT_TRUE(WriteFixtureShapes(PathOf("a.shp"), type, shapes));
+        DBFHandle dbf =
+            CreateFixtureTable(PathOf("a.dbf"), {{heights.empty() ? "ID" : "Z", FTDouble, 19, 2}});
+        ASSERT_NE(dbf, nullptr);
         for (size_t i = 0; i < points.size(); ++i)
             DBFWriteDoubleAttribute(dbf, static_cast<int>(i), 0,
                                     heights.empty() ? 1.0 : heights[i]);

@@ -6,6 +6,7 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/reports.h"
+#include "support/shape_fixture.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,6 @@
 #include <string>
 #include <vector>
 
-// A vertex in metres.
-struct TFixtureVertex {
-    double X;
-    double Y;
-    double Z = 0.0;
-};
-using TFixturePart = std::vector<TFixtureVertex>;
-using TFixtureShape = std::vector<TFixturePart>;
-
-struct TFixtureField {
-    const char* Name;
-    DBFFieldType Type;
-    int Width;
-    int Decimals;
-};
 // One text per field; numbers are written as numbers.
 using TFixtureRow = std::vector<std::string>;
 
@@ -41,36 +27,14 @@ protected:
     // Writes base.shp and base.shx with one record per shape.
     void WriteShapes(const std::string& base, int shapeType,
                      const std::vector<TFixtureShape>& shapes) const {
-        SHPHandle shp = SHPCreate(PathOf(base + ".shp").c_str(), shapeType);
-        ASSERT_NE(shp, nullptr);
-        for (const TFixtureShape& shape : shapes) {
-            std::vector<int> starts;
-            std::vector<double> x, y, z;
-            for (const TFixturePart& part : shape) {
-                starts.push_back(static_cast<int>(x.size()));
-                for (const TFixtureVertex& v : part) {
-                    x.push_back(v.X);
-                    y.push_back(v.Y);
-                    z.push_back(v.Z);
-                }
-            }
-            SHPObject* object = SHPCreateObject(shapeType, -1, static_cast<int>(starts.size()),
-                                                starts.data(), nullptr, static_cast<int>(x.size()),
-                                                x.data(), y.data(), z.data(), nullptr);
-            SHPWriteObject(shp, -1, object);
-            SHPDestroyObject(object);
-        }
-        SHPClose(shp);
+        ASSERT_TRUE(WriteFixtureShapes(PathOf(base + ".shp"), shapeType, shapes));
     }
 
     // Writes base.dbf with the fields and one record per row.
     void WriteTable(const std::string& base, const std::vector<TFixtureField>& fields,
                     const std::vector<TFixtureRow>& rows) const {
-        DBFHandle dbf = DBFCreate(PathOf(base + ".dbf").c_str());
+        DBFHandle dbf = CreateFixtureTable(PathOf(base + ".dbf"), fields);
         ASSERT_NE(dbf, nullptr);
-        for (const TFixtureField& field : fields) {
-            DBFAddField(dbf, field.Name, field.Type, field.Width, field.Decimals);
-        }
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t f = 0; f < fields.size(); ++f) {
                 const int record = static_cast<int>(r);

@@ -2,19 +2,19 @@
 #include "file/writers.h"
 #include "report/memory.h"
 #include "support/capture.h"
+#include "support/reports.h"
+#include "support/run_program.h"
 #include "support/test_files.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,8 +26,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -478,40 +476,10 @@ TEST(Writers, AFailedWriteInsideAnAppenderStillLeavesFilesWithValidHeaders) {
     }
 }
 
-struct TProcessRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and standard error together
-};
-
-// Runs ogrinfo on shpName without a shell; exit code 127 when it cannot start.
-TProcessRun RunOgrinfo(const std::string& shpName) {
-    TProcessRun run;
-    int channel[2];
-    if (pipe(channel) != 0) {
-        run.Output = "no pipe";
-        return run;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(channel[1], 1);
-        dup2(channel[1], 2);
-        close(channel[0]);
-        close(channel[1]);
-        execlp("ogrinfo", "ogrinfo", "-ro", "-al", shpName.c_str(), static_cast<char*>(nullptr));
-        std::fprintf(stderr, "cannot start ogrinfo: %s\n", std::strerror(errno));
-        _exit(127);
-    }
-    close(channel[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof(buffer))) > 0;) {
-        run.Output.append(buffer, got);
-    }
-    close(channel[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.ExitCode = WEXITSTATUS(status);
-    }
-    return run;
+// ogrinfo's listing of shpName; its streams are kept beside the file.
+TProgramRun RunOgrinfo(const std::string& shpName) {
+    return RunProgram("ogrinfo", {"-ro", "-al", shpName}, "", shpName + ".ogrinfo_out.txt",
+                      shpName + ".ogrinfo_err.txt");
 }
 
 // The lines of an ogrinfo listing that describe the data: the layer's
@@ -543,13 +511,14 @@ TEST(Writers, OutputReadsWithGdalAsAnIndependentReader) {
         SCOPED_TRACE(writer.Name);
         std::string name = folder + writer.Name + ".shp";
         writer.Write(name);
-        TProcessRun run = RunOgrinfo(name);
+        const TProgramRun run = RunOgrinfo(name);
+        const std::string output = run.Out + run.Err;
         ASSERT_EQ(run.ExitCode, 0) << "ogrinfo failed (GDAL's gdal-bin, installed by "
                                       "scripts/install-deps, is needed):\n"
-                                   << run.Output;
-        EXPECT_EQ(OgrDataLines(run.Output), writer.OgrLines) << run.Output;
-        EXPECT_EQ(run.Output.find("ERROR"), std::string::npos) << run.Output;
-        EXPECT_EQ(run.Output.find("Warning"), std::string::npos) << run.Output;
+                                   << output;
+        EXPECT_EQ(OgrDataLines(run.Out), writer.OgrLines) << output;
+        EXPECT_FALSE(Contains(output, "ERROR")) << output;
+        EXPECT_FALSE(Contains(output, "Warning")) << output;
     }
 }
 

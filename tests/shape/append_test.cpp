@@ -2,6 +2,7 @@
 #include "shape/file_bytes.h"
 #include "shape/shape.h"
 #include "support/capture.h"
+#include "support/shape_fixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,14 +18,11 @@ struct TPoint2 {
 
 // The same points through shapelib's own writer and through the layer.
 void WriteReferencePoints(const std::string& base, const std::vector<TPoint2>& points) {
-    SHPHandle file = SHPCreate(base.c_str(), SHPT_POINT);
+    std::vector<TFixtureShape> shapes;
     for (const TPoint2& point : points) {
-        double z = 0.0;
-        SHPObject* object = SHPCreateSimpleObject(SHPT_POINT, 1, &point.X, &point.Y, &z);
-        SHPWriteObject(file, -1, object);
-        SHPDestroyObject(object);
+        shapes.push_back({{{point.X, point.Y}}});
     }
-    SHPClose(file);
+    ASSERT_TRUE(WriteFixtureShapes(base, SHPT_POINT, shapes));
 }
 
 std::vector<int> AppendPoints(const std::string& base, const std::vector<TPoint2>& points) {

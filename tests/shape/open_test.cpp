@@ -3,6 +3,7 @@
 #include "shape/shape_files.h"
 #include "support/capture.h"
 #include "support/reports.h"
+#include "support/shape_fixture.h"
 
 #include <cstdio>
 #include <functional>
@@ -14,23 +15,18 @@ namespace {
 // A point shapefile of count points and a table of records rows with the
 // columns NAME (text) and HOEHE (integer), written by shapelib itself.
 void WritePoints(const std::string& base, int count, int records, bool withColumns = true) {
-    SHPHandle file = SHPCreate(base.c_str(), SHPT_POINT);
+    std::vector<TFixtureShape> points;
     for (int i = 0; i < count; i++) {
-        double x = 100.0 + i;
-        double y = 200.0 - i;
-        double z = 0.0;
-        SHPObject* object = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, &z);
-        SHPWriteObject(file, -1, object);
-        SHPDestroyObject(object);
+        points.push_back({{{100.0 + i, 200.0 - i}}});
     }
-    SHPClose(file);
-    DBFHandle table = DBFCreate(base.c_str());
-    if (withColumns) {
-        DBFAddField(table, "NAME", FTString, 10, 0);
-        DBFAddField(table, "HOEHE", FTInteger, 10, 0);
-        for (int i = 0; i < records; i++) {
-            DBFWriteIntegerAttribute(table, i, 1, i);
-        }
+    ASSERT_TRUE(WriteFixtureShapes(base, SHPT_POINT, points));
+    DBFHandle table = CreateFixtureTable(
+        base, withColumns ? std::vector<TFixtureField>{{"NAME", FTString, 10, 0},
+                                                       {"HOEHE", FTInteger, 10, 0}}
+                          : std::vector<TFixtureField>{});
+    ASSERT_NE(table, nullptr);
+    for (int i = 0; withColumns && i < records; i++) {
+        DBFWriteIntegerAttribute(table, i, 1, i);
     }
     DBFClose(table);
 }
