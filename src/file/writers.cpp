@@ -5,6 +5,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "shape/shape.h"
+#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
@@ -245,6 +246,21 @@ void WriteNode(SHPHandle shapes, DBFHandle table, int record, const TNode* node)
     DBFWriteDoubleAttribute(table, record, 2, wet ? wsp - topo : 0.0);
 }
 
+void WriteElement(SHPHandle shapes, const TElement* element) {
+    const TNode* corners[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    const int count = element->Type == 2 ? 4 : 3;
+    double x[5];
+    double y[5];
+    double z[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i <= count; ++i) {
+        x[i] = corners[i % count]->X * kMetresPerCm;
+        y[i] = corners[i % count]->Y * kMetresPerCm;
+    }
+    SHPObject* polygon = SHPCreateSimpleObject(SHPT_POLYGON, count + 1, x, y, z);
+    AppendShape(shapes, polygon);
+    SHPDestroyObject(polygon);
+}
+
 void WriteNodesSaved(int written, int total) {
     WriteProgress("%d von %d Knoten gespeichert\n", written, total);
 }
@@ -307,5 +323,31 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     table.reset();
     WriteNodesSaved(written, total);
     WriteProgress("<-Speichern der Knoten beendet\n");
+    return true;
+}
+
+bool SaveElementPolygons(const std::string& fileName, TElementList* elements, int debug) {
+    WriteProgress("->Speichern der Elemente gestartet\n");
+    SavePrj(fileName, debug);
+    TTableHandle table = CreateOutputTable(fileName);
+    AddOutputColumn(table, fileName, "ID", TFieldType::FTInteger, 10, 0);
+    TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POLYGON, table);
+    const int total = static_cast<int>(elements->size());
+    int written = 0;
+    for (const TElement* element : *elements) {
+        if (element->Type != 1 && element->Type != 2) {
+            continue;
+        }
+        WriteElement(shapes.get(), element);
+        DBFWriteIntegerAttribute(table.get(), written, 0, written + 1);
+        written++;
+        if (CounterDue(debug, written, 5000, 50000)) {
+            WriteProgress("%d von %d Elementen gespeichert\n", written, total);
+        }
+    }
+    shapes.reset();
+    table.reset();
+    WriteProgress("%d von %d Elementen gespeichert\n", written, total);
+    WriteProgress("<-Speichern der Elemente beendet\n");
     return true;
 }

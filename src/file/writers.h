@@ -19,6 +19,7 @@
 class TXYZList;
 class TNodeList;
 class TErgebnisPolygonList;
+class TElementList;
 
 // One SHPT_POLYGON record: the points in their order and the first point
 // once more (not reoriented), with the column "ID" (integer, 10) = 0. A
@@ -38,3 +39,9 @@ bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polyg
 // "Depth" (Wsp − Z; both 0.0 for a node without water level), each double,
 // 10, 2, in metres.
 bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
+
+// One SHPT_POLYGON record per element of Type 1 or 2 in list order: its
+// corners in their order and the first once more (not reoriented), with the
+// column "ID" (integer, 10) = the element's number among those written,
+// from 1. Deleted elements (Type 0) are left out.
+bool SaveElementPolygons(const std::string& fileName, TElementList* elements, int debug);

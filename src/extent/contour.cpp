@@ -1,0 +1,316 @@
+#include "extent/contour.h"
+
+#include "report/progress.h"
+#include "report/report.h"
+#include "tools/geometry.h"
+#include "xy/elements.h"
+#include "xy/ergebnis.h"
+#include "xy/nodes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+long long DepthOf(const TNode* node) {
+    return static_cast<long long>(node->Wsp) - node->Z;
+}
+
+// A corner of a band piece: a mesh node, or the crossing of a class limit
+// with a triangle side. Side is the triangle side it lies on (a node lies on
+// Side and on the side before it).
+struct TCorner {
+    int X;
+    int Y;
+    int Side;
+    bool IsNode;
+};
+
+// One triangle of the contouring: node indexes counter-clockwise, and per
+// side (k to k + 1) whether it is part of the boundary of the contoured
+// elements.
+struct TTriangle {
+    int Node[3];
+    bool Outer[3];
+};
+
+class TContouring {
+public:
+    TContouring(const TMeshGraph& graph, const std::vector<int>& depth,
+                const TDepthClasses& classes, std::vector<TBoundarySide>* sides)
+        : Graph(graph), Depth(depth), Classes(classes), Sides(sides) {}
+
+    void Contour(TTriangle t) {
+        if (!Orient(&t)) {
+            return;
+        }
+        int low = INT_MAX, high = INT_MIN;
+        for (int v : t.Node) {
+            low = std::min(low, Depth[v]);
+            high = std::max(high, Depth[v]);
+        }
+        const int first = std::max(Classes.ClassOf(low), 0);
+        const int last = Classes.ClassOf(high);
+        for (int k = first; k <= last; ++k) {
+            Band(t, k);
+        }
+    }
+
+private:
+    // Counter-clockwise corners; false for a triangle without area.
+    bool Orient(TTriangle* t) const {
+        const TNode* a = Graph.Node[t->Node[0]];
+        const TNode* b = Graph.Node[t->Node[1]];
+        const TNode* c = Graph.Node[t->Node[2]];
+        const long double turn = CrossProduct(a->X, a->Y, b->X, b->Y, c->X, c->Y);
+        if (turn == 0) {
+            return false;
+        }
+        if (turn < 0) {
+            // Reversed: sides 0 and 2 swap roles, side 1 keeps its nodes.
+            std::swap(t->Node[1], t->Node[2]);
+            std::swap(t->Outer[0], t->Outer[2]);
+        }
+        return true;
+    }
+
+    bool InBand(int v, int k) const {
+        return Depth[v] >= Classes.Lower[k] &&
+               (!Classes.Bounded(k) || Depth[v] < Classes.Lower[k + 1]);
+    }
+
+    // The crossing of limit with the side a-b, from the node of the lower
+    // number towards the other.
+    TCorner Crossing(int a, int b, int limit, int side) const {
+        const TNode* p = Graph.Node[a];
+        const TNode* q = Graph.Node[b];
+        if (q->Nr < p->Nr) {
+            std::swap(p, q);
+            std::swap(a, b);
+        }
+        const long double t = (static_cast<long double>(limit) - Depth[a]) /
+                              (static_cast<long double>(Depth[b]) - Depth[a]);
+        const long double x = p->X + t * (static_cast<long double>(q->X) - p->X);
+        const long double y = p->Y + t * (static_cast<long double>(q->Y) - p->Y);
+        return {static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), side, false};
+    }
+
+    bool Crosses(int a, int b, int limit) const {
+        return (Depth[a] >= limit) != (Depth[b] >= limit);
+    }
+
+    // The corners of class k's piece of the triangle, counter-clockwise.
+    int Corners(const TTriangle& t, int k, TCorner* corners) const {
+        int n = 0;
+        const int lower = Classes.Lower[k];
+        for (int s = 0; s < 3; ++s) {
+            const int a = t.Node[s];
+            const int b = t.Node[(s + 1) % 3];
+            if (InBand(a, k)) {
+                corners[n++] = {Graph.Node[a]->X, Graph.Node[a]->Y, s, true};
+            }
+            // The limits in the order the way from a to b meets them.
+            const bool rising = Depth[a] <= Depth[b];
+            if (rising && Crosses(a, b, lower)) {
+                corners[n++] = Crossing(a, b, lower, s);
+            }
+            if (Classes.Bounded(k) && Crosses(a, b, Classes.Lower[k + 1])) {
+                corners[n++] = Crossing(a, b, Classes.Lower[k + 1], s);
+            }
+            if (!rising && Crosses(a, b, lower)) {
+                corners[n++] = Crossing(a, b, lower, s);
+            }
+        }
+        return n;
+    }
+
+    static bool OnSameSide(const TCorner& u, const TCorner& v) {
+        if (u.Side == v.Side) {
+            return true;
+        }
+        // A node also lies on the side before its own.
+        return v.IsNode && (v.Side + 2) % 3 == u.Side;
+    }
+
+    void Band(const TTriangle& t, int k) {
+        TCorner corners[9];
+        const int n = Corners(t, k, corners);
+        for (int i = 0; i < n; ++i) {
+            const TCorner& u = corners[i];
+            const TCorner& v = corners[(i + 1) % n];
+            if (u.X == v.X && u.Y == v.Y) {
+                continue;
+            }
+            const bool alongSide = OnSameSide(u, v);
+            if (!alongSide || t.Outer[u.Side]) {
+                Sides->push_back({u.X, u.Y, v.X, v.Y, k});
+            }
+        }
+    }
+
+    const TMeshGraph& Graph;
+    const std::vector<int>& Depth;
+    const TDepthClasses& Classes;
+    std::vector<TBoundarySide>* Sides;
+};
+
+int EdgeBetween(const TMeshGraph& graph, int a, int b) {
+    for (int k = graph.First[a]; k < graph.First[a + 1]; ++k) {
+        if (graph.Across(graph.Around[k], a) == b) {
+            return graph.Around[k];
+        }
+    }
+    return -1;
+}
+
+// The node indexes of the element's corners (3 or 4); false when one is not
+// in the graph.
+bool CornersOf(const TMeshGraph& graph, const TElement* element, int* corner) {
+    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    const int count = element->Type == 2 ? 4 : 3;
+    for (int i = 0; i < count; ++i) {
+        corner[i] = graph.IndexOf(nodes[i]);
+        if (corner[i] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsContoured(const TElement* element, const TMeshGraph& graph, const std::vector<uint8_t>& wet,
+                 int* corner) {
+    if (element->Type != 1 && element->Type != 2) {
+        return false;
+    }
+    if (!CornersOf(graph, element, corner)) {
+        return false;
+    }
+    const int count = element->Type == 2 ? 4 : 3;
+    for (int i = 0; i < count; ++i) {
+        if (wet[corner[i]]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long long Distance2(const TNode* a, const TNode* b) {
+    const long long dx = static_cast<long long>(a->X) - b->X;
+    const long long dy = static_cast<long long>(a->Y) - b->Y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+int TDepthClasses::ClassOf(long long depth) const {
+    const auto above = std::upper_bound(Lower.begin(), Lower.end(), depth,
+                                        [](long long d, int limit) { return d < limit; });
+    return static_cast<int>(above - Lower.begin()) - 1;
+}
+
+TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
+                               int diff, int largestWetDepth) {
+    const long long from = vonGiven ? von : 0;
+    const long long to = bisGiven ? bis : largestWetDepth;
+    const long long step = diffGiven ? diff : std::max<long long>((to - from) / 10, 1);
+    const long long count = step > 0 && to > from ? (to - from + step - 1) / step : 1;
+    if (count > kMostDepthClasses) {
+        WriteError(1452,
+                   "Mit -DELTA entstünden %lld Tiefenklassen.\nEs sind höchstens %lld möglich.\n",
+                   count, kMostDepthClasses);
+    }
+    TDepthClasses classes;
+    for (long long k = 0; k < count; ++k) {
+        classes.Lower.push_back(ClampToInt(from + k * step));
+    }
+    return classes;
+}
+
+std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet) {
+    const int n = graph.NodeCount();
+    std::vector<int> depth(n, 0);
+    for (int v = 0; v < n; ++v) {
+        const TNode* node = graph.Node[v];
+        if (node->Wsp != kNoWsp) {
+            const long long d = DepthOf(node);
+            depth[v] = ClampToInt(wet[v] ? d : std::min<long long>(d, 0));
+            continue;
+        }
+        int highest = kNoWsp;
+        for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+            const TNode* other = graph.Node[graph.Across(graph.Around[k], v)];
+            if (other->Wsp != kNoWsp) {
+                highest = std::max(highest, other->Wsp);
+            }
+        }
+        if (highest != kNoWsp) {
+            depth[v] =
+                ClampToInt(std::min<long long>(static_cast<long long>(highest) - node->Z, 0));
+        }
+    }
+    return depth;
+}
+
+int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet) {
+    long long largest = 0;
+    for (int v = 0; v < graph.NodeCount(); ++v) {
+        if (wet[v]) {
+            largest = std::max(largest, DepthOf(graph.Node[v]));
+        }
+    }
+    return ClampToInt(largest);
+}
+
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
+                                           const std::vector<int>& depth,
+                                           const std::vector<uint8_t>& wet,
+                                           const TDepthClasses& classes) {
+    std::vector<TBoundarySide> sides;
+    if (classes.Lower.empty()) {
+        return sides;
+    }
+    // How many contoured elements share each mesh edge.
+    std::vector<uint8_t> users(graph.EdgeCount(), 0);
+    int corner[4];
+    for (const TElement* element : *elements) {
+        if (!IsContoured(element, graph, wet, corner)) {
+            continue;
+        }
+        const int count = element->Type == 2 ? 4 : 3;
+        for (int i = 0; i < count; ++i) {
+            const int e = EdgeBetween(graph, corner[i], corner[(i + 1) % count]);
+            if (e >= 0 && users[e] < 2) {
+                users[e]++;
+            }
+        }
+    }
+    const auto outer = [&](int a, int b) {
+        const int e = EdgeBetween(graph, a, b);
+        return e < 0 || users[e] < 2;
+    };
+    TContouring contouring(graph, depth, classes, &sides);
+    for (const TElement* element : *elements) {
+        if (!IsContoured(element, graph, wet, corner)) {
+            continue;
+        }
+        const int a = corner[0], b = corner[1], c = corner[2];
+        if (element->Type == 1) {
+            contouring.Contour({{a, b, c}, {outer(a, b), outer(b, c), outer(c, a)}});
+            continue;
+        }
+        const int d = corner[3];
+        if (Distance2(graph.Node[a], graph.Node[c]) <= Distance2(graph.Node[b], graph.Node[d])) {
+            contouring.Contour({{a, b, c}, {outer(a, b), outer(b, c), false}});
+            contouring.Contour({{a, c, d}, {false, outer(c, d), outer(d, a)}});
+        } else {
+            contouring.Contour({{a, b, d}, {outer(a, b), false, outer(d, a)}});
+            contouring.Contour({{b, c, d}, {outer(b, c), outer(c, d), false}});
+        }
+    }
+    return sides;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Depth classes and their polygons: the mesh's piecewise-linear water depth
+// is cut into bands [lower, upper) per class, element by element, and the
+// band pieces are merged into closed rings (outer rings and holes).
+
+#include "extent/mesh_graph.h"
+
+#include <cstdint>
+#include <vector>
+
+class TElementList;
+class TErgebnisPolygonList;
+
+// Largest number of depth classes; more is error 1452.
+constexpr long long kMostDepthClasses = 10000;
+
+// Class k covers the depths (cm) from Lower[k] up to, not including,
+// Lower[k + 1]; the last class covers every depth from its lower limit up.
+struct TDepthClasses {
+    std::vector<int> Lower;
+    // The class of a depth, -1 below the first limit.
+    int ClassOf(long long depth) const;
+    // Whether class k has an upper limit (every class but the last).
+    bool Bounded(int k) const { return k + 1 < static_cast<int>(Lower.size()); }
+};
+
+// The classes from von in steps of diff while below bis, at least the one at
+// von; the last class takes every depth above. Values not given take their
+// defaults: von 0, bis the largest depth of a wet node, diff a tenth of
+// bis - von but at least 1 cm. Throws error 1452 for more than
+// kMostDepthClasses classes.
+TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
+                               int diff, int largestWetDepth);
+
+// Per node index: the depth (cm) the contouring uses. Wet nodes: Wsp - Z.
+// Dry nodes with a level: min(Wsp - Z, 0). Nodes without level: min(W - Z,
+// 0) with W the highest level of their edge neighbours, 0 when none has one.
+std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
+
+// The largest Wsp - Z of a wet node; 0 when no node is wet.
+int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
+
+// One directed side of a class boundary (cm), with the class index. The
+// class lies to its left.
+struct TBoundarySide {
+    int X1, Y1, X2, Y2;
+    int Class;
+};
+
+// The boundary sides of every class over the elements with at least one wet
+// node (triangles; quadrilaterals split along their shorter diagonal, the
+// one from Node1 to Node3 when both are equal). A node belongs to the class
+// of its depth (a node exactly on a limit to the upper class); a limit
+// crosses a mesh side at the point computed from the side's node of the
+// lower number towards the other, rounded to whole cm, so the two elements
+// of a side make the same point. Pieces on a mesh side that two such
+// elements share cancel; sides of length 0 are dropped. The graph must have
+// been built from the edge list of the elements.
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
+                                           const std::vector<int>& depth,
+                                           const std::vector<uint8_t>& wet,
+                                           const TDepthClasses& classes);
+
+// Chains the sides into closed rings and appends them to rings, class by
+// class: at a point where several sides leave, the one turning first
+// clockwise from the way back is taken, so rings touching at a point stay
+// apart. Repeated and collinear points are dropped, and rings with fewer
+// than three points left. Each ring gets Diff = the lower limit of its
+// class (cm). A chain that does not close is dropped with warning 3404.
+// Answers the signed area of the rings of every class (m², outer rings
+// positive, holes negative).
+std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDepthClasses& classes,
+                                    TErgebnisPolygonList* rings);
+
+// ClassBoundaries and BuildRings with the step's progress lines; answers the
+// areas of BuildRings.
+std::vector<long double> ContourClasses(const TMeshGraph& graph, const TElementList* elements,
+                                        const std::vector<int>& depth,
+                                        const std::vector<uint8_t>& wet,
+                                        const TDepthClasses& classes, TErgebnisPolygonList* rings,
+                                        int debug);

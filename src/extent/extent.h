@@ -1,0 +1,10 @@
+#pragma once
+// Umbrella header of the flood-extent computation.
+
+#include "extent/area.h"
+#include "extent/contour.h"
+#include "extent/densify.h"
+#include "extent/mesh_graph.h"
+#include "extent/run.h"
+#include "extent/surface.h"
+#include "extent/wetting.h"

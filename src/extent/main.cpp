@@ -1,0 +1,5 @@
+#include "extent/run.h"
+
+int main(int argc, char** argv) {
+    return RunExtent(argc, argv);
+}

@@ -1,0 +1,308 @@
+#include "extent/mesh_graph.h"
+
+#include "report/report.h"
+#include "tools/geometry.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/profiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// Node numbers are used as array indexes while they stay below this many
+// times the node count; sparser numbers go through a hash map.
+constexpr long long kDenseNumberFactor = 4;
+
+[[noreturn]] void ReportRepeatedNumber(int nr) {
+    WriteError(3400, "Die Knotennummer %d ist im Netz mehrfach vergeben.\n", nr);
+}
+
+struct TSegment {
+    int X1, Y1, X2, Y2;
+    int Line;
+};
+
+std::vector<TSegment> SegmentsOf(const std::vector<const TProfil*>& lines) {
+    std::vector<TSegment> segments;
+    for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+        const TPointList* points = lines[line]->PointList;
+        if (points == nullptr || points->size() < 2) {
+            continue;
+        }
+        for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
+            const TPoint* p1 = *std::prev(p2);
+            segments.push_back({p1->X, p1->Y, (*p2)->X, (*p2)->Y, line});
+        }
+    }
+    return segments;
+}
+
+// A uniform grid of square cells over the nodes that have edges; each cell
+// lists the segments passing through it (with a margin of one cell across
+// the segment, so that rounding never loses a touching edge).
+class TSegmentGrid {
+public:
+    TSegmentGrid(const TMeshGraph& graph, const std::vector<TSegment>& segments) {
+        PlaceGrid(graph);
+        std::vector<int> count(static_cast<size_t>(Nx) * Ny + 1, 0);
+        for (const TSegment& s : segments) {
+            VisitCells(s, [&](size_t cell) { count[cell + 1]++; });
+        }
+        for (size_t c = 1; c < count.size(); ++c) {
+            count[c] += count[c - 1];
+        }
+        Start = count;
+        Items.resize(count.back());
+        for (int i = 0; i < static_cast<int>(segments.size()); ++i) {
+            VisitCells(segments[i], [&](size_t cell) { Items[count[cell]++] = i; });
+        }
+    }
+
+    int CellX(long double x) const { return Clamp(std::floor((x - MinX) / Size), Nx); }
+    int CellY(long double y) const { return Clamp(std::floor((y - MinY) / Size), Ny); }
+    size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * Nx + cx; }
+
+    std::vector<int> Start;
+    std::vector<int> Items;
+
+private:
+    static int Clamp(long double v, int n) {
+        if (v < 0) {
+            return 0;
+        }
+        if (v > n - 1) {
+            return n - 1;
+        }
+        return static_cast<int>(v);
+    }
+
+    void PlaceGrid(const TMeshGraph& graph) {
+        long double minX = 0, minY = 0, maxX = 0, maxY = 0, lengths = 0;
+        bool any = false;
+        for (int v = 0; v < graph.NodeCount(); ++v) {
+            if (graph.First[v + 1] == graph.First[v]) {
+                continue;
+            }
+            const TNode* node = graph.Node[v];
+            if (!any) {
+                minX = maxX = node->X;
+                minY = maxY = node->Y;
+                any = true;
+            }
+            minX = std::min<long double>(minX, node->X);
+            maxX = std::max<long double>(maxX, node->X);
+            minY = std::min<long double>(minY, node->Y);
+            maxY = std::max<long double>(maxY, node->Y);
+        }
+        for (int e = 0; e < graph.EdgeCount(); ++e) {
+            lengths += graph.Length(e);
+        }
+        const long double mean = graph.EdgeCount() > 0 ? lengths / graph.EdgeCount() : 1;
+        MinX = minX;
+        MinY = minY;
+        // Cells of about two edge lengths, but never more cells than edges.
+        Size = std::max<long double>(2 * mean, 1);
+        const long double cells = std::max<long double>(graph.EdgeCount(), 1);
+        while (((maxX - minX) / Size + 1) * ((maxY - minY) / Size + 1) > cells + 1024) {
+            Size *= 2;
+        }
+        Nx = static_cast<int>((maxX - minX) / Size) + 1;
+        Ny = static_cast<int>((maxY - minY) / Size) + 1;
+    }
+
+    // Walks the columns (or rows, for a steep segment) the segment spans and
+    // the cells it covers in each.
+    template <typename F> void VisitCells(const TSegment& s, F visit) const {
+        const bool flat = std::llabs(static_cast<long long>(s.X2) - s.X1) >=
+                          std::llabs(static_cast<long long>(s.Y2) - s.Y1);
+        const long double a1 = flat ? s.X1 : s.Y1, b1 = flat ? s.Y1 : s.X1;
+        const long double a2 = flat ? s.X2 : s.Y2, b2 = flat ? s.Y2 : s.X2;
+        const long double minA = flat ? MinX : MinY;
+        const int na = flat ? Nx : Ny, nb = flat ? Ny : Nx;
+        const long double minB = flat ? MinY : MinX;
+        const long double lo = std::min(a1, a2), hi = std::max(a1, a2);
+        const int first = Clamp(std::floor((lo - minA) / Size), na);
+        const int last = Clamp(std::floor((hi - minA) / Size), na);
+        for (int ca = first; ca <= last; ++ca) {
+            const long double from = std::max(lo, minA + ca * Size);
+            const long double to = std::min(hi, minA + (ca + 1) * Size);
+            const long double t1 = a2 == a1 ? 0 : (from - a1) / (a2 - a1);
+            const long double t2 = a2 == a1 ? 1 : (to - a1) / (a2 - a1);
+            const long double y1 = b1 + t1 * (b2 - b1), y2 = b1 + t2 * (b2 - b1);
+            const int cb1 = Clamp(std::floor((std::min(y1, y2) - minB) / Size) - 1, nb);
+            const int cb2 = Clamp(std::floor((std::max(y1, y2) - minB) / Size) + 1, nb);
+            for (int cb = cb1; cb <= cb2; ++cb) {
+                visit(flat ? Cell(ca, cb) : Cell(cb, ca));
+            }
+        }
+    }
+
+    long double MinX = 0;
+    long double MinY = 0;
+    long double Size = 1;
+    int Nx = 1;
+    int Ny = 1;
+};
+
+bool SegmentCrossesEdge(const TSegment& s, const TNode* a, const TNode* b) {
+    double sx = 0;
+    double sy = 0;
+    return Calc2Schnitt(s.X1, s.Y1, s.X2, s.Y2, a->X, a->Y, b->X, b->Y, &sx, &sy);
+}
+
+} // namespace
+
+void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
+    Node.assign(nodes->begin(), nodes->end());
+    IndexByNr.clear();
+    IndexByNode.clear();
+    const long long n = NodeCount();
+    const bool dense = nodes->MaxNr < kDenseNumberFactor * n + 1024;
+    if (dense) {
+        IndexByNr.assign(static_cast<size_t>(std::max(nodes->MaxNr, 0)) + 1, -1);
+    }
+    const size_t m = edges->Edges.size();
+    From.resize(m);
+    To.resize(m);
+    First.assign(n + 1, 0);
+    for (int v = 0; v < n; ++v) {
+        if (dense && Node[v]->Nr >= 0 && Node[v]->Nr <= nodes->MaxNr) {
+            IndexByNr[Node[v]->Nr] = v;
+        } else {
+            IndexByNode[Node[v]] = v;
+        }
+    }
+    for (size_t e = 0; e < m; ++e) {
+        const TEdge* edge = edges->Edges[e];
+        From[e] = IndexOf(edge->Node1);
+        To[e] = IndexOf(edge->Node2);
+        for (const TNode* end : {edge->Node1, edge->Node2}) {
+            if (IndexOf(end) < 0) {
+                ReportRepeatedNumber(end->Nr);
+            }
+        }
+        First[From[e] + 1]++;
+        First[To[e] + 1]++;
+    }
+    for (int v = 0; v < n; ++v) {
+        First[v + 1] += First[v];
+    }
+    Around.resize(First[n]);
+    std::vector<int> fill(First.begin(), First.end() - 1);
+    for (int e = 0; e < static_cast<int>(m); ++e) {
+        Around[fill[From[e]]++] = e;
+        Around[fill[To[e]]++] = e;
+    }
+}
+
+int TMeshGraph::IndexOf(const TNode* node) const {
+    if (!IndexByNr.empty() && node->Nr >= 0 && node->Nr < static_cast<int>(IndexByNr.size())) {
+        const int v = IndexByNr[node->Nr];
+        if (v >= 0 && Node[v] == node) {
+            return v;
+        }
+    }
+    const auto found = IndexByNode.find(node);
+    return found == IndexByNode.end() ? -1 : found->second;
+}
+
+double TMeshGraph::Length(int e) const {
+    const long double dx = static_cast<long double>(Node[To[e]]->X) - Node[From[e]]->X;
+    const long double dy = static_cast<long double>(Node[To[e]]->Y) - Node[From[e]]->Y;
+    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
+                                         const std::vector<const TProfil*>& lines) {
+    std::vector<TLineCrossing> crossings;
+    const std::vector<TSegment> segments = SegmentsOf(lines);
+    if (segments.empty() || graph.EdgeCount() == 0) {
+        return crossings;
+    }
+    const TSegmentGrid grid(graph, segments);
+    std::vector<int> testedBy(segments.size(), -1);
+    std::vector<int> found;
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        const TNode* a = graph.Node[graph.From[e]];
+        const TNode* b = graph.Node[graph.To[e]];
+        const int cx1 = grid.CellX(std::min(a->X, b->X)), cx2 = grid.CellX(std::max(a->X, b->X));
+        const int cy1 = grid.CellY(std::min(a->Y, b->Y)), cy2 = grid.CellY(std::max(a->Y, b->Y));
+        found.clear();
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            for (int cx = cx1; cx <= cx2; ++cx) {
+                const size_t cell = grid.Cell(cx, cy);
+                for (int k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k) {
+                    const int s = grid.Items[k];
+                    if (testedBy[s] == e) {
+                        continue;
+                    }
+                    testedBy[s] = e;
+                    if (SegmentCrossesEdge(segments[s], a, b)) {
+                        found.push_back(segments[s].Line);
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (int line : found) {
+            crossings.push_back({e, line});
+        }
+    }
+    return crossings;
+}
+
+std::vector<const TProfil*> LinesOf(const TProfilList* profiles) {
+    std::vector<const TProfil*> lines;
+    for (const TProfil* profile : *profiles) {
+        if (profile->PointList != nullptr && profile->PointList->size() >= 2) {
+            lines.push_back(profile);
+        }
+    }
+    return lines;
+}
+
+std::vector<uint8_t> CrossedEdges(const TMeshGraph& graph,
+                                  const std::vector<TLineCrossing>& crossings) {
+    std::vector<uint8_t> crossed(graph.EdgeCount(), 0);
+    for (const TLineCrossing& c : crossings) {
+        crossed[c.Edge] = 1;
+    }
+    return crossed;
+}
+
+std::vector<uint8_t> NodesOnLines(const TMeshGraph& graph,
+                                  const std::vector<TLineCrossing>& crossings,
+                                  const std::vector<const TProfil*>& lines) {
+    std::vector<uint8_t> on(graph.NodeCount(), 0);
+    for (const TLineCrossing& c : crossings) {
+        for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
+            if (!on[v] && LiesOnLine(lines[c.Line], graph.Node[v]->X, graph.Node[v]->Y)) {
+                on[v] = 1;
+            }
+        }
+    }
+    return on;
+}
+
+bool LiesOnLine(const TProfil* line, int x, int y) {
+    const TPointList* points = line->PointList;
+    if (points == nullptr || points->empty()) {
+        return false;
+    }
+    if (points->size() == 1) {
+        return (*points->begin())->X == x && (*points->begin())->Y == y;
+    }
+    for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
+        const TPoint* p1 = *std::prev(p2);
+        const bool inBox = x >= std::min(p1->X, (*p2)->X) && x <= std::max(p1->X, (*p2)->X) &&
+                           y >= std::min(p1->Y, (*p2)->Y) && y <= std::max(p1->Y, (*p2)->Y);
+        if (inBox && CrossProduct(p1->X, p1->Y, (*p2)->X, (*p2)->Y, x, y) == 0) {
+            return true;
+        }
+    }
+    return false;
+}

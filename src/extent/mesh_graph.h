@@ -1,0 +1,80 @@
+#pragma once
+// The mesh as flat arrays for the flood computation: nodes by their position
+// in the node list, edges by their position in the edge list, the edges
+// around every node, and the crossings of the edges with line objects
+// (cross-section traces, dams).
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TNode;
+class TNodeList;
+class TEdgeList;
+class TProfil;
+class TProfilList;
+
+// Node index = position in the node list; edge index = position in
+// TEdgeList::Edges. Borrows the nodes; holds no pointer to the edges.
+class TMeshGraph {
+public:
+    // Rebuilds every array from the nodes and the edges (whose nodes must be
+    // nodes of the list). Throws error 3400 when two nodes of the edges carry
+    // the same number.
+    void Build(TNodeList* nodes, const TEdgeList* edges);
+
+    int NodeCount() const { return static_cast<int>(Node.size()); }
+    int EdgeCount() const { return static_cast<int>(From.size()); }
+    // The index of a node of the list; -1 for a node the graph does not know.
+    int IndexOf(const TNode* node) const;
+    // The other end of edge e seen from node index v.
+    int Across(int e, int v) const { return From[e] ^ To[e] ^ v; }
+    // Plane length of edge e (cm).
+    double Length(int e) const;
+
+    // The nodes in list order; borrowed.
+    std::vector<TNode*> Node;
+    // The two node indexes of every edge (From = Node1 of the edge).
+    std::vector<int> From;
+    std::vector<int> To;
+    // The edges around node v are Around[First[v]] .. Around[First[v + 1] - 1].
+    std::vector<int> First;
+    std::vector<int> Around;
+
+private:
+    // Node number -> index; used while the numbers are dense enough.
+    std::vector<int> IndexByNr;
+    // Node -> index otherwise.
+    std::unordered_map<const TNode*, int> IndexByNode;
+};
+
+// An edge that crosses a line object: the edge index and the position of the
+// line in the list searched.
+struct TLineCrossing {
+    int Edge;
+    int Line;
+};
+
+// Every pair of an edge and a line it crosses (end points included, so an
+// edge that only touches a line, or a node lying on it, counts), ordered by
+// edge, then line. Lines without two vertices cross nothing. Uses a bucket
+// grid over the nodes, so the work grows with the edges plus the length of
+// the lines. Passes on the errors of Calc2Schnitt.
+std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
+                                         const std::vector<const TProfil*>& lines);
+
+// The lines of a profile list that have vertices, in station order.
+std::vector<const TProfil*> LinesOf(const TProfilList* profiles);
+
+// Per edge: 1 when the edge is one of the crossings.
+std::vector<uint8_t> CrossedEdges(const TMeshGraph& graph,
+                                  const std::vector<TLineCrossing>& crossings);
+
+// Per node: 1 when the node lies exactly on one of the lines that an edge of
+// it crosses.
+std::vector<uint8_t> NodesOnLines(const TMeshGraph& graph,
+                                  const std::vector<TLineCrossing>& crossings,
+                                  const std::vector<const TProfil*>& lines);
+
+// Whether (x, y) lies exactly on the polyline (cm).
+bool LiesOnLine(const TProfil* line, int x, int y);

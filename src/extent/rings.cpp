@@ -1,0 +1,196 @@
+#include "extent/contour.h"
+
+#include "report/progress.h"
+#include "report/report.h"
+#include "tools/geometry.h"
+#include "xy/ergebnis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+constexpr long double kTwoPi = 6.283185307179586476925286766559L;
+constexpr long double kCm2PerM2 = 10000;
+
+struct TXY {
+    int X;
+    int Y;
+};
+
+auto StartKey(const TBoundarySide& s) {
+    return std::make_tuple(s.Class, s.X1, s.Y1);
+}
+
+// Angle turned clockwise from the way back (v -> u) to the way on (v -> w),
+// in (0, 2 pi].
+long double ClockwiseTurn(const TBoundarySide& in, const TBoundarySide& out) {
+    const long double back = std::atan2(static_cast<long double>(in.Y1) - in.Y2,
+                                        static_cast<long double>(in.X1) - in.X2);
+    const long double on = std::atan2(static_cast<long double>(out.Y2) - out.Y1,
+                                      static_cast<long double>(out.X2) - out.X1);
+    long double turn = back - on;
+    while (turn <= 0) {
+        turn += kTwoPi;
+    }
+    while (turn > kTwoPi) {
+        turn -= kTwoPi;
+    }
+    return turn;
+}
+
+// Drops repeated points and points on the line through their neighbours
+// until none is left.
+void DropCollinear(std::vector<TXY>* ring) {
+    bool changed = true;
+    while (changed && ring->size() >= 3) {
+        changed = false;
+        std::vector<TXY> kept;
+        const size_t n = ring->size();
+        for (size_t i = 0; i < n; ++i) {
+            const TXY& prev = kept.empty() ? (*ring)[(i + n - 1) % n] : kept.back();
+            const TXY& cur = (*ring)[i];
+            const TXY& next = (*ring)[(i + 1) % n];
+            if (CrossProduct(prev.X, prev.Y, cur.X, cur.Y, next.X, next.Y) == 0) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(cur);
+        }
+        ring->swap(kept);
+    }
+}
+
+long double SignedArea(const std::vector<TXY>& ring) {
+    long double twice = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TXY& a = ring[i];
+        const TXY& b = ring[(i + 1) % ring.size()];
+        twice += static_cast<long double>(a.X) * b.Y - static_cast<long double>(b.X) * a.Y;
+    }
+    return twice / 2;
+}
+
+class TRingChainer {
+public:
+    explicit TRingChainer(std::vector<TBoundarySide> sides) : Sides(std::move(sides)) {
+        std::sort(Sides.begin(), Sides.end(), [](const TBoundarySide& a, const TBoundarySide& b) {
+            return StartKey(a) < StartKey(b);
+        });
+        Used.assign(Sides.size(), 0);
+    }
+
+    // The next ring of points from the first unused side on, or false when
+    // every side is used. *closed tells whether the chain came back.
+    bool NextRing(std::vector<TXY>* ring, int* cls, bool* closed) {
+        while (Next < Sides.size() && Used[Next]) {
+            Next++;
+        }
+        if (Next == Sides.size()) {
+            return false;
+        }
+        ring->clear();
+        const size_t start = Next;
+        *cls = Sides[start].Class;
+        size_t current = start;
+        Used[current] = 1;
+        for (;;) {
+            ring->push_back({Sides[current].X1, Sides[current].Y1});
+            const long follow = Follower(current, start);
+            if (follow < 0) {
+                *closed = false;
+                return true;
+            }
+            if (static_cast<size_t>(follow) == start) {
+                *closed = true;
+                return true;
+            }
+            current = static_cast<size_t>(follow);
+            Used[current] = 1;
+        }
+    }
+
+private:
+    // The side that continues current: among the unused sides leaving its
+    // end (and the ring's first side, when it leaves there), the one turning
+    // first clockwise from the way back; -1 when there is none.
+    long Follower(size_t current, size_t start) const {
+        const TBoundarySide& in = Sides[current];
+        const TBoundarySide probe{in.X2, in.Y2, 0, 0, in.Class};
+        auto first = std::lower_bound(Sides.begin(), Sides.end(), probe,
+                                      [](const TBoundarySide& a, const TBoundarySide& b) {
+                                          return StartKey(a) < StartKey(b);
+                                      });
+        long best = -1;
+        long double bestTurn = 0;
+        for (auto it = first; it != Sides.end() && StartKey(*it) == StartKey(probe); ++it) {
+            const size_t k = static_cast<size_t>(it - Sides.begin());
+            if (Used[k] && k != start) {
+                continue;
+            }
+            const long double turn = ClockwiseTurn(in, *it);
+            if (best < 0 || turn < bestTurn) {
+                best = static_cast<long>(k);
+                bestTurn = turn;
+            }
+        }
+        return best;
+    }
+
+    std::vector<TBoundarySide> Sides;
+    std::vector<uint8_t> Used;
+    size_t Next = 0;
+};
+
+} // namespace
+
+std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDepthClasses& classes,
+                                    TErgebnisPolygonList* rings) {
+    std::vector<long double> areas(classes.Lower.size(), 0);
+    TRingChainer chainer(std::move(sides));
+    std::vector<TXY> ring;
+    int cls = 0;
+    bool closed = false;
+    while (chainer.NextRing(&ring, &cls, &closed)) {
+        if (!closed) {
+            WriteWarning(3404,
+                         "Ein Ring der Tiefenklasse %.2f mit %d Punkten ist nicht geschlossen.\n"
+                         "Der Ring wird nicht ausgegeben.\n",
+                         classes.Lower[cls] * 0.01, static_cast<int>(ring.size()));
+            continue;
+        }
+        DropCollinear(&ring);
+        if (ring.size() < 3) {
+            continue;
+        }
+        areas[cls] += SignedArea(ring) / kCm2PerM2;
+        TErgebnisPolygon* polygon = new TErgebnisPolygon(classes.Lower[cls]);
+        rings->push_back(polygon);
+        for (const TXY& point : ring) {
+            polygon->AddPoint(point.X, point.Y, 0);
+        }
+    }
+    return areas;
+}
+
+std::vector<long double> ContourClasses(const TMeshGraph& graph, const TElementList* elements,
+                                        const std::vector<int>& depth,
+                                        const std::vector<uint8_t>& wet,
+                                        const TDepthClasses& classes, TErgebnisPolygonList* rings,
+                                        int debug) {
+    WriteProgress("->Berechnung der Tiefenklassen-Polygone gestartet\n");
+    std::vector<TBoundarySide> sides = ClassBoundaries(graph, elements, depth, wet, classes);
+    WriteProgress("%d Randstücke erzeugt\n", static_cast<int>(sides.size()));
+    const size_t before = rings->size();
+    std::vector<long double> areas = BuildRings(std::move(sides), classes, rings);
+    WriteProgress("%d Ringe erzeugt\n", static_cast<int>(rings->size() - before));
+    if (debug >= 9) {
+        for (size_t k = before; k < rings->size(); ++k) {
+            WriteProgress("Ring %d: Tiefe %.2f, %d Punkte\n", static_cast<int>(k - before + 1),
+                          (*rings)[k]->Diff * 0.01, static_cast<int>((*rings)[k]->size()));
+        }
+    }
+    WriteProgress("<-Berechnung der Tiefenklassen-Polygone beendet\n");
+    return areas;
+}

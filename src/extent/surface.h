@@ -1,0 +1,46 @@
+#pragma once
+// The water surface between the cross-section traces: every node reaches
+// traces over the mesh edges that cross neither a trace nor a dam, and takes
+// its level from the two nearest traces it reaches, weighted by its plane
+// distance to them.
+
+#include "extent/mesh_graph.h"
+
+#include <cstdint>
+#include <vector>
+
+// Per node index: the two nearest distinct traces reached (positions in the
+// list of traces searched), nearest first; -1 where there is none.
+struct TNearestTraces {
+    std::vector<int> First;
+    std::vector<int> Second;
+};
+
+// Multi-source shortest paths (Dijkstra, binary heap, edge length as
+// weight): both nodes of every crossing are sources of its trace at
+// distance 0; the crossing edges themselves and the edges flagged in closed
+// are not walked. Every node keeps the first two distinct traces that reach
+// it.
+TNearestTraces FindNearestTraces(const TMeshGraph& graph,
+                                 const std::vector<TLineCrossing>& traceCrossings,
+                                 const std::vector<uint8_t>& closed);
+
+// Plane distance (cm) of (x, y) from the polyline of the line's vertices;
+// the distance from its only vertex for a line of one vertex.
+long double DistanceToLine(const TProfil* line, long double x, long double y);
+
+// A level in cm rounded to whole cm, half away from zero.
+int RoundLevel(long double cm);
+
+// The level (cm) between two traces of levels wspI and wspJ at plane
+// distances dI and dJ: (wspI * dJ + wspJ * dI) / (dI + dJ), rounded; the
+// mean of both when both distances are 0.
+int BlendLevel(int wspI, long double dI, int wspJ, long double dJ);
+
+// Gives every node without level (kNoWsp) the level of its traces: blended
+// from the two nearest it reaches, that trace's level when it reaches one,
+// none when it reaches none. Traces without level are no sources. Edges
+// flagged in damClosed are not walked. Writes its progress lines; answers the
+// number of nodes that got a level.
+int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
+                        const std::vector<uint8_t>& damClosed, int debug);
