@@ -64,11 +64,11 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TEleme
 // Chains the sides into closed rings and appends them to rings, class by
 // class: at a point where several sides leave, the one turning first
 // clockwise from the way back is taken, so rings touching at a point stay
-// apart. Repeated and collinear points are dropped, and rings with fewer
-// than three points left. Each ring gets Diff = the lower limit of its
-// class (cm). A chain that does not close is dropped with warning 3404.
-// Answers the signed area of the rings of every class (m², outer rings
-// positive, holes negative).
+// apart; a ring that still passes a point twice (a hole touching its outer
+// ring there) is split into loops that pass it once. Collinear points are
+// dropped, and rings with fewer than three points left. Each ring gets Diff = the lower limit of
+// its class (cm). A chain that does not close is dropped with warning 3404. Answers the signed area
+// of the rings of every class (m², outer rings positive, holes negative).
 std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDepthClasses& classes,
                                     TErgebnisPolygonList* rings);
 

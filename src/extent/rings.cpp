@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -60,6 +62,35 @@ void DropCollinear(std::vector<TXY>* ring) {
         }
         ring->swap(kept);
     }
+}
+
+uint64_t PointKey(const TXY& p) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32) | static_cast<uint32_t>(p.Y);
+}
+
+// Splits a ring that passes a point more than once into loops that pass
+// every point once (an outer ring and a hole touching it at a point become
+// two rings); a loop of two points (a spike out and back) disappears.
+std::vector<std::vector<TXY>> SplitAtRepeatedPoints(const std::vector<TXY>& ring) {
+    std::vector<std::vector<TXY>> loops;
+    std::vector<TXY> path;
+    std::unordered_map<uint64_t, size_t> position;
+    for (const TXY& point : ring) {
+        const auto found = position.find(PointKey(point));
+        if (found == position.end()) {
+            position.emplace(PointKey(point), path.size());
+            path.push_back(point);
+            continue;
+        }
+        std::vector<TXY> loop(path.begin() + static_cast<long>(found->second), path.end());
+        for (size_t i = found->second + 1; i < path.size(); ++i) {
+            position.erase(PointKey(path[i]));
+        }
+        path.resize(found->second + 1);
+        loops.push_back(std::move(loop));
+    }
+    loops.push_back(std::move(path));
+    return loops;
 }
 
 long double SignedArea(const std::vector<TXY>& ring) {
@@ -160,15 +191,17 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
                          classes.Lower[cls] * 0.01, static_cast<int>(ring.size()));
             continue;
         }
-        DropCollinear(&ring);
-        if (ring.size() < 3) {
-            continue;
-        }
-        areas[cls] += SignedArea(ring) / kCm2PerM2;
-        TErgebnisPolygon* polygon = new TErgebnisPolygon(classes.Lower[cls]);
-        rings->push_back(polygon);
-        for (const TXY& point : ring) {
-            polygon->AddPoint(point.X, point.Y, 0);
+        for (std::vector<TXY>& loop : SplitAtRepeatedPoints(ring)) {
+            DropCollinear(&loop);
+            if (loop.size() < 3) {
+                continue;
+            }
+            areas[cls] += SignedArea(loop) / kCm2PerM2;
+            TErgebnisPolygon* polygon = new TErgebnisPolygon(classes.Lower[cls]);
+            rings->push_back(polygon);
+            for (const TXY& point : loop) {
+                polygon->AddPoint(point.X, point.Y, 0);
+            }
         }
     }
     return areas;

@@ -1,0 +1,327 @@
+// Depth classes and their rings: class limits, the split of quadrilaterals,
+// and rings that are closed, simple, and fit their neighbours exactly.
+
+#include "extent/contour.h"
+#include "extent_fixture.h"
+#include "tools/geometry.h"
+#include "tri/tri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+namespace {
+
+// A mesh with given contouring depths per node (cm, in node order): nodes
+// of depth > 0 are wet.
+class TDepthMesh {
+public:
+    void Finish(const std::vector<int>& depths) {
+        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
+        Graph.Build(&Nodes, &Edges);
+        Depth = depths;
+        Wet.assign(Depth.size(), 0);
+        for (size_t v = 0; v < Depth.size(); ++v) {
+            Wet[v] = Depth[v] > 0;
+        }
+    }
+    std::vector<long double> Contour(const std::vector<int>& lower) {
+        Rings.Clear();
+        TDepthClasses classes;
+        classes.Lower = lower;
+        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Wet, classes), classes, &Rings);
+    }
+
+    TCapturedReports Reports;
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+    TMeshGraph Graph;
+    std::vector<int> Depth;
+    std::vector<uint8_t> Wet;
+    TErgebnisPolygonList Rings;
+};
+
+TEST(DepthClasses, ANodeExactlyOnALimitBelongsToTheUpperClass) {
+    TDepthClasses classes;
+    classes.Lower = {0, 50, 100};
+    const std::pair<long long, int> cases[] = {{-1, -1}, {0, 0},   {49, 0},          {50, 1},
+                                               {99, 1},  {100, 2}, {5000000000LL, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(classes.ClassOf(c.first), c.second) << c.first;
+    }
+    EXPECT_TRUE(classes.Bounded(1));
+    EXPECT_FALSE(classes.Bounded(2));
+}
+
+TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
+    TCapturedReports reports;
+    struct TCase {
+        bool VonGiven;
+        int Von;
+        bool BisGiven;
+        int Bis;
+        bool DiffGiven;
+        int Diff;
+        int Largest;
+        std::vector<int> Lower;
+    };
+    const TCase cases[] = {
+        // Nothing given: 0 up to the largest wet depth in tenths.
+        {false, 0, false, 0, false, 0, 235, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207, 230}},
+        // A tenth below 1 cm is 1 cm.
+        {false, 0, false, 0, false, 0, 7, {0, 1, 2, 3, 4, 5, 6}},
+        {true, 10, true, 200, true, 50, 999, {10, 60, 110, 160}},
+        {true, -30, true, 20, true, 25, 0, {-30, -5}},
+        // Diff beyond Bis - Von, and Von = Bis: one class at Von.
+        {true, 10, true, 40, true, 50, 0, {10}},
+        {true, 40, true, 40, true, 0, 0, {40}},
+        // Bis left to a largest depth below Von.
+        {true, 300, false, 0, false, 0, 120, {300}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(
+            MakeDepthClasses(c.VonGiven, c.Von, c.BisGiven, c.Bis, c.DiffGiven, c.Diff, c.Largest)
+                .Lower,
+            c.Lower);
+    }
+    EXPECT_THROW(MakeDepthClasses(true, 0, true, 2000000, true, 1, 0), std::runtime_error);
+    EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
+}
+
+// A parallelogram whose diagonal from Node2 to Node4 is the shorter one,
+// wet at Node1 and Node3: split along it, the part of depth >= 0 is the two
+// corners at Node1 and Node3, a quarter of the area; along the other
+// diagonal it would be three quarters.
+TEST(Contouring, SplitsAQuadrilateralAlongItsShorterDiagonal) {
+    for (bool reversed : {false, true}) {
+        TDepthMesh mesh;
+        const int xs[4] = {0, 1000, 1300, 300};
+        const int ys[4] = {0, 0, 1000, 1000};
+        for (int k = 0; k < 4; ++k) {
+            mesh.Nodes.Add(new TNode(k + 1, xs[k], ys[k], 0, kNoWsp));
+        }
+        TNode* const* n = mesh.Nodes.data();
+        // The corners clockwise, or counter-clockwise starting elsewhere.
+        if (reversed) {
+            mesh.Elements.Add(new TElement(n[1], n[0], n[3], n[2]));
+        } else {
+            mesh.Elements.Add(new TElement(n[0], n[1], n[2], n[3]));
+        }
+        mesh.Finish({100, -100, 100, -100});
+        const std::vector<long double> area = mesh.Contour({0});
+        EXPECT_NEAR(static_cast<double>(area[0]), 25.0, 1e-9) << reversed;
+        EXPECT_EQ(mesh.Rings.size(), 2u);
+    }
+}
+
+// Depth along x: 20, 35, 50, 65, 80 cm at the node columns 0, 10, ..., 40 m,
+// three rows 10 m apart. The limit 50 runs exactly through the middle
+// column; the limit 65 through the fourth.
+TEST(Contouring, ALimitThroughANodeColumnGivesClosedRingsOnBothSides) {
+    for (bool quads : {false, true}) {
+        TDepthMesh mesh;
+        const TGrid grid{0, 0, 5, 3, 1000};
+        AddGridNodes(&mesh.Nodes, grid, [](int, int) { return 0; });
+        std::vector<int> depth;
+        for (const TNode* node : mesh.Nodes) {
+            depth.push_back(20 + 15 * node->X / 1000);
+        }
+        if (quads) {
+            AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+        } else {
+            Triangulate(&mesh.Nodes, &mesh.Elements, nullptr, 0);
+            depth.resize(mesh.Nodes.size(), -1000);
+        }
+        mesh.Finish(depth);
+        const std::vector<long double> area = mesh.Contour({0, 50, 65});
+        EXPECT_NEAR(static_cast<double>(area[0]), 400.0, 1e-9);
+        EXPECT_NEAR(static_cast<double>(area[1]), 200.0, 1e-9);
+        EXPECT_NEAR(static_cast<double>(area[2]), 200.0, 1e-9);
+        EXPECT_EQ(mesh.Rings.size(), 3u);
+        for (const TErgebnisPolygon* ring : mesh.Rings) {
+            EXPECT_EQ(ring->size(), 4u) << "a rectangle of four corners";
+        }
+        EXPECT_EQ(mesh.Reports.ErrorText(), "");
+    }
+}
+
+// A single node exactly on the limit amid shallower nodes: the upper class
+// has no area and no ring; the lower one covers everything.
+TEST(Contouring, APeakExactlyOnALimitLeavesTheUpperClassEmpty) {
+    TDepthMesh mesh;
+    const TGrid grid{-1000, -1000, 3, 3, 1000};
+    AddGridNodes(&mesh.Nodes, grid, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+    mesh.Finish({20, 20, 20, 20, 50, 20, 20, 20, 20});
+    const std::vector<long double> area = mesh.Contour({0, 50});
+    EXPECT_NEAR(static_cast<double>(area[0]), 400.0, 1e-9);
+    EXPECT_EQ(area[1], 0);
+    ASSERT_EQ(mesh.Rings.size(), 1u);
+    EXPECT_EQ(mesh.Rings[0]->Diff, 0);
+    EXPECT_EQ(mesh.Reports.ErrorText(), "");
+}
+
+// Reference: the exact area (m²) of depth >= limit over the triangles of the
+// contoured elements, clipping each triangle in double precision.
+double ReferenceArea(const TDepthMesh& mesh, int limit) {
+    double total = 0;
+    for (const TElement* element : mesh.Elements) {
+        if (element->Type != 1) {
+            continue;
+        }
+        const TNode* corners[3] = {element->Node1, element->Node2, element->Node3};
+        int v[3];
+        bool anyWet = false;
+        for (int k = 0; k < 3; ++k) {
+            v[k] = mesh.Graph.IndexOf(corners[k]);
+            anyWet = anyWet || mesh.Wet[v[k]];
+        }
+        if (!anyWet) {
+            continue;
+        }
+        std::vector<std::pair<double, double>> piece;
+        for (int k = 0; k < 3; ++k) {
+            const int a = v[k], b = v[(k + 1) % 3];
+            const double da = mesh.Depth[a] - limit, db = mesh.Depth[b] - limit;
+            const TNode* p = mesh.Graph.Node[a];
+            const TNode* q = mesh.Graph.Node[b];
+            if (da >= 0) {
+                piece.emplace_back(p->X, p->Y);
+            }
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                piece.emplace_back(p->X + t * (q->X - p->X), p->Y + t * (q->Y - p->Y));
+            }
+        }
+        double twice = 0;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const auto& s = piece[i];
+            const auto& e = piece[(i + 1) % piece.size()];
+            twice += s.first * e.second - e.first * s.second;
+        }
+        total += std::fabs(twice) / 2 / 10000;
+    }
+    return total;
+}
+
+using TSegment = std::pair<std::pair<int, int>, std::pair<int, int>>;
+
+bool ProperlyCross(const TSegment& s, const TSegment& t) {
+    double x = 0, y = 0;
+    if (!Calc2Schnitt(s.first.first, s.first.second, s.second.first, s.second.second, t.first.first,
+                      t.first.second, t.second.first, t.second.second, &x, &y)) {
+        return false;
+    }
+    // Segments that only share an end point touch; a shared end point with
+    // the segments on one line means they overlap.
+    for (const auto& a : {s.first, s.second}) {
+        for (const auto& b : {t.first, t.second}) {
+            if (a == b) {
+                const auto& a2 = a == s.first ? s.second : s.first;
+                const auto& b2 = b == t.first ? t.second : t.first;
+                const long double turn =
+                    CrossProduct(a.first, a.second, a2.first, a2.second, b2.first, b2.second);
+                const bool sameWay = (static_cast<long long>(a2.first) - a.first) *
+                                             (static_cast<long long>(b2.first) - a.first) +
+                                         (static_cast<long long>(a2.second) - a.second) *
+                                             (static_cast<long long>(b2.second) - a.second) >
+                                     0;
+                return turn == 0 && sameWay;
+            }
+        }
+    }
+    return true;
+}
+
+// Every class of a bumpy depth field (pseudo-random, many nodes exactly on
+// a limit): rings closed and simple, no two sides of a class crossing or
+// overlapping, holes inside outer rings, areas as the exact clipping gives,
+// and the classes adding up exactly to the one class of all wet ground
+// (their shared limits are the identical points on both sides).
+TEST(Contouring, RingsOfABumpyFieldAreClosedSimpleAndFitTogether) {
+    for (bool quads : {false, true}) {
+        TDepthMesh mesh;
+        const TGrid grid{-1500, -1700, 31, 29, 137};
+        AddGridNodes(&mesh.Nodes, grid, [](int, int) { return 0; });
+        uint32_t state = 12345;
+        std::vector<int> depth;
+        for (size_t k = 0; k < mesh.Nodes.size(); ++k) {
+            state = state * 1103515245u + 12345u;
+            const int r = static_cast<int>((state >> 16) % 9);
+            // Values on the limits 0, 50, 100 and between them.
+            depth.push_back(r * 25 - 60 + ((state >> 8) % 2 ? 0 : 10));
+        }
+        if (quads) {
+            AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+        } else {
+            Triangulate(&mesh.Nodes, &mesh.Elements, nullptr, 0);
+            depth.resize(mesh.Nodes.size(), -1000);
+        }
+        mesh.Finish(depth);
+        const std::vector<long double> one = mesh.Contour({0});
+        const double wetArea = static_cast<double>(one[0]);
+        const std::vector<long double> area = mesh.Contour({0, 50, 100});
+        EXPECT_NEAR(static_cast<double>(area[0] + area[1] + area[2]), wetArea, 1e-6);
+        if (!quads) {
+            for (int k = 0; k < 3; ++k) {
+                const int limit = k * 50;
+                long double above = 0;
+                for (int j = k; j < 3; ++j) {
+                    above += area[j];
+                }
+                // Whole-cm points move each boundary by at most 0.71 cm.
+                EXPECT_NEAR(static_cast<double>(above), ReferenceArea(mesh, limit), wetArea * 0.002)
+                    << "limit " << limit;
+            }
+        }
+        EXPECT_EQ(mesh.Reports.ErrorText(), "");
+
+        std::vector<std::vector<TSegment>> sides(3);
+        std::vector<std::vector<const TErgebnisPolygon*>> outer(3), holes(3);
+        for (const TErgebnisPolygon* ring : mesh.Rings) {
+            const int k = ring->Diff == 0 ? 0 : (ring->Diff == 50 ? 1 : 2);
+            ASSERT_GE(ring->size(), 3u);
+            std::set<std::pair<int, int>> seen;
+            for (size_t i = 0; i < ring->size(); ++i) {
+                const TXYZ* a = (*ring)[i];
+                const TXYZ* b = (*ring)[(i + 1) % ring->size()];
+                const TXYZ* c = (*ring)[(i + 2) % ring->size()];
+                EXPECT_TRUE(seen.insert({a->X, a->Y}).second) << "a ring visits a point twice";
+                EXPECT_NE(CrossProduct(a->X, a->Y, b->X, b->Y, c->X, c->Y), 0) << "collinear";
+                sides[k].push_back({{a->X, a->Y}, {b->X, b->Y}});
+            }
+            (ring->Area() > 0 ? outer : holes)[k].push_back(ring);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FALSE(outer[k].empty());
+            for (size_t i = 0; i < sides[k].size(); ++i) {
+                for (size_t j = i + 1; j < sides[k].size(); ++j) {
+                    const TSegment& s = sides[k][i];
+                    const TSegment& t = sides[k][j];
+                    const bool neighbours = s.second == t.first || t.second == s.first;
+                    if (!neighbours) {
+                        EXPECT_FALSE(ProperlyCross(s, t)) << "class " << k;
+                    }
+                }
+            }
+            for (const TErgebnisPolygon* hole : holes[k]) {
+                bool inside = false;
+                for (const TErgebnisPolygon* shell : outer[k]) {
+                    int in = 0, out = 0;
+                    for (const TXYZ* p : *hole) {
+                        const int w = IsInside(shell, p->X, p->Y);
+                        in += w != 0 && w != -1;
+                        out += w == 0;
+                    }
+                    inside = inside || (in > 0 && out == 0);
+                }
+                EXPECT_TRUE(inside) << "a hole outside every outer ring of class " << k;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The computation's steps on in-memory cases with analytic answers.
+
+#include "extent_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// V-valley: banks of slope 6 cm/m, valley and levels rising 1 cm/m along y,
+// level 2.37 m above the valley floor: depth 237 - 6|x| cm everywhere.
+constexpr int kFloorDepth = 237;
+constexpr int kSlopeCmPerM = 6;
+
+int ValleyHeight(int x, int y) {
+    return kSlopeCmPerM * std::abs(x) / 100 + y / 100;
+}
+
+const TGrid kValleyGrid{-6000, 0, 121, 101, 100};
+
+// Analytic area (m²) of the band lo <= depth < hi over the 100 m reach.
+double BandArea(double lo, double hi) {
+    const double outer = (kFloorDepth - lo) / kSlopeCmPerM;
+    const double inner = hi < kFloorDepth ? (kFloorDepth - hi) / kSlopeCmPerM : 0.0;
+    return 2 * (outer - inner) * 100;
+}
+
+class VValley : public ::testing::TestWithParam<bool> {};
+
+TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
+    const bool quadMesh = GetParam();
+    TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=SPERRE", "-AUSGABE=v.shp"});
+    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddGridNodes(&c.Run.Nodes, kValleyGrid, ValleyHeight);
+    if (quadMesh) {
+        AddGridQuads(&c.Run.Elements, c.Run.Nodes, kValleyGrid);
+    }
+    c.Compute();
+
+    ASSERT_EQ(c.Run.Classes.Lower, (std::vector<int>{0, 50, 100, 150}));
+    const double expected[4] = {BandArea(0, 50), BandArea(50, 100), BandArea(100, 150),
+                                BandArea(150, 1e9)};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[k]), expected[k], expected[k] * 0.001)
+            << "class " << k;
+    }
+    // Wet width 2h/s = 79 m over 100 m.
+    EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 7900.0, 7.9);
+    EXPECT_TRUE(c.WetAt(3900, 3700));
+    EXPECT_TRUE(c.WetAt(-3900, 6300));
+    EXPECT_FALSE(c.WetAt(4000, 3700));
+    // Levels between the traces follow g·y + h exactly: 2.37 m + 0.37 m.
+    EXPECT_EQ(c.NodeAt(1700, 3700)->Wsp, 274);
+    EXPECT_EQ(c.NodeAt(-5000, 8800)->Wsp, 325);
+    EXPECT_EQ(c.Reports.ErrorText().find("(3404)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(TriangulatedAndQuadMesh, VValley, ::testing::Values(false, true));
+
+// A river in a V up to x = 20 m and, beyond, the given terrain; reach and
+// levels as in the valley.
+const TGrid kDikeGrid{-4000, 0, 81, 101, 100};
+
+int DikeHeight(int x, int y) {
+    const int river = 6 * std::abs(x) / 100;
+    if (x <= 2000) {
+        return river + y / 100;
+    }
+    // Down from 1.20 m at 20 m to a polder floor of 0.50 m from 25 m on.
+    return std::max(120 - 14 * (x - 2000) / 100, 50) + y / 100;
+}
+
+int RidgeHeight(int x, int y) {
+    if (x <= 2000) {
+        return 6 * std::abs(x) / 100 + y / 100;
+    }
+    // A ridge above every level up to 24 m, then a low basin.
+    return (x <= 2400 ? 400 : 50) + y / 100;
+}
+
+struct TBarrierCase {
+    const char* Name;
+    int (*Height)(int, int);
+    const char* Gel;
+    int DamX; // cm; 0 for no dam
+    bool WithPipe;
+    bool PolderWet;
+    bool OnDamWet; // the node column at 22 m (on the ridge in the ridge cases)
+};
+
+class Barrier : public ::testing::TestWithParam<TBarrierCase> {};
+
+TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
+    const TBarrierCase& b = GetParam();
+    TMemoryCase c({"-DELTA=0,2,0.5", b.Gel, "-AUSGABE=d.shp"});
+    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddGridNodes(&c.Run.Nodes, kDikeGrid, b.Height);
+    if (b.DamX != 0) {
+        c.Run.Dams.insert(MakeLine(1, kNoWsp, {{b.DamX, -500}, {b.DamX, 10500}}));
+    }
+    if (b.WithPipe) {
+        c.Run.Pipes1.insert(MakeLine(1, kNoWsp, {{1000, 5020}, {3000, 4980}}));
+    }
+    c.Compute();
+
+    EXPECT_TRUE(c.WetAt(1900, 5000));
+    EXPECT_EQ(c.WetAt(2200, 5000), b.OnDamWet);
+    for (int y : {0, 3700, 10000}) {
+        EXPECT_EQ(c.WetAt(3000, y), b.PolderWet) << "y " << y;
+        EXPECT_EQ(c.WetAt(4000, y), b.PolderWet) << "y " << y;
+    }
+    // Polder nodes have a level either way: they reach the traces.
+    EXPECT_EQ(c.NodeAt(3000, 5000)->Wsp, 287);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Barrier,
+    ::testing::Values(
+        TBarrierCase{"DamBetweenNodes", DikeHeight, "-GEL=SPERRE", 2250, false, false, true},
+        TBarrierCase{"DamThroughNodes", DikeHeight, "-GEL=SPERRE", 2200, false, false, false},
+        TBarrierCase{"NoDam", DikeHeight, "-GEL=SPERRE", 0, false, true, true},
+        TBarrierCase{"PipeThroughDam", DikeHeight, "-GEL=SPERRE", 2250, true, true, true},
+        TBarrierCase{"RidgeWithSperre", RidgeHeight, "-GEL=SPERRE", 0, false, false, false},
+        TBarrierCase{"RidgeWithoutSperre", RidgeHeight, "-GEL=NOSPERRE", 0, false, true, false}),
+    [](const ::testing::TestParamInfo<TBarrierCase>& info) { return info.param.Name; });
+
+TEST(OutputBase, DropsTheExtensionOnly) {
+    EXPECT_EQ(OutputBase("out/KAVENTO.SHP"), "out/KAVENTO");
+    EXPECT_EQ(OutputBase("a.b\\ergebnis.shp"), "a.b\\ergebnis");
+    EXPECT_EQ(OutputBase("dir.x/ergebnis"), "dir.x/ergebnis");
+}
+
+} // namespace
