@@ -85,11 +85,11 @@ private:
     }
 
     // The crossing of limit with the side a-b, from the node of the lower
-    // number towards the other.
+    // number (of equal numbers the one listed first) towards the other.
     TCorner Crossing(int a, int b, int limit, int side) const {
         const TNode* p = Graph.Node[a];
         const TNode* q = Graph.Node[b];
-        if (q->Nr < p->Nr) {
+        if (q->Nr < p->Nr || (q->Nr == p->Nr && b < a)) {
             std::swap(p, q);
             std::swap(a, b);
         }

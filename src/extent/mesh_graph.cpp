@@ -1,6 +1,7 @@
 #include "extent/mesh_graph.h"
 
 #include "report/report.h"
+#include "report/source_files.h"
 #include "tools/geometry.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -12,13 +13,11 @@
 
 namespace {
 
+constexpr int kForeignNodeLine = 1161;
+
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
 constexpr long long kDenseNumberFactor = 4;
-
-[[noreturn]] void ReportRepeatedNumber(int nr) {
-    WriteError(3400, "Die Knotennummer %d ist im Netz mehrfach vergeben.\n", nr);
-}
 
 struct TSegment {
     int X1, Y1, X2, Y2;
@@ -169,8 +168,10 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
     To.resize(m);
     First.assign(n + 1, 0);
     for (int v = 0; v < n; ++v) {
-        if (dense && Node[v]->Nr >= 0 && Node[v]->Nr <= nodes->MaxNr) {
-            IndexByNr[Node[v]->Nr] = v;
+        // A number taken twice leaves the second node to the hash map.
+        const int nr = Node[v]->Nr;
+        if (dense && nr >= 0 && nr <= nodes->MaxNr && IndexByNr[nr] < 0) {
+            IndexByNr[nr] = v;
         } else {
             IndexByNode[Node[v]] = v;
         }
@@ -179,10 +180,10 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
         const TEdge* edge = edges->Edges[e];
         From[e] = IndexOf(edge->Node1);
         To[e] = IndexOf(edge->Node2);
-        for (const TNode* end : {edge->Node1, edge->Node2}) {
-            if (IndexOf(end) < 0) {
-                ReportRepeatedNumber(end->Nr);
-            }
+        if (From[e] < 0 || To[e] < 0) {
+            WriteCriticalError(kExtentFile, kForeignNodeLine,
+                               "Die Kante %d - %d verbindet Knoten außerhalb der Knotenliste\n",
+                               edge->Node1->Nr, edge->Node2->Nr);
         }
         First[From[e] + 1]++;
         First[To[e] + 1]++;

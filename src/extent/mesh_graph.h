@@ -18,9 +18,10 @@ class TProfilList;
 // TEdgeList::Edges. Borrows the nodes; holds no pointer to the edges.
 class TMeshGraph {
 public:
-    // Rebuilds every array from the nodes and the edges (whose nodes must be
-    // nodes of the list). Throws error 3400 when two nodes of the edges carry
-    // the same number.
+    // Rebuilds every array from the nodes and the edges. Nodes are found by
+    // number while the numbers are dense, else (and for a number taken twice)
+    // by address. Throws the critical error of the extent module (line 1161)
+    // for an edge with a node outside the list.
     void Build(TNodeList* nodes, const TEdgeList* edges);
 
     int NodeCount() const { return static_cast<int>(Node.size()); }

@@ -7,3 +7,4 @@ constexpr const char* kToolsHeader = "tools.h";
 constexpr const char* kTriFile = "tri.cpp";
 constexpr const char* kShapeFile = "shape.cpp";
 constexpr const char* kFileFile = "file.cpp";
+constexpr const char* kExtentFile = "extent.cpp";

@@ -1,0 +1,114 @@
+// The flat mesh graph and the crossings of its edges with line objects.
+
+#include "extent/mesh_graph.h"
+#include "extent_fixture.h"
+#include "support/coordinates.h"
+#include "tri/tri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// A triangulated scatter of nodes and lines through it: through nodes,
+// along edges, beyond the mesh, long and diagonal.
+class Crossings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        uint32_t state = 777;
+        const auto next = [&state](int range) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+        };
+        for (int k = 0; k < 400; ++k) {
+            Nodes.Add(new TNode(k + 1, next(40000) - 20000, next(30000) - 15000, 0, kNoWsp));
+        }
+        // A row of nodes on y = 5000, one line through them.
+        for (int k = 0; k < 10; ++k) {
+            Nodes.Add(new TNode(401 + k, -9000 + 2000 * k, 5000, 0, kNoWsp));
+        }
+        Triangulate(&Nodes, &Elements, nullptr, 0);
+        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
+        Graph.Build(&Nodes, &Edges);
+        Lines.insert(MakeLine(1, 0, {{-9000, 5000}, {9000, 5000}}));
+        Lines.insert(MakeLine(2, 0, {{-30000, -20000}, {31000, 17000}}));
+        Lines.insert(MakeLine(3, 0, {{-100, -100}, {150, 80}, {151, -3000}, {-2000, 9000}}));
+        Lines.insert(MakeLine(4, 0, {{50000, 50000}, {60000, 50000}}));
+        const TEdge* edge = Edges.Edges[Edges.Edges.size() / 2];
+        Lines.insert(
+            MakeLine(5, 0, {{edge->Node1->X, edge->Node1->Y}, {edge->Node2->X, edge->Node2->Y}}));
+    }
+    TCapturedReports Reports;
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+    TMeshGraph Graph;
+    TProfilList Lines;
+};
+
+TEST_F(Crossings, AreExactlyTheEdgesThatTheLinesCross) {
+    const std::vector<const TProfil*> lines = LinesOf(&Lines);
+    std::vector<std::pair<int, int>> expected;
+    for (int e = 0; e < Graph.EdgeCount(); ++e) {
+        for (int l = 0; l < static_cast<int>(lines.size()); ++l) {
+            if (lines[l]->IntersectEdge(Edges.Edges[e])) {
+                expected.emplace_back(e, l);
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> found;
+    for (const TLineCrossing& c : FindCrossings(Graph, lines)) {
+        found.emplace_back(c.Edge, c.Line);
+    }
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(Crossings, NodesOnALineAreTheNodesLyingExactlyOnIt) {
+    const std::vector<const TProfil*> lines = LinesOf(&Lines);
+    const std::vector<uint8_t> on = NodesOnLines(Graph, FindCrossings(Graph, lines), lines);
+    int count = 0;
+    for (int v = 0; v < Graph.NodeCount(); ++v) {
+        bool expected = false;
+        for (const TProfil* line : lines) {
+            expected = expected || LiesOnLine(line, Graph.Node[v]->X, Graph.Node[v]->Y);
+        }
+        EXPECT_EQ(on[v] != 0, expected) << v;
+        count += on[v];
+    }
+    // The ten nodes of the row and the two ends of the edge.
+    EXPECT_GE(count, 12);
+    const TProfil* row = *Lines.begin();
+    EXPECT_TRUE(LiesOnLine(row, -9000, 5000));
+    EXPECT_TRUE(LiesOnLine(row, 123, 5000));
+    EXPECT_FALSE(LiesOnLine(row, 123, 5001));
+    EXPECT_FALSE(LiesOnLine(row, 9001, 5000));
+}
+
+TEST(MeshGraph, FindsNodesBySparseAndRepeatedNumbers) {
+    TCapturedReports reports;
+    for (int sparse : {0, 1}) {
+        TNodeList nodes;
+        TElementList elements;
+        TEdgeList edges;
+        nodes.Add(new TNode(7, 0, 0, 0, kNoWsp));
+        nodes.Add(new TNode(sparse ? 900000000 : 8, 1000, 0, 0, kNoWsp));
+        nodes.Add(new TNode(7, 0, 1000, 0, kNoWsp));
+        elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
+        BuildEdgeList(&nodes, &elements, &edges, 0);
+        TMeshGraph graph;
+        graph.Build(&nodes, &edges);
+        EXPECT_EQ(graph.IndexOf(nodes[0]), 0);
+        EXPECT_EQ(graph.IndexOf(nodes[1]), 1);
+        EXPECT_EQ(graph.IndexOf(nodes[2]), 2);
+        EXPECT_EQ(graph.EdgeCount(), 3);
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(graph.First[v + 1] - graph.First[v], 2);
+        }
+        EXPECT_DOUBLE_EQ(graph.Length(0) + graph.Length(1) + graph.Length(2),
+                         2000 + std::sqrt(2.0) * 1000);
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The water surface: blended levels, distances to the traces, and which
+// traces a node reaches across dams and other traces.
+
+#include "extent/surface.h"
+#include "extent_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(BlendLevel, WeightsByTheOtherDistanceAndRoundsHalfAwayFromZero) {
+    struct TCase {
+        int WspI;
+        long double DI;
+        int WspJ;
+        long double DJ;
+        int Level;
+    };
+    const TCase cases[] = {
+        // (23537 * 700 + 23012 * 300) / 1000 = 23379.5
+        {23537, 300, 23012, 700, 23380},
+        {23012, 700, 23537, 300, 23380},
+        {-101, 1, -102, 1, -102},
+        {250, 0, 300, 50, 250},
+        // On both traces at once: the mean.
+        {100, 0, 103, 0, 102},
+        {-100, 0, -103, 0, -102},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(BlendLevel(c.WspI, c.DI, c.WspJ, c.DJ), c.Level) << c.WspI << " " << c.DI;
+    }
+    EXPECT_EQ(RoundLevel(-0.5L), -1);
+    EXPECT_EQ(RoundLevel(0.49L), 0);
+}
+
+TEST(DistanceToLine, TakesTheNearestPointOfThePolyline) {
+    std::unique_ptr<TProfil> line(MakeLine(1, 0, {{0, 0}, {300, 400}, {300, 1400}}));
+    // Projected into the first segment at 0.8 of it.
+    EXPECT_NEAR(static_cast<double>(DistanceToLine(line.get(), 0, 500)), 300.0, 1e-9);
+    // Beyond the first segment's end: the vertex.
+    EXPECT_NEAR(static_cast<double>(DistanceToLine(line.get(), 1000, 0)), std::hypot(700.0, 400.0),
+                1e-9);
+    // Beside the second segment; negative coordinates.
+    EXPECT_NEAR(static_cast<double>(DistanceToLine(line.get(), -250, 900)), 550.0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(DistanceToLine(line.get(), 300, 400)), 0.0, 1e-12);
+}
+
+// A strip 100 m long (x) and 20 m wide, nodes every 10 m, and traces across
+// it at x = 0 (level 300.00 m), 37.5 m (290.00 m) and 100 m (285.37 m).
+class Strip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const TGrid grid{0, 0, 11, 3, 1000};
+        AddGridNodes(&Nodes, grid, [](int, int) { return 0; });
+        AddGridQuads(&Elements, Nodes, grid);
+        // A node without any element.
+        Nodes.Add(new TNode(100, 5000, 5000, 0, kNoWsp));
+        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
+        Graph.Build(&Nodes, &Edges);
+        Traces.insert(MakeLine(0, 30000, {{0, -100}, {0, 2100}}));
+        Traces.insert(MakeLine(1, 29000, {{3750, -100}, {3750, 2100}}));
+        Traces.insert(MakeLine(2, 28537, {{10000, -100}, {10000, 2100}}));
+    }
+    int LevelAt(int x, int y) const {
+        for (const TNode* node : Nodes) {
+            if (node->X == x && node->Y == y) {
+                return node->Wsp;
+            }
+        }
+        return -1;
+    }
+    std::vector<uint8_t> DamAt(int x) {
+        Dams.insert(MakeLine(1, kNoWsp, {{x, -100}, {x, 2100}}));
+        return CrossedEdges(Graph, FindCrossings(Graph, LinesOf(&Dams)));
+    }
+
+    TCapturedReports Reports;
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+    TMeshGraph Graph;
+    TProfilList Traces;
+    TProfilList Dams;
+};
+
+TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
+    Nodes[6]->Wsp = 12345; // (60 m, 0): a seed keeps its level
+    const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
+    EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, 0), 32);
+    // On a trace: its level.
+    EXPECT_EQ(LevelAt(0, 1000), 30000);
+    EXPECT_EQ(LevelAt(10000, 2000), 28537);
+    // (30000 * 1750 + 29000 * 2000) / 3750 = 29466.67
+    EXPECT_EQ(LevelAt(2000, 0), 29467);
+    // (29000 * 6000 + 28537 * 250) / 6250 = 28981.48
+    EXPECT_EQ(LevelAt(4000, 2000), 28981);
+    EXPECT_EQ(LevelAt(6000, 0), 12345);
+    EXPECT_EQ(LevelAt(5000, 5000), kNoWsp);
+}
+
+TEST_F(Strip, ADamCutsTheNodesBehindItOffFromTheTracesBeforeIt) {
+    const std::vector<uint8_t> closed = DamAt(7500);
+    ComputeWaterSurface(Graph, LinesOf(&Traces), closed, 0);
+    EXPECT_EQ(LevelAt(8000, 1000), 28537);
+    EXPECT_EQ(LevelAt(9000, 0), 28537);
+    // In front of the dam only the trace at 37.5 m is reached.
+    EXPECT_EQ(LevelAt(7000, 1000), 29000);
+    EXPECT_EQ(LevelAt(5000, 0), 29000);
+}
+
+TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
+    const std::vector<TLineCrossing> crossings = FindCrossings(Graph, LinesOf(&Traces));
+    const TNearestTraces nearest =
+        FindNearestTraces(Graph, crossings, std::vector<uint8_t>(Graph.EdgeCount(), 0));
+    const auto at = [&](int x, int y) {
+        for (int v = 0; v < Graph.NodeCount(); ++v) {
+            if (Graph.Node[v]->X == x && Graph.Node[v]->Y == y) {
+                return std::make_pair(nearest.First[v], nearest.Second[v]);
+            }
+        }
+        return std::make_pair(-9, -9);
+    };
+    // The trace at 37.5 m separates: nodes before it never see the third.
+    EXPECT_EQ(at(1000, 1000), std::make_pair(0, 1));
+    EXPECT_EQ(at(3000, 0), std::make_pair(1, 0));
+    EXPECT_EQ(at(4000, 0), std::make_pair(1, 2));
+    EXPECT_EQ(at(9000, 2000), std::make_pair(2, 1));
+    EXPECT_EQ(at(5000, 5000), std::make_pair(-1, -1));
+}
+
+} // namespace
