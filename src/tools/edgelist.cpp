@@ -7,14 +7,16 @@
 #include "xy/nodes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kReverseEdgeLine = 1556;
-constexpr int kNodeNotFoundLine = 1322;
 constexpr int kFullCheckLevel = 9;
 
 bool HasCornerNode(const TElement* element) {
@@ -191,9 +193,97 @@ void RemoveDuplicatesOfElements(TNodeList* nodes, TElementList* elements, int* d
     *deletedElements = DeleteDegenerateElements(elements, debug);
 }
 
+// A node at the place of an earlier node, and that earlier node.
+struct TLaterAtPlace {
+    size_t Position;
+    TNode* First;
+};
+
+// A node's place as one unsigned key ordered by X, then Y, and its position.
+struct TPlaceKey {
+    uint64_t Key;
+    uint32_t Position;
+};
+
+int BitWidth(uint64_t value) {
+    int bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The nodes' places as keys relative to the smallest X and Y, so that the
+// key has only as many bits as the extent of the data needs.
+std::vector<TPlaceKey> PlaceKeys(const TNodeList* nodes, int* keyBits) {
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (const TNode* node : *nodes) {
+        minX = std::min(minX, node->X), maxX = std::max(maxX, node->X);
+        minY = std::min(minY, node->Y), maxY = std::max(maxY, node->Y);
+    }
+    const int yBits = BitWidth(static_cast<uint64_t>(static_cast<int64_t>(maxY) - minY));
+    *keyBits = BitWidth(static_cast<uint64_t>(static_cast<int64_t>(maxX) - minX)) + yBits;
+    std::vector<TPlaceKey> keys(nodes->size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const TNode* node = (*nodes)[i];
+        const uint64_t dx = static_cast<uint64_t>(static_cast<int64_t>(node->X) - minX);
+        const uint64_t dy = static_cast<uint64_t>(static_cast<int64_t>(node->Y) - minY);
+        keys[i] = {dx << yBits | dy, static_cast<uint32_t>(i)};
+    }
+    return keys;
+}
+
+// Stable radix sort by the lowest keyBits bits of Key, in passes of at most
+// 11 bits.
+void SortByPlace(std::vector<TPlaceKey>* keys, int keyBits) {
+    constexpr int kLargestDigitBits = 11;
+    const int passes = (keyBits + kLargestDigitBits - 1) / kLargestDigitBits;
+    if (passes == 0)
+        return;
+    const int digitBits = (keyBits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t{1} << digitBits) - 1;
+    std::vector<TPlaceKey> other(keys->size());
+    std::vector<size_t> starts(mask + 1);
+    for (int shift = 0; shift < keyBits; shift += digitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const TPlaceKey& k : *keys)
+            ++starts[(k.Key >> shift) & mask];
+        size_t start = 0;
+        for (size_t& count : starts)
+            start += std::exchange(count, start);
+        for (const TPlaceKey& k : *keys)
+            other[starts[(k.Key >> shift) & mask]++] = k;
+        keys->swap(other);
+    }
+}
+
+// Every node that lies at the place of a node before it in the list, in list
+// order, with the first node at that place: the node a lookup in the index
+// answers, as the index holds the first of equal places.
+std::vector<TLaterAtPlace> LaterNodesAtTheirPlace(const TNodeList* nodes) {
+    std::vector<TLaterAtPlace> later;
+    if (nodes->empty())
+        return later;
+    int keyBits = 0;
+    std::vector<TPlaceKey> keys = PlaceKeys(nodes, &keyBits);
+    SortByPlace(&keys, keyBits);
+    for (size_t i = 1, first = 0; i < keys.size(); ++i) {
+        if (keys[i].Key != keys[first].Key) {
+            first = i;
+            continue;
+        }
+        later.push_back({keys[i].Position, (*nodes)[keys[first].Position]});
+    }
+    std::sort(later.begin(), later.end(), [](const TLaterAtPlace& a, const TLaterAtPlace& b) {
+        return a.Position < b.Position;
+    });
+    return later;
+}
+
 void RemoveDuplicatesOfNodes(TNodeList* nodes, int* deletedNodes, int debug) {
     WriteProgress("%d Knoten und keine Elemente vorhanden\n", static_cast<int>(nodes->size()));
     nodes->Sort();
+    const std::vector<TLaterAtPlace> later = LaterNodesAtTheirPlace(nodes);
+    auto next = later.begin();
     const size_t total = nodes->size();
     size_t kept = 0;
     for (size_t position = 0; position < total; ++position) {
@@ -203,15 +293,9 @@ void RemoveDuplicatesOfNodes(TNodeList* nodes, int* deletedNodes, int debug) {
             WriteProgress("%d von %d Knoten, %d Knoten gelöscht\n", counter,
                           static_cast<int>(total) - *deletedNodes, *deletedNodes);
         }
-        const TNode* survivor = nodes->FindNode(node->X, node->Y);
-        if (survivor == nullptr) {
-            // Leave the list whole: close the gap of the nodes deleted so far.
-            nodes->erase(nodes->begin() + kept, nodes->begin() + position);
-            WriteCriticalError(kToolsFile, kNodeNotFoundLine,
-                               "Knoten %d (%.4f,%.4f) wurde nicht gefunden\n", node->Nr,
-                               node->X * 0.01, node->Y * 0.01);
-        }
-        if (survivor->Nr != node->Nr) {
+        const bool isLater = next != later.end() && next->Position == position;
+        const TNode* first = isLater ? (next++)->First : node;
+        if (first->Nr != node->Nr) {
             delete node;
             ++*deletedNodes;
             continue;

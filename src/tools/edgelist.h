@@ -20,7 +20,6 @@ void BuildEdgeList(TNodeList* nodes, TElementList* elements, TEdgeList* edges, i
 // surviving node, and afterwards every element with a repeated node gets
 // Type 0. Node number 0 marks a node for deletion: once a duplicate was
 // found, nodes numbered 0 are deleted too, except those an element still
-// uses. Without elements every node is examined; a node missing from the
-// quadtree throws the critical error of the tools module (line 1322).
-// Rebuilds the node list's quadtree.
+// uses. Without elements every node is examined. Rebuilds the node list's
+// quadtree.
 void RemoveDuplicateNodes(TNodeList* nodes, TElementList* elements, int debug);

@@ -1,5 +1,6 @@
 #include "tools/edgelist.h"
 
+#include "report/progress.h"
 #include "support/capture.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -358,6 +362,88 @@ TEST(RemoveDuplicateNodes, NodeWithTheNumberOfTheNodeAtItsPlaceStays) {
             EXPECT_EQ(mesh.Elements[1]->Node1, mesh.Nodes[0]);
         }
     }
+}
+
+// The nodes that stay and the counter lines when every node is looked up in
+// the index, which holds the first node of each place: a node goes when
+// that node has another number.
+struct TLookupResult {
+    std::vector<std::tuple<int, int, int>> Kept; // Nr, X, Y
+    std::vector<std::string> CounterLines;
+};
+
+TLookupResult RemovedByIndexLookup(const TNodeList& nodes, int debug) {
+    TCapturedReports quiet;
+    std::unique_ptr<TNodeList> copy(nodes.Copy());
+    copy->Sort();
+    TLookupResult result;
+    const int total = static_cast<int>(copy->size());
+    int deleted = 0;
+    for (int position = 0; position < total; ++position) {
+        const TNode* node = (*copy)[position];
+        if (CounterDue(debug, position + 1, 10000, 100000)) {
+            result.CounterLines.push_back(std::to_string(position + 1) + " von " +
+                                          std::to_string(total - deleted) + " Knoten, " +
+                                          std::to_string(deleted) + " Knoten gel\xf6scht");
+        }
+        if (copy->FindNode(node->X, node->Y)->Nr != node->Nr) {
+            ++deleted;
+            continue;
+        }
+        result.Kept.emplace_back(node->Nr, node->X, node->Y);
+    }
+    return result;
+}
+
+// Many duplicates on a small patch around the origin, some with the number
+// of the first node at their place, and a few at the far ends of the int
+// range: the same nodes stay, in the same order, with the same counter
+// lines as with a lookup per node.
+TEST(RemoveDuplicateNodes, WithoutElementsMatchesALookupPerNode) {
+    uint64_t state = 88172645463325252ull;
+    const auto below = [&state](int limit) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<int>(state % static_cast<uint64_t>(limit));
+    };
+    TNodeList nodes;
+    nodes.Clear();
+    std::vector<const TNode*> firstAt(121 * 81, nullptr);
+    for (int i = 0; i < 30000; ++i) {
+        const int place = below(121 * 81);
+        const TNode* first = firstAt[place];
+        const int nr = first != nullptr && below(4) == 0 ? first->Nr : i + 1;
+        nodes.Add(new TNode(nr, place % 121 - 60, place / 121 - 40, 0, kNoWsp));
+        if (first == nullptr)
+            firstAt[place] = nodes.back();
+    }
+    for (int k = 0; k < 2; ++k) {
+        nodes.Add(new TNode(40000 + k, INT_MIN + 1, INT_MAX, 0, kNoWsp));
+        nodes.Add(new TNode(40002 + k, INT_MAX, INT_MIN, 0, kNoWsp));
+    }
+    // Places that differ only in the highest bits of X.
+    nodes.Add(new TNode(40004, 1 << 23, 5, 0, kNoWsp));
+    nodes.Add(new TNode(40005, 0, 5, 0, kNoWsp));
+    const TLookupResult expected = RemovedByIndexLookup(nodes, 1);
+    ASSERT_EQ(expected.CounterLines.size(), 3u);
+
+    TCapturedReports reports;
+    RemoveDuplicateNodes(&nodes, nullptr, 1);
+    std::vector<std::tuple<int, int, int>> kept;
+    for (const TNode* node : nodes) {
+        kept.emplace_back(node->Nr, node->X, node->Y);
+        EXPECT_EQ(nodes.FindNode(node->X, node->Y)->Nr, node->Nr);
+    }
+    EXPECT_EQ(kept, expected.Kept);
+    std::vector<std::string> counterLines;
+    for (const std::string& line : LinesWithoutSorting(reports.ProgressText())) {
+        if (line.find(" Knoten, ") != std::string::npos)
+            counterLines.push_back(line);
+    }
+    EXPECT_EQ(counterLines, expected.CounterLines);
+    const std::string total = std::to_string(30006 - expected.Kept.size()) + " Knoten gel\xf6scht";
+    EXPECT_NE(reports.ProgressText().find(total + ", 0 Elemente gel\xf6scht\n"), std::string::npos);
 }
 
 TEST(RemoveDuplicateNodes, MeshWithoutDuplicatesTakesOnePass) {
