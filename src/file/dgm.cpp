@@ -1,36 +1,14 @@
 #include "file/dgm.h"
 
-#include "file/dgm_read.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tools/edgelist.h"
-#include "tools/path.h"
 #include "tools/text.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
-#include "xy/points.h"
 
 constexpr int kNoNodeListLine = 123;
 constexpr int kNoElementListLine = 124;
-
-TFileHandle OpenForReading(const std::string& fileName, const char* mode, const std::string& name) {
-    TFileHandle file(OpenFile(fileName, mode));
-    if (file == nullptr)
-        WriteError(2201, "Konnte '%s' nicht zum Lesen öffnen\n", name.c_str());
-    return file;
-}
-
-bool UsesBoundary(const TXYZList* boundary) {
-    return boundary != nullptr && boundary->size() > 2;
-}
-
-bool InsideBoundary(const TXYZList* boundary, int x, int y) {
-    return !UsesBoundary(boundary) || boundary->LocatePoint(x, y) != 0;
-}
-
-void AddTerrainNode(TNodeList* nodes, int nr, int x, int y, int z) {
-    nodes->Add(new TNode(nr, x, y, z, kNoWsp));
-}
 
 bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
              TXYZList* boundary, int debug) {

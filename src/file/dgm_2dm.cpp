@@ -22,8 +22,8 @@ bool IsElementLine(const char* line) {
 }
 
 void ReadMeshHeader(FILE* file, const std::string& fileName) {
-    char line[kLineBufferSize];
-    if (std::fgets(line, sizeof line, file) == nullptr)
+    TLinePiece line;
+    if (!ReadLinePiece(file, line))
         WriteError(2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n", fileName.c_str());
     if (!StartsWith(line, "MESH2D"))
         WriteError(2298, "Die Kopfzeile in der Datei '%s' war nicht korrekt\n", fileName.c_str());
@@ -32,9 +32,9 @@ void ReadMeshHeader(FILE* file, const std::string& fileName) {
 // First pass: the nodes, and the number of element lines. Answers that number.
 int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
                   const TXYZList* boundary, int debug) {
-    char line[kLineBufferSize];
+    TLinePiece line;
     int lineNumber = 1, counted = 0, kept = 0;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    while (ReadLinePiece(file, line)) {
         lineNumber++;
         if (CounterDue(debug, lineNumber, 10000, 100000))
             WriteProgress("%d Zeilen, %d Knoten geladen, %d Elemente gezählt\n", lineNumber,
@@ -75,9 +75,9 @@ bool FindMeshNodes(const TNodeList* nodes, const int* numbers, int count, TNode*
 void ReadMeshElements(FILE* file, const std::string& fileName, const TNodeList* nodes,
                       TElementList* elements, int counted, int debug) {
     std::rewind(file);
-    char line[kLineBufferSize];
+    TLinePiece line;
     int lineNumber = 0, loaded = 0;
-    while (loaded < counted && std::fgets(line, sizeof line, file) != nullptr) {
+    while (loaded < counted && ReadLinePiece(file, line)) {
         lineNumber++;
         if (CounterDue(debug, lineNumber, 10000, 100000))
             WriteProgress("%d Zeilen, %d Knoten geladen, %d Elemente geladen\n", lineNumber,
@@ -138,7 +138,7 @@ void DeleteOutsideElements(TElementList* elements, const TXYZList* boundary, int
 bool LoadDgm2dm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
                 TXYZList* boundary, int debug) {
     WriteProgress("->Laden des DGM in Datei '%s' als 2DM gestartet\n", fileName.c_str());
-    TFileHandle file = OpenForReading(fileName, "r", fileName);
+    TFileHandle file = OpenForReading(fileName);
     ReadMeshHeader(file.get(), fileName);
     const size_t nodesBefore = nodes->size();
     const int counted = ReadMeshNodes(file.get(), fileName, nodes, boundary, debug);

@@ -32,8 +32,8 @@ struct TGridHeader {
 // The next header line, upper-cased; error 2298 naming its number when the
 // file ends before it.
 std::string ReadHeaderLine(FILE* file, int number, const std::string& fileName) {
-    char line[kLineBufferSize];
-    if (std::fgets(line, sizeof line, file) == nullptr)
+    TLinePiece line;
+    if (!ReadLinePiece(file, line))
         WriteError(2298, "Konnte die %d. Kopfzeile in der Datei '%s' nicht lesen\n", number,
                    fileName.c_str());
     return ToUpperCase(line);
@@ -126,7 +126,7 @@ void WriteGridCounter(unsigned read, unsigned total, const TNodeList* nodes, int
 
 bool LoadDgmGrd(const std::string& fileName, TNodeList* nodes, TXYZList* boundary, int debug) {
     WriteProgress("->Laden des DGM in Datei '%s' als GRD gestartet\n", fileName.c_str());
-    TFileHandle file = OpenForReading(fileName, "r", fileName);
+    TFileHandle file = OpenForReading(fileName);
     const TGridHeader grid = ReadGridHeader(file.get(), fileName);
 
     const long long cells = static_cast<long long>(grid.Cols) * grid.Rows;

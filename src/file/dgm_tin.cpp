@@ -96,7 +96,7 @@ void ReadTinHull(const std::string& fileName, const std::string& dir, FILE* xyFi
                  int debug) {
     WriteProgress("->Laden der Umhüllung gestartet\n");
     const std::string hullName = dir + "thul.adf";
-    TFileHandle hullFile = OpenForReading(hullName, "rb", hullName);
+    TFileHandle hullFile = OpenForReading(hullName, "rb");
     const std::string xyName = dir + "tnxy.adf";
     int32_t value;
     while (ReadBigEndianInt(hullFile.get(), &value) && value > 0) {
@@ -197,9 +197,9 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
     const std::string dir = GetFilePath(fileName);
     const std::string xyName = dir + "tnxy.adf", triangleName = dir + "tnod.adf",
                       zName = dir + "tnz.adf";
-    TFileHandle xyFile = OpenForReading(xyName, "rb", xyName);
-    TFileHandle triangleFile = OpenForReading(triangleName, "rb", triangleName);
-    TFileHandle zFile = OpenForReading(zName, "rb", zName);
+    TFileHandle xyFile = OpenForReading(xyName, "rb");
+    TFileHandle triangleFile = OpenForReading(triangleName, "rb");
+    TFileHandle zFile = OpenForReading(zName, "rb");
 
     TTinArea area;
     if (UsesBoundary(boundary))

@@ -43,14 +43,14 @@ void WriteXyzCounter(int values, const TNodeList* nodes, int kept) {
 
 bool LoadDgmXyz(const std::string& fileName, TNodeList* nodes, TXYZList* boundary, int debug) {
     WriteProgress("->Laden des DGM in Datei '%s' als XYZ gestartet\n", fileName.c_str());
-    TFileHandle file = OpenForReading(fileName, "r", fileName);
+    TFileHandle file = OpenForReading(fileName);
 
-    char line[kLineBufferSize];
-    if (std::fgets(line, sizeof line, file.get()) == nullptr)
+    TLinePiece line;
+    if (!ReadLinePiece(file.get(), line))
         WriteError(2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n", fileName.c_str());
 
     int lineNumber = 1, values = 0, kept = 0;
-    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+    while (ReadLinePiece(file.get(), line)) {
         lineNumber++;
         CommasToPoints(line);
         if (IsBlankLine(line))

@@ -1,6 +1,7 @@
 #include "file/wsp_loader.h"
 
 #include "file/field_names.h"
+#include "file/text_file.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
@@ -28,47 +29,6 @@ constexpr int kWstValueWidth = 8;
 bool DueWspCounter(int debug, int counter) {
     return CounterDue(debug, counter, 100, 1000);
 }
-
-struct TFileClose {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using TTextFile = std::unique_ptr<FILE, TFileClose>;
-
-TTextFile OpenForReading(const std::string& fileName) {
-    FILE* file = OpenFile(fileName, "r");
-    if (file == nullptr) {
-        WriteError(2201, "Konnte '%s' nicht zum Lesen öffnen\n", fileName.c_str());
-    }
-    return TTextFile(file);
-}
-
-// One line of a text table, read in pieces of at most kWspLinePieceLength
-// characters, with its line end removed; Number counts the lines from 1.
-class TLineReader {
-public:
-    explicit TLineReader(FILE* file) : File(file) {}
-
-    bool Next() {
-        if (std::fgets(Line, sizeof Line, File) == nullptr) {
-            return false;
-        }
-        ++Number;
-        size_t length = std::strlen(Line);
-        if (length > 0 && Line[length - 1] == '\n') {
-            Line[--length] = '\0';
-        }
-        if (length > 0 && Line[length - 1] == '\r') {
-            Line[--length] = '\0';
-        }
-        return true;
-    }
-
-    char Line[kWspLinePieceLength + 1];
-    int Number = 0;
-
-private:
-    FILE* File;
-};
 
 void CommasToPoints(char* line) {
     std::replace(line, line + std::strlen(line), ',', '.');
@@ -324,7 +284,7 @@ bool LoadWspTxt(const std::string& fileName, TProfilList* levels, int debug) {
     if (levels == nullptr) {
         WriteCriticalError(kFileFile, kTxtNullListLine, kNullListText);
     }
-    TTextFile file = OpenForReading(fileName);
+    TFileHandle file = OpenForReading(fileName);
     TLineReader reader(file.get());
     TTextColumns columns;
     while (reader.Next()) {
@@ -351,7 +311,7 @@ bool LoadWspWst(const std::string& fileName, TProfilList* levels, const std::str
         WriteCriticalError(kFileFile, kWstNullListLine, kNullListText);
     }
     const std::string tag = Trim(columnTag);
-    TTextFile file = OpenForReading(fileName);
+    TFileHandle file = OpenForReading(fileName);
     TLineReader reader(file.get());
     const int columnCount = ReadWstColumnCount(&reader, fileName);
 

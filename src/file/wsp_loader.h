@@ -6,15 +6,13 @@
 // the text readers, 2111 in the dBASE reader). levels may already hold
 // entries; their stations count as taken. A null levels is a critical error
 // of the file module. Every failure throws (report/report.h); levels then
-// holds what was stored before.
+// holds what was stored before. The text readers read their lines in pieces
+// of at most kLinePieceLength characters (file/text_file.h); the rest of a
+// longer line arrives as the next line.
 
 #include "xy/profiles.h"
 
 #include <string>
-
-// Longest piece of a text line read as one line, its line feed included; the
-// rest of a longer line arrives as the next line.
-constexpr int kWspLinePieceLength = 998;
 
 // Chooses the reader by the extension of fileName (any case): ".DBF",
 // ".WST", or ".TXT"/".DAT"/".ASC"; any other is error 1227. columnTag names

@@ -1,4 +1,5 @@
 #include "file/river_fixture.h"
+#include "file/text_file.h"
 #include "file/wsp_loader.h"
 #include "report/source_files.h"
 #include "support/reports.h"
@@ -76,11 +77,11 @@ const std::string kHeaderNames = "2\n"
                                  "   1.000     1.00     2.00\n"
                                  "   2.000     1.50\n";
 
-// A data line of exactly kWspLinePieceLength characters without its line
+// A data line of exactly kLinePieceLength characters without its line
 // feed: the rest of the line arrives as a line of its own.
 std::string OverLongDataLine() {
     std::string line = "   1.000     1.00";
-    line.resize(kWspLinePieceLength, ' ');
+    line.resize(kLinePieceLength, ' ');
     return "1\nStation  W\n" + line + "   5.000     6.00\n";
 }
 
