@@ -33,7 +33,7 @@ void ReadMeshHeader(FILE* file, const std::string& fileName) {
 int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
                   const TXYZList* boundary, int debug) {
     TLinePiece line;
-    int lineNumber = 1, counted = 0, kept = 0;
+    int lineNumber = 1, counted = 0;
     while (ReadLinePiece(file, line)) {
         lineNumber++;
         if (CounterDue(debug, lineNumber, 10000, 100000))
@@ -50,13 +50,7 @@ int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
         if (std::sscanf(line, "ND%d%lf%lf%lf\n", &nr, &x, &y, &z) < 4)
             WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
                        fileName.c_str(), lineNumber);
-        const TValuePlace place = AtLine(fileName.c_str(), lineNumber);
-        const int xCm = MetresToCm(x, place), yCm = MetresToCm(y, place);
-        const int zCm = MetresToCm(z, place);
-        if (!InsideBoundary(boundary, xCm, yCm))
-            continue;
-        kept++;
-        AddTerrainNode(nodes, nr, xCm, yCm, zCm);
+        AddTerrainPoint(nodes, boundary, nr, x, y, z, AtLine(fileName.c_str(), lineNumber));
     }
     return counted;
 }

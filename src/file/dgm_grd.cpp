@@ -160,13 +160,9 @@ bool LoadDgmGrd(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
             WriteGridCounter(i, total, nodes, kept);
         if (IsNoData(height, grid.NoData))
             continue;
-        const TValuePlace place = AtValue(fileName.c_str(), static_cast<int>(i));
-        const int xCm = MetresToCm(x, place), yCm = MetresToCm(y, place);
-        const int zCm = MetresToCm(height, place);
-        if (!InsideBoundary(boundary, xCm, yCm))
-            continue;
-        kept++;
-        AddTerrainNode(nodes, kept, xCm, yCm, zCm);
+        if (AddTerrainPoint(nodes, boundary, kept + 1, x, y, height,
+                            AtValue(fileName.c_str(), static_cast<int>(i))))
+            kept++;
     }
     WriteGridCounter(total, total, nodes, kept);
     file.reset();

@@ -6,6 +6,7 @@
 
 class TNodeList;
 class TXYZList;
+struct TValuePlace;
 
 // The boundary limits the area only with more than two points.
 bool UsesBoundary(const TXYZList* boundary);
@@ -16,3 +17,9 @@ bool InsideBoundary(const TXYZList* boundary, int x, int y);
 
 // Appends a node without water level.
 void AddTerrainNode(TNodeList* nodes, int nr, int x, int y, int z);
+
+// Converts the point (x, y, z) from metres to centimetres (x first; a value
+// beyond the int range is the error of place, thrown) and, when it lies
+// inside the boundary, appends it as node nr; answers whether it did.
+bool AddTerrainPoint(TNodeList* nodes, const TXYZList* boundary, int nr, double x, double y,
+                     double z, const TValuePlace& place);

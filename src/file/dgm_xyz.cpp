@@ -62,13 +62,9 @@ bool LoadDgmXyz(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
         values++;
         if (CounterDue(debug, values, 10000, 100000))
             WriteXyzCounter(values, nodes, kept);
-        const TValuePlace place = AtLine(fileName.c_str(), lineNumber);
-        const int xCm = MetresToCm(x, place), yCm = MetresToCm(y, place);
-        const int zCm = MetresToCm(z, place);
-        if (!InsideBoundary(boundary, xCm, yCm))
-            continue;
-        kept++;
-        AddTerrainNode(nodes, kept, xCm, yCm, zCm);
+        if (AddTerrainPoint(nodes, boundary, kept + 1, x, y, z,
+                            AtLine(fileName.c_str(), lineNumber)))
+            kept++;
     }
     WriteXyzCounter(values, nodes, kept);
     file.reset();
