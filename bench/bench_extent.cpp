@@ -1,0 +1,255 @@
+// The whole flood-extent computation on a synthetic valley: n XYZ nodes on
+// a jittered 2 m lattice (a valley four times as long as wide, V-shaped with
+// a meandering thalweg), 200 traces across it, the axis and a level table,
+// written into a fresh temporary folder first. One computation per size,
+// timed by its phases, then two forked children for the peak memory: the
+// whole computation, and the triangulated mesh alone (the same nodes loaded
+// with the same area and triangulated), each less an idle child.
+//
+//   extent n=<nodes> traces=<k>: total <ms> ms, load <ms> ms, triangulate <ms> ms, levels <ms>
+//   ms, contour <ms> ms, write <ms> ms
+//   extent n=<nodes> ratios: (levels + contour) / triangulate <r>, peak <MB> MB, mesh alone <MB>
+//   MB, peak / mesh <r>, total <us> us/node
+//
+// Arguments: node counts (default 250000 1000000 4000000).
+
+#include "extent/extent.h"
+#include "floodlib.h"
+#include "testdata/prng.h"
+
+#include <shapefil.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kOriginX = 3500000.0, kOriginY = 5871600.0;
+constexpr double kSpacing = 2.0; // m between lattice points
+constexpr int kTraces = 200;
+constexpr double kGradient = 0.0005; // of the floor, per metre along
+constexpr double kWaterDepth = 2.35; // above the thalweg
+
+struct TValley {
+    int Columns; // along the valley
+    int Rows;    // across
+    double Length() const { return (Columns - 1) * kSpacing; }
+    double Width() const { return (Rows - 1) * kSpacing; }
+    double Centre(double x) const { return 0.5 * Width() + 0.1 * Width() * std::sin(x / 300.0); }
+    double Floor(double x) const { return 100.0 - kGradient * x; }
+    // The banks rise so that the water covers half the valley's width.
+    double Slope() const { return kWaterDepth / (0.25 * Width()); }
+    double Height(double x, double y) const {
+        return Floor(x) + Slope() * std::fabs(y - Centre(x));
+    }
+    double TraceX(int k) const { return Length() * (k + 0.5) / kTraces; }
+    double StationKm(double x) const { return 10.0 + x / 1000.0; }
+};
+
+TValley ValleyOf(int nodes) {
+    const int rows = std::max(3, static_cast<int>(std::lround(std::sqrt(nodes / 4.0))));
+    return {nodes / rows, rows};
+}
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "bench_extent: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void WriteTerrain(const std::string& name, const TValley& valley) {
+    FILE* file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) {
+        Fail("cannot write " + name);
+    }
+    TSampleRandom random(4711);
+    std::fputs("X Y Z\n", file);
+    for (int column = 0; column < valley.Columns; ++column) {
+        for (int row = 0; row < valley.Rows; ++row) {
+            const double x =
+                column * kSpacing +
+                (column > 0 && column + 1 < valley.Columns ? random.Between(-60, 60) * 0.01 : 0.0);
+            const double y =
+                row * kSpacing +
+                (row > 0 && row + 1 < valley.Rows ? random.Between(-60, 60) * 0.01 : 0.0);
+            std::fprintf(file, "%.2f %.2f %.2f\n", kOriginX + x, kOriginY + y, valley.Height(x, y));
+        }
+    }
+    std::fclose(file);
+}
+
+void WriteArcs(const std::string& base, const std::vector<std::vector<double>>& lines,
+               const std::vector<double>& stations) {
+    SHPHandle shp = SHPCreate((base + ".shp").c_str(), SHPT_ARC);
+    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
+    if (shp == nullptr || dbf == nullptr) {
+        Fail("cannot write " + base);
+    }
+    const int field = DBFAddField(dbf, "STATION", FTDouble, 12, 4);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<double> x, y;
+        for (size_t k = 0; k + 1 < lines[i].size(); k += 2) {
+            x.push_back(kOriginX + lines[i][k]);
+            y.push_back(kOriginY + lines[i][k + 1]);
+        }
+        SHPObject* object = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(x.size()), x.data(),
+                                                  y.data(), nullptr);
+        SHPWriteObject(shp, -1, object);
+        SHPDestroyObject(object);
+        DBFWriteDoubleAttribute(dbf, static_cast<int>(i), field,
+                                i < stations.size() ? stations[i] : 0.0);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+}
+
+// Traces straight across the valley, the axis along the thalweg (from the
+// upstream end), levels at every trace.
+void WriteRiver(const std::string& folder, const TValley& valley) {
+    std::vector<std::vector<double>> traces;
+    std::vector<double> stations;
+    FILE* levels = std::fopen((folder + "/wsp.txt").c_str(), "w");
+    if (levels == nullptr) {
+        Fail("cannot write " + folder + "/wsp.txt");
+    }
+    std::fputs("Station WSP\n", levels);
+    for (int k = 0; k < kTraces; ++k) {
+        const double x = valley.TraceX(k);
+        traces.push_back({x, 0.0, x, valley.Centre(x), x, valley.Width()});
+        stations.push_back(valley.StationKm(x));
+        std::fprintf(levels, "%.4f %.2f\n", valley.StationKm(x), valley.Floor(x) + kWaterDepth);
+    }
+    std::fclose(levels);
+    WriteArcs(folder + "/profile", traces, stations);
+
+    std::vector<double> axis;
+    for (double x = -10.0; x < valley.Length() + 20.0; x += 10.0) {
+        axis.insert(axis.end(), {x, valley.Centre(x)});
+    }
+    WriteArcs(folder + "/achse", {axis}, {});
+}
+
+std::vector<std::string> Arguments(const std::string& folder) {
+    return {"bench_extent",
+            "-DGM=" + folder + "/dgm.xyz",
+            "-PRO=" + folder + "/profile.shp",
+            "-ACHSE=" + folder + "/achse.shp",
+            "-WSP=" + folder + "/wsp.txt",
+            "-GEL=SPERRE",
+            "-DELTA=0,2,0.25",
+            "-AUSGABE=" + folder + "/flaeche.shp"};
+}
+
+// The computation as floodextent runs it, its phases timed by the run.
+TExtentTimes RunComputation(const std::string& folder) {
+    const std::vector<std::string> arguments = Arguments(folder);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    TParameter parameter(static_cast<int>(argv.size()), argv.data());
+    TExtentRun run(&parameter);
+    RunExtentSteps(&run);
+    return run.Times;
+}
+
+// The nodes of the same area, loaded and triangulated, nothing more.
+void TriangulateAlone(const std::string& folder) {
+    TGewaesserAchseList axes;
+    TProfilList profiles;
+    LoadAchse(folder + "/achse.shp", &axes, 0);
+    LoadProfiles(folder + "/profile.shp", &profiles, &axes, -9999.9, 9999.9, 0);
+    TXYZList area;
+    BuildBoundaryPolygon(&profiles, &area, 0);
+    TNodeList nodes;
+    TElementList elements;
+    LoadDgm(folder + "/dgm.xyz", &nodes, &elements, &area, 0);
+    Triangulate(&nodes, &elements, &area, 0);
+}
+
+// Peak resident size (bytes) of a child that runs work and exits.
+double ChildPeakBytes(const std::function<void()>& work) {
+    malloc_trim(0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            work();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail("a measuring child failed");
+    }
+    return usage.ru_maxrss * 1024.0;
+}
+
+void RunSize(int requested) {
+    const TValley valley = ValleyOf(requested);
+    const int nodes = valley.Columns * valley.Rows;
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("floodlib_bench_extent_" + std::to_string(nodes)))
+                                   .string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteTerrain(folder + "/dgm.xyz", valley);
+    WriteRiver(folder, valley);
+
+    TExtentTimes times;
+    try {
+        times = RunComputation(folder);
+    } catch (...) {
+        Fail("the computation ended with an error (exit code " + std::to_string(ReturnCode) + ")");
+    }
+    const double baseline = ChildPeakBytes([] {});
+    const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
+    const double mesh = ChildPeakBytes([&] { TriangulateAlone(folder); }) - baseline;
+    std::printf("extent n=%d traces=%d: total %.0f ms, load %.0f ms, triangulate %.0f ms, levels "
+                "%.0f ms, contour %.0f ms, write %.0f ms\n",
+                nodes, kTraces, times.Total, times.Load, times.Triangulate, times.Levels,
+                times.Contour, times.Write);
+    std::printf("extent n=%d ratios: (levels + contour) / triangulate %.2f, peak %.0f MB, mesh "
+                "alone %.0f MB, peak / mesh %.2f, total %.2f us/node\n",
+                nodes, (times.Levels + times.Contour) / times.Triangulate, peak / 1048576.0,
+                mesh / 1048576.0, peak / mesh, 1000.0 * times.Total / nodes);
+    std::fflush(stdout);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    FILE* quiet = std::fopen("/dev/null", "w");
+    ProgressStream = quiet;
+    ErrorStream = quiet;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const long count = std::strtol(argv[i], nullptr, 10);
+        if (count < 100 || count > 100000000) {
+            std::fprintf(stderr, "usage: bench_extent [nodes ...] (100 to 100000000 each)\n");
+            return 2;
+        }
+        sizes.push_back(static_cast<int>(count));
+    }
+    if (sizes.empty()) {
+        sizes = {250000, 1000000, 4000000};
+    }
+    for (int size : sizes) {
+        RunSize(size);
+    }
+    return 0;
+}

@@ -1,0 +1,184 @@
+// The built floodextent on the meandering sample valley of test_daten: the
+// one command of the README, and the class areas against an independent
+// contouring of the same node depths with GDAL's raster tools.
+
+#include "extent_files.h"
+#include "extent_gdal.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef FLOODEXTENT_PATH
+#error "FLOODEXTENT_PATH must name the floodextent executable"
+#endif
+#ifndef FLOODEXTENT_WORKDIR
+#error "FLOODEXTENT_WORKDIR must name the build directory holding test_daten"
+#endif
+
+namespace {
+
+const std::string kWorkDir = FLOODEXTENT_WORKDIR;
+
+// A point of the sample valley in its coordinates (m): x metres down the
+// valley, d metres to the left bank of the meandering centre line.
+double SampleX(double x) {
+    return 3456000.0 + x;
+}
+
+double SampleY(double x, double d) {
+    return 5432000.0 + 80.0 * std::sin(2.0 * 3.14159265358979323846 * x / 1200.0) + d;
+}
+
+void ExpectNoReportBlock(const TProgramRun& run) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("->Warnung"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("->Fehler"), std::string::npos) << run.Err;
+}
+
+// The README's command: from the build directory, with the sample's
+// parameter file; the polder behind the dike stays dry.
+TEST(SampleCase, RunsWithTheReadmeCommand) {
+    for (const char* suffix : {".shp", "_sol.shp", "_tri.shp", ".2dm"}) {
+        std::remove((kWorkDir + "/tal_flaeche" + suffix).c_str());
+    }
+    const TProgramRun run = RunProgram(FLOODEXTENT_PATH, {"-PAR=test_daten/tal.par"}, kWorkDir);
+    ExpectNoReportBlock(run);
+
+    const TClassAreas areas = ExpectSoundResult(kWorkDir, "tal_flaeche.shp");
+    EXPECT_EQ(areas.size(), 5u);
+    EXPECT_GT(TotalArea(areas), 2000.0 * 250.0);
+    EXPECT_TRUE(ResultCovers(kWorkDir, "tal_flaeche.shp", SampleX(500.0), SampleY(500.0, 3.0)));
+    EXPECT_FALSE(ResultCovers(kWorkDir, "tal_flaeche.shp", SampleX(975.0), SampleY(975.0, 225.0)));
+    for (const char* output : {"tal_flaeche_sol.shp", "tal_flaeche_tri.shp"}) {
+        const std::string layer = std::string(output).substr(0, std::string(output).size() - 4);
+        const std::vector<TOgrRow> rows =
+            OgrSql(kWorkDir, output,
+                   "SELECT COUNT(*) AS n, SUM(ST_IsValid(geometry)) AS valid FROM " + layer);
+        ASSERT_EQ(rows.size(), 1u) << output;
+        EXPECT_GT(Number(rows[0], "n"), 0.0) << output;
+        EXPECT_EQ(Number(rows[0], "valid"), Number(rows[0], "n")) << output;
+    }
+    EXPECT_EQ(ReadWholeFile(kWorkDir + "/tal_flaeche.2dm").rfind("MESH2D", 0), 0u);
+}
+
+// The sample's parameter file with its paths made absolute, the result
+// named base.shp, and without the lines that begin with one of dropped.
+void WriteSampleVariant(const std::string& path, const std::string& base,
+                        const std::vector<std::string>& dropped) {
+    std::istringstream in(ReadWholeFile(kWorkDir + "/test_daten/tal.par"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        bool drop = line.rfind("-AUSGABE=", 0) == 0;
+        for (const std::string& prefix : dropped) {
+            drop = drop || line.rfind(prefix, 0) == 0;
+        }
+        if (drop) {
+            continue;
+        }
+        const size_t at = line.find("test_daten/");
+        if (at != std::string::npos) {
+            line.replace(at, 0, kWorkDir + "/");
+        }
+        lines.push_back(line);
+    }
+    ASSERT_GT(lines.size(), 6u);
+    lines.push_back("-AUSGABE=" + base + ".shp");
+    WriteTextFile(path, lines);
+}
+
+// One layer of an OGR virtual data source.
+std::string VrtLayer(const std::string& name, const std::string& source, const std::string& layer,
+                     bool relative) {
+    return "<OGRVRTLayer name=\"" + name + "\"><SrcDataSource relativeToVRT=\"" +
+           (relative ? "1" : "0") + "\">" + source + "</SrcDataSource><SrcLayer>" + layer +
+           "</SrcLayer></OGRVRTLayer>";
+}
+
+TProgramRun RunTool(const std::string& folder, const std::vector<std::string>& arguments) {
+    TProgramRun run =
+        RunProgram(arguments.front(),
+                   std::vector<std::string>(arguments.begin() + 1, arguments.end()), folder);
+    EXPECT_EQ(run.ExitCode, 0) << arguments.front() << "\n" << run.Out << run.Err;
+    return run;
+}
+
+// The same node depths (the -SAVESOL file) gridded by GDAL's own
+// triangulation at 1 m and contoured at the class limits: every class
+// within 2 % of floodextent's. Without the dike every node with water above
+// the ground is wet (the polder is reached through its ditch and the banks
+// rise steadily), so both contour the same field.
+TEST(SampleCase, ClassAreasAgreeWithGdalContouring) {
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteSampleVariant(folder + "ohne_deich.par", "ohne_deich", {"-LIN="});
+    const TProgramRun run = RunProgram(FLOODEXTENT_PATH, {"-PAR=ohne_deich.par"}, folder);
+    ExpectNoReportBlock(run);
+    const TClassAreas areas = ExpectSoundResult(folder, "ohne_deich.shp");
+    ASSERT_EQ(areas.size(), 5u);
+
+    const std::vector<TOgrRow> extent = OgrSql(
+        folder, "ohne_deich_sol.shp",
+        "SELECT MIN(ST_X(geometry)) AS x0, MAX(ST_X(geometry)) AS x1, MIN(ST_Y(geometry)) AS y0, "
+        "MAX(ST_Y(geometry)) AS y1 FROM ohne_deich_sol");
+    ASSERT_EQ(extent.size(), 1u);
+    auto metres = [&](const char* column, double (*round)(double)) {
+        return std::to_string(static_cast<long long>(round(Number(extent[0], column))));
+    };
+    RunTool(folder, {"gdal_grid",
+                     "-q",
+                     "-a",
+                     "linear:nodata=-9999",
+                     "-zfield",
+                     "Depth",
+                     "-where",
+                     "Wsp <> 0",
+                     "-txe",
+                     metres("x0", std::floor),
+                     metres("x1", std::ceil),
+                     "-tye",
+                     metres("y0", std::floor),
+                     metres("y1", std::ceil),
+                     "-tr",
+                     "1",
+                     "1",
+                     "-ot",
+                     "Float64",
+                     "-of",
+                     "GTiff",
+                     "-l",
+                     "ohne_deich_sol",
+                     "ohne_deich_sol.shp",
+                     "tiefen.tif"});
+    // Bands from -100 m (the grid's no-data value lies below) to 100 m.
+    RunTool(folder, {"gdal_contour", "-q", "-p", "-amin", "VON", "-amax", "BIS", "-fl", "-100", "0",
+                     "0.5", "1", "1.5", "2", "100", "tiefen.tif", "klassen.shp"});
+    // GDAL's triangulation fills the convex hull of the nodes, beyond the
+    // area of the computation: its bands are cut to that area, the hydraulic
+    // boundary within the hull of the traces, both from the input files.
+    WriteTextFile(
+        folder + "klassen.vrt",
+        {"<OGRVRTDataSource>", VrtLayer("klassen", "klassen.shp", "klassen", true),
+         VrtLayer("profile", kWorkDir + "/test_daten/tal_profile.shp", "tal_profile", false),
+         VrtLayer("gebiet", kWorkDir + "/test_daten/tal_gebiet.shp", "tal_gebiet", false),
+         "</OGRVRTDataSource>"});
+    const std::vector<TOgrRow> contoured =
+        OgrSql(folder, "klassen.vrt",
+               "SELECT k.VON AS VON, SUM(ST_Area(ST_Intersection(k.geometry, a.geometry))) AS area "
+               "FROM klassen k, (SELECT ST_Intersection(ST_ConvexHull(ST_Collect(p.geometry)), "
+               "(SELECT g.geometry FROM gebiet g)) AS geometry FROM profile p) a "
+               "WHERE k.VON >= 0 AND k.BIS > k.VON GROUP BY k.VON ORDER BY k.VON");
+    ASSERT_EQ(contoured.size(), areas.size());
+    for (const TOgrRow& row : contoured) {
+        const double lower = Number(row, "VON");
+        ASSERT_EQ(areas.count(lower), 1u) << lower;
+        EXPECT_NEAR(Number(row, "area"), areas.at(lower), 0.02 * areas.at(lower))
+            << "class from " << lower << " m";
+    }
+}
+
+} // namespace

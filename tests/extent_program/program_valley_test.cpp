@@ -1,0 +1,181 @@
+// The built floodextent on straight V-valleys whose flooded area is known:
+// class areas against the analytic values from XYZ points and from 2DM
+// meshes, and the barriers (dike, ridge, pipe) on a polder beside the river.
+// Every result is read back with GDAL.
+
+#include "extent_gdal.h"
+#include "extent_valley.h"
+#include "support/capture.h"
+#include "support/test_files.h"
+
+#include "file/dgm.h"
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+// A run that must end without any report block.
+void ExpectCleanRun(const TProgramRun& run) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("->Warnung"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("->Fehler"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("->Kritischer Fehler"), std::string::npos) << run.Err;
+}
+
+struct TFormatCase {
+    const char* Name;
+    TTerrainFormat Format;
+};
+
+class ValleyFormats : public ::testing::TestWithParam<TFormatCase> {};
+
+// -DELTA=0,2.5,0.5 on 2.35 m of water: four bands of 0.5 m and the last
+// class from 2 m on (it takes what lies beyond 2.5 m), down to the thalweg, each from a
+// piecewise-linear surface that is the V itself, so only the centimetre rounding of the ring points
+// remains.
+TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
+    TValleyCase valley;
+    valley.Format = GetParam().Format;
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+
+    const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley));
+    ExpectCleanRun(run);
+    const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+
+    const double limits[] = {0.0, 0.5, 1.0, 1.5, 2.0, std::numeric_limits<double>::infinity()};
+    ASSERT_EQ(areas.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        const double expected = valley.BandArea(limits[k], limits[k + 1]);
+        ASSERT_EQ(areas.count(limits[k]), 1u) << "class " << limits[k];
+        EXPECT_NEAR(areas.at(limits[k]), expected, 0.001 * expected) << "class " << limits[k];
+    }
+    const double wetWidth = TotalArea(areas) / valley.Length;
+    EXPECT_NEAR(wetWidth, 2.0 * valley.WaterDepth / valley.Slope, 0.001 * 94.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terrain, ValleyFormats,
+    ::testing::Values(TFormatCase{"Xyz", TTerrainFormat::Xyz},
+                      TFormatCase{"Triangles2dm", TTerrainFormat::Triangles2dm},
+                      TFormatCase{"Quadrilaterals2dm", TTerrainFormat::Quadrilaterals2dm}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// ------------------------------------------------------------------ barriers
+
+const TValleyStructure kDike = {"DAMM", {{52.0, 220.0}, {52.0, 280.0}}, 5.0};
+const TValleyStructure kPipe = {"ROHR", {{40.0, 250.0}, {75.0, 250.0}}, 0.0};
+const TValleyStructure kDitchAcross = {"GRABEN", {{40.0, 250.0}, {75.0, 250.0}}, -1.0};
+
+struct TBarrierCase {
+    const char* Name;
+    bool Ditch; // the polder is joined to the river by the ditch
+    std::vector<TValleyStructure> Structures;
+    const char* Gel;
+    bool PolderWet;
+};
+
+class Barriers : public ::testing::TestWithParam<TBarrierCase> {};
+
+TEST_P(Barriers, PolderWetOnlyWhereWaterCanReachIt) {
+    const TBarrierCase& barrier = GetParam();
+    TValleyCase valley;
+    valley.Polder = true;
+    valley.Ditch = barrier.Ditch;
+    valley.Structures = barrier.Structures;
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+
+    const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley, barrier.Gel));
+    ExpectCleanRun(run);
+    const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+
+    EXPECT_TRUE(ResultCovers(folder, "flaeche.shp", valley.GlobalX(-0.7), valley.GlobalY(250.3)));
+    EXPECT_EQ(ResultCovers(folder, "flaeche.shp", valley.GlobalX(75.3), valley.GlobalY(249.7)),
+              barrier.PolderWet);
+    // The polder holds about 3700 m² of water below the level; the ditch
+    // up to a dike adds about 130 m² to the V's 47000 m².
+    const double beyondV = TotalArea(areas) - valley.WetArea();
+    if (barrier.PolderWet) {
+        EXPECT_GT(beyondV, 3400.0);
+        EXPECT_LT(beyondV, 4500.0);
+    } else {
+        EXPECT_NEAR(beyondV, 0.0, 0.005 * valley.WetArea());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polder, Barriers,
+    ::testing::Values(
+        TBarrierCase{"DikeKeepsPolderDry", true, {kDike}, "SPERRE", false},
+        TBarrierCase{"WithoutDikePolderFloods", true, {}, "SPERRE", true},
+        TBarrierCase{"PipeCarriesWaterThroughDike", true, {kDike, kPipe}, "SPERRE", true},
+        TBarrierCase{"DitchAcrossDikeChangesNothing", true, {kDike, kDitchAcross}, "SPERRE", false},
+        TBarrierCase{"RidgeKeepsBasinDry", false, {}, "SPERRE", false},
+        TBarrierCase{"WithoutBarrierBasinFloods", false, {}, "NOSPERRE", true}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// --------------------------------------------------------- further outputs
+
+// -SAVESOL, -SAVETRI and -SAVE2DM beside the result: the nodes with their
+// levels, the contoured elements and the mesh, each read back.
+TEST(ValleyOutputs, NodesElementsAndMeshAreReadBack) {
+    TValleyCase valley;
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+    std::vector<std::string> arguments = ValleyArguments(valley);
+    arguments.insert(arguments.end(), {"-SAVESOL", "-SAVETRI", "-SAVE2DM"});
+    const TProgramRun run = RunFloodextent(folder, arguments);
+    ExpectCleanRun(run);
+    const double wetArea = TotalArea(ExpectSoundResult(folder, "flaeche.shp"));
+
+    const int nodeCount = GridColumns(valley) * GridRows(valley);
+    const std::vector<TOgrRow> nodes =
+        OgrSql(folder, "flaeche_sol.shp",
+               "SELECT COUNT(*) AS n, MIN(Topo) AS lowest, "
+               "SUM(ABS(Wsp - Topo - Depth) > 0.005) AS inconsistent FROM flaeche_sol");
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(Number(nodes[0], "n"), nodeCount);
+    EXPECT_DOUBLE_EQ(Number(nodes[0], "lowest"), valley.Floor);
+    EXPECT_EQ(Number(nodes[0], "inconsistent"), 0.0);
+    // The thalweg node halfway between two traces (coordinates within the
+    // centimetre that the conversion of negative metres adds).
+    const std::vector<TOgrRow> thalweg =
+        OgrSql(folder, "flaeche_sol.shp",
+               "SELECT Topo, Wsp, Depth FROM flaeche_sol WHERE ABS(ST_X(geometry) - (" +
+                   std::to_string(valley.GlobalX(0.0)) + ")) < 0.015 AND ABS(ST_Y(geometry) - (" +
+                   std::to_string(valley.GlobalY(250.0)) + ")) < 0.015");
+    ASSERT_EQ(thalweg.size(), 1u);
+    EXPECT_DOUBLE_EQ(Number(thalweg[0], "Topo"), valley.FloorAt(250.0));
+    EXPECT_DOUBLE_EQ(Number(thalweg[0], "Wsp"), valley.FloorAt(250.0) + valley.WaterDepth);
+    EXPECT_DOUBLE_EQ(Number(thalweg[0], "Depth"), valley.WaterDepth);
+
+    const std::vector<TOgrRow> elements =
+        OgrSql(folder, "flaeche_tri.shp",
+               "SELECT COUNT(*) AS n, SUM(ST_IsValid(geometry)) AS valid, "
+               "SUM(ST_Area(geometry)) AS area FROM flaeche_tri");
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_GT(Number(elements[0], "n"), 0.0);
+    EXPECT_EQ(Number(elements[0], "valid"), Number(elements[0], "n"));
+    EXPECT_GE(Number(elements[0], "area"), wetArea);
+
+    // The grid's cells, each split in two: 2 (columns - 1) (rows - 1).
+    TCapturedReports reports;
+    TNodeList meshNodes;
+    TElementList meshElements;
+    TXYZList noBoundary;
+    ASSERT_NO_THROW(LoadDgm(folder + "flaeche.2dm", &meshNodes, &meshElements, &noBoundary, 0));
+    EXPECT_EQ(static_cast<int>(meshNodes.size()), nodeCount);
+    EXPECT_EQ(static_cast<int>(meshElements.size()),
+              2 * (GridColumns(valley) - 1) * (GridRows(valley) - 1));
+    EXPECT_EQ(reports.ErrorText(), "");
+}
+
+} // namespace
