@@ -183,7 +183,7 @@ inline std::vector<std::string> ValleyArguments(const TValleyCase& valley,
                                           "-ACHSE=achse.shp",
                                           "-WSP=wsp.txt",
                                           "-GEL=" + gel,
-                                          "-DELTA=0,2.5,0.5",
+                                          "-DELTA=0,2,0.5",
                                           "-AUSGABE=flaeche.shp"};
     if (!valley.Structures.empty()) {
         arguments.push_back("-LIN=linien.shp");

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ const TBadInput kBadInputs[] = {
     {"OutputFolderMissing", Option("-AUSGABE=", "fehlt/flaeche.shp"), 4201},
     {"SolutionTargetTaken", SolutionTargetTaken, 4201},
 };
+
+void PrintTo(const TBadInput& bad, std::ostream* out) {
+    *out << bad.Name;
+}
 
 class BadInput : public ::testing::TestWithParam<TBadInput> {};
 

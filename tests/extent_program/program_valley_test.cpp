@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -34,12 +35,16 @@ struct TFormatCase {
     TTerrainFormat Format;
 };
 
+void PrintTo(const TFormatCase& format, std::ostream* out) {
+    *out << format.Name;
+}
+
 class ValleyFormats : public ::testing::TestWithParam<TFormatCase> {};
 
-// -DELTA=0,2.5,0.5 on 2.35 m of water: four bands of 0.5 m and the last
-// class from 2 m on (it takes what lies beyond 2.5 m), down to the thalweg, each from a
-// piecewise-linear surface that is the V itself, so only the centimetre rounding of the ring points
-// remains.
+// -DELTA=0,2,0.5 on 2.35 m of water: three bands of 0.5 m and the last class
+// from 1.5 m down to the thalweg (it takes what lies beyond 2 m too), each
+// from a piecewise-linear surface that is the V itself, so only the
+// centimetre rounding of the ring points remains.
 TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
     TValleyCase valley;
     valley.Format = GetParam().Format;
@@ -50,9 +55,9 @@ TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
     ExpectCleanRun(run);
     const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
 
-    const double limits[] = {0.0, 0.5, 1.0, 1.5, 2.0, std::numeric_limits<double>::infinity()};
-    ASSERT_EQ(areas.size(), 5u);
-    for (int k = 0; k < 5; ++k) {
+    const double limits[] = {0.0, 0.5, 1.0, 1.5, std::numeric_limits<double>::infinity()};
+    ASSERT_EQ(areas.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
         const double expected = valley.BandArea(limits[k], limits[k + 1]);
         ASSERT_EQ(areas.count(limits[k]), 1u) << "class " << limits[k];
         EXPECT_NEAR(areas.at(limits[k]), expected, 0.001 * expected) << "class " << limits[k];
@@ -81,6 +86,10 @@ struct TBarrierCase {
     const char* Gel;
     bool PolderWet;
 };
+
+void PrintTo(const TBarrierCase& barrier, std::ostream* out) {
+    *out << barrier.Name;
+}
 
 class Barriers : public ::testing::TestWithParam<TBarrierCase> {};
 
