@@ -96,6 +96,23 @@ inline double TotalArea(const TClassAreas& areas) {
     return total;
 }
 
+// The result's class areas are those the run's summary logged (which
+// are printed to the centimetre, "%.2f"), class by class and in total.
+inline void ExpectLoggedAreas(const TClassAreas& areas, const std::map<double, double>& logged,
+                              double totalKey) {
+    double total = 0.0;
+    for (const auto& [lower, area] : areas) {
+        const auto found = logged.find(lower);
+        ASSERT_NE(found, logged.end()) << "no summary line for the class from " << lower << " m";
+        EXPECT_NEAR(found->second, area, 0.01 + 1e-7 * area) << "class from " << lower << " m";
+        total += area;
+    }
+    EXPECT_EQ(logged.size(), areas.size() + 1) << "summary lines";
+    const auto found = logged.find(totalKey);
+    ASSERT_NE(found, logged.end()) << "no total on the log";
+    EXPECT_NEAR(found->second, total, 0.01 + 1e-7 * total);
+}
+
 // Whether some record of the result file covers the point (metres).
 inline bool ResultCovers(const std::string& workDir, const std::string& shpName, double x,
                          double y) {

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,34 @@ inline std::vector<std::string> ValleyArguments(const TValleyCase& valley,
         arguments.push_back("-LIN=linien.shp");
     }
     return arguments;
+}
+
+// The wet areas that the run's summary gives on the log (m²): per class by
+// its lower limit (m), and in total under the key kLoggedTotal.
+constexpr double kLoggedTotal = -1.0;
+
+inline std::map<double, double> LoggedWetAreas(const std::string& log) {
+    std::map<double, double> areas;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t depth = line.find("Wassertiefe ");
+        const size_t total = line.find("Überschwemmte Fläche insgesamt: ");
+        const size_t colon = line.rfind(": ");
+        if (colon == std::string::npos || line.find(" m²", colon) == std::string::npos) {
+            continue;
+        }
+        if (total != std::string::npos) {
+            areas[kLoggedTotal] = std::strtod(line.c_str() + colon + 2, nullptr);
+        } else if (depth != std::string::npos) {
+            std::string lower = line.substr(depth + 12);
+            if (lower.rfind("ab ", 0) == 0) {
+                lower = lower.substr(3);
+            }
+            areas[std::strtod(lower.c_str(), nullptr)] =
+                std::strtod(line.c_str() + colon + 2, nullptr);
+        }
+    }
+    return areas;
 }
 
 inline TProgramRun RunFloodextent(const std::string& folder,

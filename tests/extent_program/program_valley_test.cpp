@@ -54,6 +54,7 @@ TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
     const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley));
     ExpectCleanRun(run);
     const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+    ExpectLoggedAreas(areas, LoggedWetAreas(run.Err), kLoggedTotal);
 
     const double limits[] = {0.0, 0.5, 1.0, 1.5, std::numeric_limits<double>::infinity()};
     ASSERT_EQ(areas.size(), 4u);
@@ -105,6 +106,7 @@ TEST_P(Barriers, PolderWetOnlyWhereWaterCanReachIt) {
     const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley, barrier.Gel));
     ExpectCleanRun(run);
     const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+    ExpectLoggedAreas(areas, LoggedWetAreas(run.Err), kLoggedTotal);
 
     EXPECT_TRUE(ResultCovers(folder, "flaeche.shp", valley.GlobalX(-0.7), valley.GlobalY(250.3)));
     EXPECT_EQ(ResultCovers(folder, "flaeche.shp", valley.GlobalX(75.3), valley.GlobalY(249.7)),
