@@ -15,9 +15,8 @@
 
 #include "extent/extent.h"
 #include "floodlib.h"
-#include "testdata/prng.h"
-
-#include <shapefil.h>
+#include "support/random.h"
+#include "support/shape_fixture.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -87,28 +86,25 @@ void WriteTerrain(const std::string& name, const TValley& valley) {
     std::fclose(file);
 }
 
+// Lines given as x, y pairs in local metres, with a STATION column.
 void WriteArcs(const std::string& base, const std::vector<std::vector<double>>& lines,
                const std::vector<double>& stations) {
-    SHPHandle shp = SHPCreate((base + ".shp").c_str(), SHPT_ARC);
-    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
-    if (shp == nullptr || dbf == nullptr) {
+    std::vector<TFixtureShape> shapes;
+    for (const std::vector<double>& line : lines) {
+        TFixturePart part;
+        for (size_t k = 0; k + 1 < line.size(); k += 2) {
+            part.push_back({kOriginX + line[k], kOriginY + line[k + 1]});
+        }
+        shapes.push_back({part});
+    }
+    DBFHandle dbf = CreateFixtureTable(base + ".dbf", {{"STATION", FTDouble, 12, 4}});
+    if (!WriteFixtureShapes(base + ".shp", SHPT_ARC, shapes) || dbf == nullptr) {
         Fail("cannot write " + base);
     }
-    const int field = DBFAddField(dbf, "STATION", FTDouble, 12, 4);
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<double> x, y;
-        for (size_t k = 0; k + 1 < lines[i].size(); k += 2) {
-            x.push_back(kOriginX + lines[i][k]);
-            y.push_back(kOriginY + lines[i][k + 1]);
-        }
-        SHPObject* object = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(x.size()), x.data(),
-                                                  y.data(), nullptr);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
-        DBFWriteDoubleAttribute(dbf, static_cast<int>(i), field,
+        DBFWriteDoubleAttribute(dbf, static_cast<int>(i), 0,
                                 i < stations.size() ? stations[i] : 0.0);
     }
-    SHPClose(shp);
     DBFClose(dbf);
 }
 

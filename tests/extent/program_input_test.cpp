@@ -2,8 +2,8 @@
 // or inconsistent option ends the run with its numbered error and exit code
 // 2, and no result file is left without the error block that explains it.
 
-#include "extent_gdal.h"
-#include "extent_valley.h"
+#include "program_gdal.h"
+#include "program_valley.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +114,9 @@ void PrintTo(const TBadInput& bad, std::ostream* out) {
     *out << bad.Name;
 }
 
-class BadInput : public ::testing::TestWithParam<TBadInput> {};
+class ProgramBadInput : public ::testing::TestWithParam<TBadInput> {};
 
-TEST_P(BadInput, EndsWithItsNumberedErrorAndExitCode2) {
+TEST_P(ProgramBadInput, EndsWithItsNumberedErrorAndExitCode2) {
     const TBadInput& bad = GetParam();
     TValleyCase valley;
     valley.Step = 5.0;
@@ -147,7 +147,7 @@ TEST_P(BadInput, EndsWithItsNumberedErrorAndExitCode2) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, BadInput, ::testing::ValuesIn(kBadInputs),
+INSTANTIATE_TEST_SUITE_P(Input, ProgramBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

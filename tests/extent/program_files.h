@@ -4,7 +4,7 @@
 // (through shapelib directly, so the writers under test are not involved),
 // levels as text and the parameter file. Coordinates are in metres.
 
-#include <shapefil.h>
+#include "support/shape_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,36 +67,35 @@ inline void WriteLineShapes(const std::string& base, int shapeType,
                             const std::vector<TPlaneLine>& lines,
                             const std::vector<std::vector<double>>& heights,
                             const std::vector<TTableColumn>& columns) {
-    SHPHandle shp = SHPCreate((base + ".shp").c_str(), shapeType);
-    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
-    ASSERT_NE(shp, nullptr) << base;
-    ASSERT_NE(dbf, nullptr) << base;
+    std::vector<TFixtureShape> shapes;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<double> x, y;
-        for (const TPlaneXY& p : lines[i]) {
-            x.push_back(p.X);
-            y.push_back(p.Y);
+        TFixturePart part;
+        for (size_t k = 0; k < lines[i].size(); ++k) {
+            part.push_back({lines[i][k].X, lines[i][k].Y, heights.empty() ? 0.0 : heights[i][k]});
         }
-        SHPObject* object =
-            SHPCreateSimpleObject(shapeType, static_cast<int>(x.size()), x.data(), y.data(),
-                                  heights.empty() ? nullptr : heights[i].data());
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
+        shapes.push_back({part});
     }
+    ASSERT_TRUE(WriteFixtureShapes(base + ".shp", shapeType, shapes)) << base;
+    std::vector<TFixtureField> fields;
     for (const TTableColumn& column : columns) {
-        const int field =
-            DBFAddField(dbf, column.Name.c_str(), column.Type, column.Width, column.Decimals);
+        fields.push_back({column.Name.c_str(), column.Type, column.Width, column.Decimals});
+    }
+    DBFHandle dbf = CreateFixtureTable(base + ".dbf", fields);
+    ASSERT_NE(dbf, nullptr) << base;
+    for (size_t field = 0; field < columns.size(); ++field) {
+        const TTableColumn& column = columns[field];
         for (size_t i = 0; i < column.Values.size(); ++i) {
             const int record = static_cast<int>(i);
             if (column.Type == FTDouble) {
-                DBFWriteDoubleAttribute(dbf, record, field, std::stod(column.Values[i]));
+                DBFWriteDoubleAttribute(dbf, record, static_cast<int>(field),
+                                        std::stod(column.Values[i]));
             } else {
-                DBFWriteStringAttribute(dbf, record, field, column.Values[i].c_str());
+                DBFWriteStringAttribute(dbf, record, static_cast<int>(field),
+                                        column.Values[i].c_str());
             }
         }
     }
     DBFClose(dbf);
-    SHPClose(shp);
 }
 
 // A text level table: "Station WSP" and one line per (km, level in m).

@@ -3,7 +3,8 @@
 // writes: SQL through ogrinfo's SQLite dialect (SpatiaLite functions) and
 // the raster tools for an independent contouring.
 
-#include "support/program_run.h"
+#include "support/run_program.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,21 @@
 
 using TOgrRow = std::map<std::string, std::string>;
 
+// Runs program (a path, or a name on PATH) with arguments in folder; its two
+// streams go to files in the current folder named after the running test.
+inline TProgramRun RunInFolder(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& folder) {
+    const std::string stem = TestFolderName("streams_");
+    return RunProgram(program, arguments, folder, stem + ".stdout", stem + ".stderr");
+}
+
 // The rows that ogrinfo gives for sql (SQLite dialect) on the data source,
 // run in workDir; each value as text, keyed by its column name. A failed or
 // complaining run fails the test.
 inline std::vector<TOgrRow> OgrSql(const std::string& workDir, const std::string& dataSource,
                                    const std::string& sql) {
-    const TProgramRun run = RunProgram(
+    const TProgramRun run = RunInFolder(
         "ogrinfo", {"-ro", "-q", "-dialect", "SQLite", "-sql", sql, dataSource}, workDir);
     EXPECT_EQ(run.ExitCode, 0) << sql << "\n" << run.Out << run.Err;
     EXPECT_EQ(run.Out.find("ERROR"), std::string::npos) << sql << "\n" << run.Out;

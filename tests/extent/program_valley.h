@@ -16,8 +16,8 @@
 // river (y 240..260 m), with sides rising 0.5 m per metre; and line
 // structures (dams, pipes) in one file.
 
-#include "extent_files.h"
-#include "support/program_run.h"
+#include "program_files.h"
+#include "program_gdal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,5 +224,5 @@ inline std::map<double, double> LoggedWetAreas(const std::string& log) {
 
 inline TProgramRun RunFloodextent(const std::string& folder,
                                   const std::vector<std::string>& arguments) {
-    return RunProgram(FLOODEXTENT_PATH, arguments, folder);
+    return RunInFolder(FLOODEXTENT_PATH, arguments, folder);
 }

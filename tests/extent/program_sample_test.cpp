@@ -2,9 +2,8 @@
 // one command of the README, and the class areas against an independent
 // contouring of the same node depths with GDAL's raster tools.
 
-#include "extent_files.h"
-#include "extent_gdal.h"
-#include "support/program_run.h"
+#include "program_files.h"
+#include "program_gdal.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +42,11 @@ void ExpectNoReportBlock(const TProgramRun& run) {
 
 // The README's command: from the build directory, with the sample's
 // parameter file; the polder behind the dike stays dry.
-TEST(SampleCase, RunsWithTheReadmeCommand) {
+TEST(ProgramSample, RunsWithTheReadmeCommand) {
     for (const char* suffix : {".shp", "_sol.shp", "_tri.shp", ".2dm"}) {
         std::remove((kWorkDir + "/tal_flaeche" + suffix).c_str());
     }
-    const TProgramRun run = RunProgram(FLOODEXTENT_PATH, {"-PAR=test_daten/tal.par"}, kWorkDir);
+    const TProgramRun run = RunInFolder(FLOODEXTENT_PATH, {"-PAR=test_daten/tal.par"}, kWorkDir);
     ExpectNoReportBlock(run);
 
     const TClassAreas areas = ExpectSoundResult(kWorkDir, "tal_flaeche.shp");
@@ -102,8 +101,8 @@ std::string VrtLayer(const std::string& name, const std::string& source, const s
 
 TProgramRun RunTool(const std::string& folder, const std::vector<std::string>& arguments) {
     TProgramRun run =
-        RunProgram(arguments.front(),
-                   std::vector<std::string>(arguments.begin() + 1, arguments.end()), folder);
+        RunInFolder(arguments.front(),
+                    std::vector<std::string>(arguments.begin() + 1, arguments.end()), folder);
     EXPECT_EQ(run.ExitCode, 0) << arguments.front() << "\n" << run.Out << run.Err;
     return run;
 }
@@ -113,10 +112,10 @@ TProgramRun RunTool(const std::string& folder, const std::vector<std::string>& a
 // within 2 % of floodextent's. Without the dike every node with water above
 // the ground is wet (the polder is reached through its ditch and the banks
 // rise steadily), so both contour the same field.
-TEST(SampleCase, ClassAreasAgreeWithGdalContouring) {
+TEST(ProgramSample, ClassAreasAgreeWithGdalContouring) {
     const std::string folder = FreshTestFolder("extent_program_");
     WriteSampleVariant(folder + "ohne_deich.par", "ohne_deich", {"-LIN="});
-    const TProgramRun run = RunProgram(FLOODEXTENT_PATH, {"-PAR=ohne_deich.par"}, folder);
+    const TProgramRun run = RunInFolder(FLOODEXTENT_PATH, {"-PAR=ohne_deich.par"}, folder);
     ExpectNoReportBlock(run);
     const TClassAreas areas = ExpectSoundResult(folder, "ohne_deich.shp");
     ASSERT_EQ(areas.size(), 5u);

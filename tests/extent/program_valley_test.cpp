@@ -3,8 +3,8 @@
 // meshes, and the barriers (dike, ridge, pipe) on a polder beside the river.
 // Every result is read back with GDAL.
 
-#include "extent_gdal.h"
-#include "extent_valley.h"
+#include "program_gdal.h"
+#include "program_valley.h"
 #include "support/capture.h"
 #include "support/test_files.h"
 
@@ -39,13 +39,13 @@ void PrintTo(const TFormatCase& format, std::ostream* out) {
     *out << format.Name;
 }
 
-class ValleyFormats : public ::testing::TestWithParam<TFormatCase> {};
+class ProgramValley : public ::testing::TestWithParam<TFormatCase> {};
 
 // -DELTA=0,2,0.5 on 2.35 m of water: three bands of 0.5 m and the last class
 // from 1.5 m down to the thalweg (it takes what lies beyond 2 m too), each
 // from a piecewise-linear surface that is the V itself, so only the
 // centimetre rounding of the ring points remains.
-TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
+TEST_P(ProgramValley, ClassAreasAndWetWidthMatchTheAnalyticValley) {
     TValleyCase valley;
     valley.Format = GetParam().Format;
     const std::string folder = FreshTestFolder("extent_program_");
@@ -68,7 +68,7 @@ TEST_P(ValleyFormats, ClassAreasAndWetWidthMatchTheAnalyticValley) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Terrain, ValleyFormats,
+    Terrain, ProgramValley,
     ::testing::Values(TFormatCase{"Xyz", TTerrainFormat::Xyz},
                       TFormatCase{"Triangles2dm", TTerrainFormat::Triangles2dm},
                       TFormatCase{"Quadrilaterals2dm", TTerrainFormat::Quadrilaterals2dm}),
@@ -92,9 +92,9 @@ void PrintTo(const TBarrierCase& barrier, std::ostream* out) {
     *out << barrier.Name;
 }
 
-class Barriers : public ::testing::TestWithParam<TBarrierCase> {};
+class ProgramBarriers : public ::testing::TestWithParam<TBarrierCase> {};
 
-TEST_P(Barriers, PolderWetOnlyWhereWaterCanReachIt) {
+TEST_P(ProgramBarriers, PolderWetOnlyWhereWaterCanReachIt) {
     const TBarrierCase& barrier = GetParam();
     TValleyCase valley;
     valley.Polder = true;
@@ -123,7 +123,7 @@ TEST_P(Barriers, PolderWetOnlyWhereWaterCanReachIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Polder, Barriers,
+    Polder, ProgramBarriers,
     ::testing::Values(
         TBarrierCase{"DikeKeepsPolderDry", true, {kDike}, "SPERRE", false},
         TBarrierCase{"WithoutDikePolderFloods", true, {}, "SPERRE", true},
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // -SAVESOL, -SAVETRI and -SAVE2DM beside the result: the nodes with their
 // levels, the contoured elements and the mesh, each read back.
-TEST(ValleyOutputs, NodesElementsAndMeshAreReadBack) {
+TEST(ProgramOutputs, NodesElementsAndMeshAreReadBack) {
     TValleyCase valley;
     const std::string folder = FreshTestFolder("extent_program_");
     WriteValleyCase(folder, valley);
