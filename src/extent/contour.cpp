@@ -64,10 +64,9 @@ public:
 private:
     // Counter-clockwise corners; false for a triangle without area.
     bool Orient(TTriangle* t) const {
-        const TNode* a = Graph.Node[t->Node[0]];
-        const TNode* b = Graph.Node[t->Node[1]];
-        const TNode* c = Graph.Node[t->Node[2]];
-        const long double turn = CrossProduct(a->X, a->Y, b->X, b->Y, c->X, c->Y);
+        const int a = t->Node[0], b = t->Node[1], c = t->Node[2];
+        const long double turn =
+            CrossProduct(Graph.X[a], Graph.Y[a], Graph.X[b], Graph.Y[b], Graph.X[c], Graph.Y[c]);
         if (turn == 0) {
             return false;
         }
@@ -87,16 +86,14 @@ private:
     // The crossing of limit with the side a-b, from the node of the lower
     // number (of equal numbers the one listed first) towards the other.
     TCorner Crossing(int a, int b, int limit, int side) const {
-        const TNode* p = Graph.Node[a];
-        const TNode* q = Graph.Node[b];
-        if (q->Nr < p->Nr || (q->Nr == p->Nr && b < a)) {
-            std::swap(p, q);
+        const int nrA = Graph.Node[a]->Nr, nrB = Graph.Node[b]->Nr;
+        if (nrB < nrA || (nrB == nrA && b < a)) {
             std::swap(a, b);
         }
         const long double t = (static_cast<long double>(limit) - Depth[a]) /
                               (static_cast<long double>(Depth[b]) - Depth[a]);
-        const long double x = p->X + t * (static_cast<long double>(q->X) - p->X);
-        const long double y = p->Y + t * (static_cast<long double>(q->Y) - p->Y);
+        const long double x = Graph.X[a] + t * (static_cast<long double>(Graph.X[b]) - Graph.X[a]);
+        const long double y = Graph.Y[a] + t * (static_cast<long double>(Graph.Y[b]) - Graph.Y[a]);
         return {static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), side, false};
     }
 
@@ -112,7 +109,7 @@ private:
             const int a = t.Node[s];
             const int b = t.Node[(s + 1) % 3];
             if (InBand(a, k)) {
-                corners[n++] = {Graph.Node[a]->X, Graph.Node[a]->Y, s, true};
+                corners[n++] = {Graph.X[a], Graph.Y[a], s, true};
             }
             // The limits in the order the way from a to b meets them.
             const bool rising = Depth[a] <= Depth[b];
@@ -199,9 +196,9 @@ bool IsContoured(const TElement* element, const TMeshGraph& graph, const std::ve
     return false;
 }
 
-long long Distance2(const TNode* a, const TNode* b) {
-    const long long dx = static_cast<long long>(a->X) - b->X;
-    const long long dy = static_cast<long long>(a->Y) - b->Y;
+long long Distance2(const TMeshGraph& graph, int a, int b) {
+    const long long dx = static_cast<long long>(graph.X[a]) - graph.X[b];
+    const long long dy = static_cast<long long>(graph.Y[a]) - graph.Y[b];
     return dx * dx + dy * dy;
 }
 
@@ -274,42 +271,46 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TEleme
     if (classes.Lower.empty()) {
         return sides;
     }
-    // How many contoured elements share each mesh edge.
+    // The contoured elements with their corners and side edges, and how many
+    // of them share each mesh edge.
+    struct TContoured {
+        int Corner[4];
+        int Side[4];
+        bool Quad;
+    };
+    std::vector<TContoured> contoured;
     std::vector<uint8_t> users(graph.EdgeCount(), 0);
-    int corner[4];
     for (const TElement* element : *elements) {
-        if (!IsContoured(element, graph, wet, corner)) {
+        TContoured c;
+        if (!IsContoured(element, graph, wet, c.Corner)) {
             continue;
         }
-        const int count = element->Type == 2 ? 4 : 3;
+        c.Quad = element->Type == 2;
+        const int count = c.Quad ? 4 : 3;
         for (int i = 0; i < count; ++i) {
-            const int e = EdgeBetween(graph, corner[i], corner[(i + 1) % count]);
-            if (e >= 0 && users[e] < 2) {
-                users[e]++;
+            c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % count]);
+            if (c.Side[i] >= 0 && users[c.Side[i]] < 2) {
+                users[c.Side[i]]++;
             }
         }
+        contoured.push_back(c);
     }
-    const auto outer = [&](int a, int b) {
-        const int e = EdgeBetween(graph, a, b);
-        return e < 0 || users[e] < 2;
-    };
+    const auto outer = [&](int edge) { return edge < 0 || users[edge] < 2; };
     TContouring contouring(graph, depth, classes, &sides);
-    for (const TElement* element : *elements) {
-        if (!IsContoured(element, graph, wet, corner)) {
+    for (const TContoured& c : contoured) {
+        const int a = c.Corner[0], b = c.Corner[1], cc = c.Corner[2];
+        if (!c.Quad) {
+            contouring.Contour(
+                {{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), outer(c.Side[2])}});
             continue;
         }
-        const int a = corner[0], b = corner[1], c = corner[2];
-        if (element->Type == 1) {
-            contouring.Contour({{a, b, c}, {outer(a, b), outer(b, c), outer(c, a)}});
-            continue;
-        }
-        const int d = corner[3];
-        if (Distance2(graph.Node[a], graph.Node[c]) <= Distance2(graph.Node[b], graph.Node[d])) {
-            contouring.Contour({{a, b, c}, {outer(a, b), outer(b, c), false}});
-            contouring.Contour({{a, c, d}, {false, outer(c, d), outer(d, a)}});
+        const int d = c.Corner[3];
+        if (Distance2(graph, a, cc) <= Distance2(graph, b, d)) {
+            contouring.Contour({{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), false}});
+            contouring.Contour({{a, cc, d}, {false, outer(c.Side[2]), outer(c.Side[3])}});
         } else {
-            contouring.Contour({{a, b, d}, {outer(a, b), false, outer(d, a)}});
-            contouring.Contour({{b, c, d}, {outer(b, c), outer(c, d), false}});
+            contouring.Contour({{a, b, d}, {outer(c.Side[0]), false, outer(c.Side[3])}});
+            contouring.Contour({{b, cc, d}, {outer(c.Side[1]), outer(c.Side[2]), false}});
         }
     }
     return sides;

@@ -60,14 +60,23 @@ public:
         }
     }
 
-    int CellX(long double x) const { return Clamp(std::floor((x - MinX) / Size), Nx); }
-    int CellY(long double y) const { return Clamp(std::floor((y - MinY) / Size), Ny); }
+    int CellX(int x) const { return CellOf(x, MinX, Nx); }
+    int CellY(int y) const { return CellOf(y, MinY, Ny); }
     size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * Nx + cx; }
 
     std::vector<int> Start;
     std::vector<int> Items;
 
 private:
+    // Integer arithmetic: the cell of a node coordinate, clamped to the grid.
+    int CellOf(int v, long double min, int n) const {
+        const long long offset = static_cast<long long>(v) - static_cast<long long>(min);
+        if (offset < 0) {
+            return 0;
+        }
+        return static_cast<int>(std::min<long long>(offset / static_cast<long long>(Size), n - 1));
+    }
+
     static int Clamp(long double v, int n) {
         if (v < 0) {
             return 0;
@@ -85,16 +94,16 @@ private:
             if (graph.First[v + 1] == graph.First[v]) {
                 continue;
             }
-            const TNode* node = graph.Node[v];
+            const long double x = graph.X[v], y = graph.Y[v];
             if (!any) {
-                minX = maxX = node->X;
-                minY = maxY = node->Y;
+                minX = maxX = x;
+                minY = maxY = y;
                 any = true;
             }
-            minX = std::min<long double>(minX, node->X);
-            maxX = std::max<long double>(maxX, node->X);
-            minY = std::min<long double>(minY, node->Y);
-            maxY = std::max<long double>(maxY, node->Y);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
         }
         for (int e = 0; e < graph.EdgeCount(); ++e) {
             lengths += graph.Length(e);
@@ -102,8 +111,8 @@ private:
         const long double mean = graph.EdgeCount() > 0 ? lengths / graph.EdgeCount() : 1;
         MinX = minX;
         MinY = minY;
-        // Cells of about two edge lengths, but never more cells than edges.
-        Size = std::max<long double>(2 * mean, 1);
+        // Whole-cm cells of about two edge lengths, never more cells than edges.
+        Size = std::max<long double>(std::floor(2 * mean), 1);
         const long double cells = std::max<long double>(graph.EdgeCount(), 1);
         while (((maxX - minX) / Size + 1) * ((maxY - minY) / Size + 1) > cells + 1024) {
             Size *= 2;
@@ -146,16 +155,29 @@ private:
     int Ny = 1;
 };
 
-bool SegmentCrossesEdge(const TSegment& s, const TNode* a, const TNode* b) {
+bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
+    // Both ends strictly on one side of the segment's line: no crossing
+    // (most candidates end here, before the full test).
+    const long double sideA = CrossProduct(s.X1, s.Y1, s.X2, s.Y2, ax, ay);
+    const long double sideB = CrossProduct(s.X1, s.Y1, s.X2, s.Y2, bx, by);
+    if ((sideA > 0 && sideB > 0) || (sideA < 0 && sideB < 0)) {
+        return false;
+    }
     double sx = 0;
     double sy = 0;
-    return Calc2Schnitt(s.X1, s.Y1, s.X2, s.Y2, a->X, a->Y, b->X, b->Y, &sx, &sy);
+    return Calc2Schnitt(s.X1, s.Y1, s.X2, s.Y2, ax, ay, bx, by, &sx, &sy);
 }
 
 } // namespace
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
     Node.assign(nodes->begin(), nodes->end());
+    X.resize(Node.size());
+    Y.resize(Node.size());
+    for (size_t v = 0; v < Node.size(); ++v) {
+        X[v] = Node[v]->X;
+        Y[v] = Node[v]->Y;
+    }
     IndexByNr.clear();
     IndexByNode.clear();
     const long long n = NodeCount();
@@ -211,9 +233,11 @@ int TMeshGraph::IndexOf(const TNode* node) const {
 }
 
 double TMeshGraph::Length(int e) const {
-    const long double dx = static_cast<long double>(Node[To[e]]->X) - Node[From[e]]->X;
-    const long double dy = static_cast<long double>(Node[To[e]]->Y) - Node[From[e]]->Y;
-    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+    // Differences of whole cm are exact in double; the square root is all
+    // that is rounded.
+    const double dx = static_cast<double>(X[To[e]]) - X[From[e]];
+    const double dy = static_cast<double>(Y[To[e]]) - Y[From[e]];
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
@@ -227,10 +251,10 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
     std::vector<int> testedBy(segments.size(), -1);
     std::vector<int> found;
     for (int e = 0; e < graph.EdgeCount(); ++e) {
-        const TNode* a = graph.Node[graph.From[e]];
-        const TNode* b = graph.Node[graph.To[e]];
-        const int cx1 = grid.CellX(std::min(a->X, b->X)), cx2 = grid.CellX(std::max(a->X, b->X));
-        const int cy1 = grid.CellY(std::min(a->Y, b->Y)), cy2 = grid.CellY(std::max(a->Y, b->Y));
+        const int ax = graph.X[graph.From[e]], ay = graph.Y[graph.From[e]];
+        const int bx = graph.X[graph.To[e]], by = graph.Y[graph.To[e]];
+        const int cx1 = grid.CellX(std::min(ax, bx)), cx2 = grid.CellX(std::max(ax, bx));
+        const int cy1 = grid.CellY(std::min(ay, by)), cy2 = grid.CellY(std::max(ay, by));
         found.clear();
         for (int cy = cy1; cy <= cy2; ++cy) {
             for (int cx = cx1; cx <= cx2; ++cx) {
@@ -241,7 +265,7 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
                         continue;
                     }
                     testedBy[s] = e;
-                    if (SegmentCrossesEdge(segments[s], a, b)) {
+                    if (SegmentCrossesEdge(segments[s], ax, ay, bx, by)) {
                         found.push_back(segments[s].Line);
                     }
                 }
@@ -281,7 +305,7 @@ std::vector<uint8_t> NodesOnLines(const TMeshGraph& graph,
     std::vector<uint8_t> on(graph.NodeCount(), 0);
     for (const TLineCrossing& c : crossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
-            if (!on[v] && LiesOnLine(lines[c.Line], graph.Node[v]->X, graph.Node[v]->Y)) {
+            if (!on[v] && LiesOnLine(lines[c.Line], graph.X[v], graph.Y[v])) {
                 on[v] = 1;
             }
         }

@@ -35,6 +35,10 @@ public:
 
     // The nodes in list order; borrowed.
     std::vector<TNode*> Node;
+    // Their coordinates (cm), copied so that walks over the edges stay in
+    // flat memory.
+    std::vector<int> X;
+    std::vector<int> Y;
     // The two node indexes of every edge (From = Node1 of the edge).
     std::vector<int> From;
     std::vector<int> To;

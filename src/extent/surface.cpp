@@ -21,13 +21,104 @@ struct THeapEntry {
 
 using TMinHeap = std::priority_queue<THeapEntry, std::vector<THeapEntry>, std::greater<>>;
 
-bool Knows(const TNearestTraces& nearest, int v, int trace) {
-    return nearest.First[v] == trace || nearest.Second[v] == trace;
-}
+// Two labels per node, each a trace with its distance: tentative until the
+// heap settles it. A third trace may only take the place of an unsettled
+// label farther than itself: distances only shrink, so the two nearest
+// traces are never pushed out. Both labels of a node share one record.
+class TTwoLabels {
+public:
+    explicit TTwoLabels(int nodes) : Labels(static_cast<size_t>(nodes)) {}
 
-bool IsFull(const TNearestTraces& nearest, int v) {
-    return nearest.Second[v] >= 0;
-}
+    // Whether (d, t) improves node v's labels; if so it is recorded.
+    bool Offer(int v, int t, double d) {
+        TRecord& r = Labels[v];
+        for (int s = 0; s < 2; ++s) {
+            if (r.Trace[s] == t) {
+                if (r.Settled[s] || r.Distance[s] <= d) {
+                    return false;
+                }
+                r.Distance[s] = d;
+                return true;
+            }
+        }
+        const int slot = r.Trace[0] < 0 ? 0 : (r.Trace[1] < 0 ? 1 : Farther(r));
+        if (slot < 0 || (r.Trace[slot] >= 0 && r.Distance[slot] <= d)) {
+            return false;
+        }
+        r.Trace[slot] = t;
+        r.Distance[slot] = d;
+        return true;
+    }
+
+    // Settles (d, t) at v when it is still v's label for t at that distance.
+    bool Settle(int v, int t, double d) {
+        TRecord& r = Labels[v];
+        for (int s = 0; s < 2; ++s) {
+            if (r.Trace[s] == t && !r.Settled[s] && r.Distance[s] == d) {
+                r.Settled[s] = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The settled traces of v, nearest first.
+    void Result(int v, int* first, int* second) const {
+        const TRecord& r = Labels[v];
+        int a = 0, b = 1;
+        if (r.Settled[b] && (!r.Settled[a] || r.Distance[b] < r.Distance[a])) {
+            std::swap(a, b);
+        }
+        *first = r.Settled[a] ? r.Trace[a] : -1;
+        *second = r.Settled[a] && r.Settled[b] ? r.Trace[b] : -1;
+    }
+
+private:
+    struct TRecord {
+        double Distance[2] = {0, 0};
+        int Trace[2] = {-1, -1};
+        bool Settled[2] = {false, false};
+    };
+
+    // The unsettled one of two taken labels that lies farther; -1 when both
+    // are settled.
+    static int Farther(const TRecord& r) {
+        if (r.Settled[0]) {
+            return r.Settled[1] ? -1 : 1;
+        }
+        if (r.Settled[1]) {
+            return 0;
+        }
+        return r.Distance[0] >= r.Distance[1] ? 0 : 1;
+    }
+
+    std::vector<TRecord> Labels;
+};
+
+// The walkable edges around every node with their lengths, in one flat
+// array, so that the search reads each node's steps in one place.
+struct TOpenEdges {
+    struct TStep {
+        int Neighbour;
+        float Length;
+    };
+    TOpenEdges(const TMeshGraph& graph, const std::vector<uint8_t>& separates,
+               const std::vector<uint8_t>& closed)
+        : First(graph.NodeCount() + 1, 0) {
+        for (int v = 0; v < graph.NodeCount(); ++v) {
+            First[v + 1] = First[v];
+            for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+                const int e = graph.Around[k];
+                if (!separates[e] && !closed[e]) {
+                    Step.push_back({graph.Across(e, v), static_cast<float>(graph.Length(e))});
+                    First[v + 1]++;
+                }
+            }
+        }
+    }
+    std::vector<int> First;
+    std::vector<TStep> Step;
+};
 
 long double SegmentDistance(long double px, long double py, const TPoint* a, const TPoint* b) {
     const long double dx = static_cast<long double>(b->X) - a->X;
@@ -45,33 +136,47 @@ long double SegmentDistance(long double px, long double py, const TPoint* a, con
 TNearestTraces FindNearestTraces(const TMeshGraph& graph,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed) {
-    TNearestTraces nearest;
-    nearest.First.assign(graph.NodeCount(), -1);
-    nearest.Second.assign(graph.NodeCount(), -1);
-    std::vector<uint8_t> separates = CrossedEdges(graph, traceCrossings);
+    const int n = graph.NodeCount();
+    TTwoLabels labels(n);
+    const TOpenEdges open(graph, CrossedEdges(graph, traceCrossings), closed);
     TMinHeap heap;
+    const auto relax = [&](int v, int trace, double distance) {
+        for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
+            const int u = open.Step[k].Neighbour;
+            const double d = distance + open.Step[k].Length;
+            if (labels.Offer(u, trace, d)) {
+                heap.push({d, u, trace});
+            }
+        }
+    };
+    // The sources all lie at distance 0: they are settled first, without
+    // passing through the heap.
+    std::vector<std::pair<int, int>> sources;
     for (const TLineCrossing& c : traceCrossings) {
-        heap.push({0, graph.From[c.Edge], c.Line});
-        heap.push({0, graph.To[c.Edge], c.Line});
+        for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
+            if (labels.Offer(v, c.Line, 0)) {
+                sources.emplace_back(v, c.Line);
+            }
+        }
+    }
+    for (const auto& [v, trace] : sources) {
+        labels.Settle(v, trace, 0);
+    }
+    for (const auto& [v, trace] : sources) {
+        relax(v, trace, 0);
     }
     while (!heap.empty()) {
         const THeapEntry top = heap.top();
         heap.pop();
-        const int v = top.Node;
-        if (Knows(nearest, v, top.Trace) || IsFull(nearest, v)) {
-            continue;
+        if (labels.Settle(top.Node, top.Trace, top.Distance)) {
+            relax(top.Node, top.Trace, top.Distance);
         }
-        (nearest.First[v] < 0 ? nearest.First[v] : nearest.Second[v]) = top.Trace;
-        for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-            const int e = graph.Around[k];
-            if (separates[e] || closed[e]) {
-                continue;
-            }
-            const int u = graph.Across(e, v);
-            if (!Knows(nearest, u, top.Trace) && !IsFull(nearest, u)) {
-                heap.push({top.Distance + graph.Length(e), u, top.Trace});
-            }
-        }
+    }
+    TNearestTraces nearest;
+    nearest.First.resize(n);
+    nearest.Second.resize(n);
+    for (int v = 0; v < n; ++v) {
+        labels.Result(v, &nearest.First[v], &nearest.Second[v]);
     }
     return nearest;
 }

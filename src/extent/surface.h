@@ -18,9 +18,8 @@ struct TNearestTraces {
 
 // Multi-source shortest paths (Dijkstra, binary heap, edge length as
 // weight): both nodes of every crossing are sources of its trace at
-// distance 0; the crossing edges themselves and the edges flagged in closed
-// are not walked. Every node keeps the first two distinct traces that reach
-// it.
+// distance 0 (settled before the heap runs); the crossing edges themselves and the edges flagged in
+// closed are not walked. Every node keeps the first two distinct traces that reach it.
 TNearestTraces FindNearestTraces(const TMeshGraph& graph,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed);

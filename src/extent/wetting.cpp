@@ -18,8 +18,8 @@ int NearestNodeWithEdges(const TMeshGraph& graph, const TPoint* point) {
         if (graph.First[v + 1] == graph.First[v]) {
             continue;
         }
-        const long double dx = static_cast<long double>(graph.Node[v]->X) - point->X;
-        const long double dy = static_cast<long double>(graph.Node[v]->Y) - point->Y;
+        const long double dx = static_cast<long double>(graph.X[v]) - point->X;
+        const long double dy = static_cast<long double>(graph.Y[v]) - point->Y;
         if (dx * dx + dy * dy < bestDistance2) {
             bestDistance2 = dx * dx + dy * dy;
             best = v;
@@ -79,7 +79,11 @@ std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const std::vector<uin
         }
         return wet;
     }
-    const auto canBeWet = [&](int v) { return !blocked[v] && UnderWater(graph.Node[v]); };
+    std::vector<uint8_t> canBe(n, 0);
+    for (int v = 0; v < n; ++v) {
+        canBe[v] = !blocked[v] && UnderWater(graph.Node[v]);
+    }
+    const auto canBeWet = [&](int v) { return canBe[v] != 0; };
     std::vector<int> queue;
     for (int v = 0; v < n; ++v) {
         if (seed[v] && canBeWet(v)) {
