@@ -4,6 +4,7 @@
 #include "report/source_files.h"
 #include "xy/points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -142,6 +143,41 @@ bool CircumCircle(long double x1, long double y1, long double x2, long double y2
     cy = centreY;
     r2 = d1;
     return true;
+}
+
+// On integers below 2^31 the side value and the squared lengths of
+// CircumCircle are exact in long double; each product of a centre's numerator
+// errs by one unit of rounding eps = 2^-64, so each centre coordinate by at
+// most delta = (3 eps S + eps |N|) / |2g| with S the sum of the numerator's
+// term magnitudes. All three squared distances are taken from the same
+// rounded centre, so two of them differ by at most 2 |delta| L (L the longest
+// side) plus the rounding of their own sums, about 10 eps r^2. The bound is
+// formed in double with a factor 4 to spare and must stay below a tenth of
+// the tolerance.
+bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3) {
+    constexpr double kEps = 0x1p-64;
+    constexpr double kSpare = 4;
+    const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3;
+    const double twiceArea = std::fabs(2 * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)));
+    if (twiceArea == 0) {
+        return false;
+    }
+    const double h1 = ax * ax + ay * ay, h2 = bx * bx + by * by, h3 = cx * cx + cy * cy;
+    const double termsX =
+        h1 * std::fabs(by - cy) + h2 * std::fabs(cy - ay) + h3 * std::fabs(ay - by);
+    const double termsY =
+        h1 * std::fabs(cx - bx) + h2 * std::fabs(ax - cx) + h3 * std::fabs(bx - ax);
+    const double delta = 4 * kEps * (termsX + termsY) / twiceArea;
+    const double longest =
+        std::max({std::fabs(bx - ax) + std::fabs(by - ay), std::fabs(cx - bx) + std::fabs(cy - by),
+                  std::fabs(ax - cx) + std::fabs(ay - cy)});
+    // The centre relative to point 1 in double, doubled for its rounding.
+    double ux = 0, uy = 0;
+    CircleCentre(bx - ax, by - ay, cx - ax, cy - ay, &ux, &uy);
+    const double reach =
+        std::fabs(ax) + std::fabs(ay) + 2 * (std::fabs(ux) + std::fabs(uy)) + delta;
+    const double bound = kSpare * (2 * delta * longest + 10 * kEps * reach * reach);
+    return bound < 0.1 * static_cast<double>(kRadiusTolerance);
 }
 
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,

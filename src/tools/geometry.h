@@ -5,6 +5,7 @@
 // because the tolerances are absolute while products of coordinates reach
 // 10^18 and beyond.
 
+#include <cmath>
 #include <cstdint>
 
 class TXYZList;
@@ -69,6 +70,12 @@ inline void CircleCentre(double bx, double by, double cx, double cy, double* ux,
 bool CircumCircle(long double x1, long double y1, long double x2, long double y2, long double x3,
                   long double y3, long double& cx, long double& cy, long double& r2);
 
+// True only when CircumCircle of the three integer points (coordinates of
+// magnitude below 2^31), which do not lie on one line, certainly passes its
+// accuracy check: the rounding bound of its squared distances stays far below
+// the tolerance. False means that only CircumCircle itself can tell.
+bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3);
+
 // Whether the segment (x1,y1)-(x2,y2) crosses the segment (x3,y3)-(x4,y4),
 // end points included (decided exactly on the integers). *sx, *sy receive
 // the meeting point of the two lines, also when it lies outside a segment;
@@ -94,6 +101,31 @@ inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, 
                         bool exact) {
     return exact ? InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy)
                  : InCircleSignIn<long double>(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
+// InCircleSign on coordinates whose differences are below kExactSpan, with a
+// filter: the double determinant decides wherever it exceeds its rounding
+// bound, the 128-bit one only for nearly co-circular points.
+inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
+    // The rounding bound of the double determinant relative to its permanent,
+    // with a wide margin over the exact factor of about 1.1e-15.
+    constexpr double kFilter = 1e-14;
+    const double ux = double(bx) - ax, uy = double(by) - ay;
+    const double vx = double(cx) - ax, vy = double(cy) - ay;
+    const double wx = double(dx) - ax, wy = double(dy) - ay;
+    const double lu = ux * ux + uy * uy, lv = vx * vx + vy * vy, lw = wx * wx + wy * wy;
+    const double vw = vx * wy - vy * wx, wu = wx * uy - wy * ux, uv = ux * vy - uy * vx;
+    const double det = lu * vw + lv * wu + lw * uv;
+    const double permanent = lu * (std::fabs(vx * wy) + std::fabs(vy * wx)) +
+                             lv * (std::fabs(wx * uy) + std::fabs(wy * ux)) +
+                             lw * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    if (det > kFilter * permanent) {
+        return -1;
+    }
+    if (det < -kFilter * permanent) {
+        return 1;
+    }
+    return InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 // The winding of the closed polygon around (x, y) in quarter turns: 0

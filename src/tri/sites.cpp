@@ -150,6 +150,16 @@ public:
         return *x0 <= *x1;
     }
 
+    // Left of the edge, numbered unlike A and B, and within the probe circle.
+    bool IsCandidate(const TSite& site) const {
+        if (!IsLeftOfEdge(site) || site.Nr == A.Nr || site.Nr == B.Nr) {
+            return false;
+        }
+        const double ex = double(site.X) - ProbeX;
+        const double ey = double(site.Y) - ProbeY;
+        return ProbeRadiusSquared >= ex * ex + ey * ey;
+    }
+
     double QueryX = 0;
     double QueryY = 0;
     int Best = -1;
@@ -202,15 +212,6 @@ private:
             return ExactTurn(A.X, A.Y, B.X, B.Y, site.X, site.Y) >= 1;
         }
         return Turn(A, B, site) >= kSideTolerance;
-    }
-
-    bool IsCandidate(const TSite& site) const {
-        if (!IsLeftOfEdge(site) || site.Nr == A.Nr || site.Nr == B.Nr) {
-            return false;
-        }
-        const double ex = double(site.X) - ProbeX;
-        const double ey = double(site.Y) - ProbeY;
-        return ProbeRadiusSquared >= ex * ex + ey * ey;
     }
 
     // A candidate replaces the best when it lies inside the circle of A, B
@@ -423,8 +424,15 @@ int TTriangulationSites::FindThirdSite(int a, int b) const {
 // c fails its accuracy check.
 void TTriangulationSites::CheckCircleAccuracy(int a, int b, int c) const {
     const TSite &p = Sites[a], &q = Sites[b], &r = Sites[c];
-    long double cx = 0, cy = 0, r2 = 0;
-    CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
+    if (!CircumCircleSurelyAccurate(p.X, p.Y, q.X, q.Y, r.X, r.Y)) {
+        long double cx = 0, cy = 0, r2 = 0;
+        CircumCircle(p.X, p.Y, q.X, q.Y, r.X, r.Y, cx, cy, r2);
+    }
+}
+
+bool TTriangulationSites::IsCandidate(int a, int b, int c) const {
+    const TSearch search(*this, a, b);
+    return search.IsCandidate(Sites[c]);
 }
 
 void TTriangulationSites::ConsiderCell(TSearch& search, int column, int row) const {

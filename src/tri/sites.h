@@ -39,6 +39,17 @@ public:
     // no such site. Throws the critical error of CircumCircle.
     int FindThirdSite(int a, int b) const;
 
+    // Whether c is among the sites from which FindThirdSite(a, b) chooses:
+    // on the left of a -> b, numbered unlike a and b, within the probe circle.
+    bool IsCandidate(int a, int b, int c) const;
+
+    // Raises CircumCircle's critical error when the circle of the triangle a,
+    // b, c fails its accuracy check.
+    void CheckCircleAccuracy(int a, int b, int c) const;
+
+    // Whether the side tests and in-circle signs of these sites are exact.
+    bool IsSmallSpan() const { return SmallSpan; }
+
     std::vector<TSite> Sites;
 
 private:
@@ -48,7 +59,6 @@ private:
     double FittingCellSize(const TNodeList* nodes) const;
     void KeepFirstAtEachPlace(const std::vector<int>& groupStart);
     void Seed(TSearch& search) const;
-    void CheckCircleAccuracy(int a, int b, int c) const;
     void ConsiderRing(TSearch& search, int column, int row, int ring) const;
     void ConsiderOutside(TSearch& search) const;
     void SearchCap(TSearch& search) const;

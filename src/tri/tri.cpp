@@ -3,14 +3,17 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "tri/delaunay.h"
 #include "tri/sites.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,6 +52,9 @@ public:
         int From;
         int To;
         int NextFromSameSite;
+        // The mesh's half-edge To -> From, whose triangle is the one this
+        // edge still lacks; -1 when not known.
+        int Reverse;
     };
 
     TFront(const TTriangulationSites& sites, unsigned capacity)
@@ -59,14 +65,14 @@ public:
     }
 
     // An edge that is never found by Contains (the starting edge).
-    void Append(int from, int to) {
+    void Append(int from, int to, int reverse) {
         RejectNegativeNumbers(from, to);
         GrowIfFull(Edges, "Kantenliste");
-        Edges.push_back({from, to, -1});
+        Edges.push_back({from, to, -1, reverse});
     }
 
-    void AppendChained(int from, int to) {
-        Append(from, to);
+    void AppendChained(int from, int to, int reverse) {
+        Append(from, to, reverse);
         Edges.back().NextFromSameSite = FirstFrom[from];
         FirstFrom[from] = static_cast<int>(Edges.size()) - 1;
     }
@@ -126,10 +132,45 @@ void AddCornerNodes(TNodeList* nodes) {
     }
 }
 
+// The sites and, where their coordinates allow exact predicates, their
+// Delaunay mesh, from which the third sites are read.
+struct TTriangulation {
+    const TTriangulationSites& Sites;
+    const TDelaunayMesh* Mesh;
+};
+
+// The mesh's half-edges of the new sides b -> best and best -> a of the
+// triangle on the left of the half-edge ab, reversed: the sides where the
+// front still lacks a triangle.
+struct TNewSides {
+    int AcrossBBest = -1;
+    int AcrossBestA = -1;
+    int AcrossAB = -1;
+};
+
+// The third site of the triangle on the left of a -> b, read from the mesh
+// when the front edge knows its half-edge and the mesh's site is one the
+// search may choose; the search decides otherwise.
+int ThirdSite(const TTriangulation& work, int a, int b, int reverse, TNewSides* sides) {
+    const TDelaunayMesh* mesh = work.Mesh;
+    if (mesh != nullptr && reverse >= 0) {
+        const int apex = mesh->Apex(reverse);
+        if (work.Sites.IsCandidate(a, b, apex)) {
+            work.Sites.CheckCircleAccuracy(a, b, apex);
+            sides->AcrossBBest = mesh->Twin(TDelaunayMesh::Next(reverse));
+            sides->AcrossBestA = mesh->Twin(TDelaunayMesh::Previous(reverse));
+            sides->AcrossAB = mesh->Twin(reverse);
+            return apex;
+        }
+    }
+    return work.Sites.FindThirdSite(a, b);
+}
+
 // Builds the triangle on the side of the front edge at index that has none
 // yet and appends its two new sides; answers the index of the next edge.
-int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TFront* front,
+int TriangulateEdge(const TTriangulation& work, TElementList* elements, TFront* front,
                     std::vector<uint8_t>* withCorner, int index, int debug) {
+    const TTriangulationSites& sites = work.Sites;
     const int a = front->Edges[index].To;
     const int b = front->Edges[index].From;
     if (index != 0 && sites.Sites[a].Corner != 0 && sites.Sites[b].Corner != 0) {
@@ -138,7 +179,8 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
     if (front->Contains(a, b)) {
         return index + 1;
     }
-    const int best = sites.FindThirdSite(a, b);
+    TNewSides sides;
+    const int best = ThirdSite(work, a, b, front->Edges[index].Reverse, &sides);
     if (best < 0) {
         return index + 1;
     }
@@ -157,16 +199,36 @@ int TriangulateEdge(const TTriangulationSites& sites, TElementList* elements, TF
         }
     }
     if (index == 0) {
-        front->AppendChained(a, b);
+        front->AppendChained(a, b, sides.AcrossAB);
     }
-    front->AppendChained(b, best);
-    front->AppendChained(best, a);
+    front->AppendChained(b, best, sides.AcrossBBest);
+    front->AppendChained(best, a, sides.AcrossBestA);
     const TSite& siteA = sites.Sites[a];
     const TSite& siteB = sites.Sites[b];
     const TSite& siteBest = sites.Sites[best];
     elements->Add(new TElement(siteA.Node, siteB.Node, siteBest.Node));
     withCorner->push_back(siteA.Corner | siteB.Corner | siteBest.Corner);
     return index + 1;
+}
+
+// The mesh needs exact predicates and every other site strictly inside the
+// square of the corner nodes.
+bool MeshApplies(const TTriangulationSites& sites, const int corners[4]) {
+    if (!sites.IsSmallSpan() || *std::min_element(corners, corners + 4) < 0) {
+        return false;
+    }
+    const TSite& lowerLeft = sites.Sites[corners[0]];
+    const TSite& upperRight = sites.Sites[corners[2]];
+    for (size_t id = 0; id < sites.Sites.size(); ++id) {
+        const TSite& site = sites.Sites[id];
+        const bool corner = int(id) == corners[0] || int(id) == corners[1] ||
+                            int(id) == corners[2] || int(id) == corners[3];
+        if (!corner && (site.X <= lowerLeft.X || site.X >= upperRight.X || site.Y <= lowerLeft.Y ||
+                        site.Y >= upperRight.Y)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, long long elapsed) {
@@ -185,13 +247,13 @@ void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, 
 }
 
 // Answers for every element made whether it has a corner node.
-std::vector<uint8_t> RunFront(const TTriangulationSites& sites, TNodeList* nodes,
+std::vector<uint8_t> RunFront(const TTriangulation& work, const int corners[4], TNodeList* nodes,
                               TElementList* elements, int debug) {
     const unsigned capacity =
         static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
-    TFront front(sites, capacity);
-    front.Append(sites.IdOf(nodes->at(nodes->size() - 4)),
-                 sites.IdOf(nodes->at(nodes->size() - 3)));
+    TFront front(work.Sites, capacity);
+    const int first = work.Mesh != nullptr ? work.Mesh->FindHalfEdge(corners[1], corners[0]) : -1;
+    front.Append(corners[0], corners[1], first);
 
     std::vector<uint8_t> withCorner;
     withCorner.reserve(elements->capacity() - elements->size());
@@ -200,7 +262,7 @@ std::vector<uint8_t> RunFront(const TTriangulationSites& sites, TNodeList* nodes
     long long nextProgress = start + interval;
     int index = 0;
     while (static_cast<int>(front.Edges.size()) > index) {
-        index = TriangulateEdge(sites, elements, &front, &withCorner, index, debug);
+        index = TriangulateEdge(work, elements, &front, &withCorner, index, debug);
         const long long now = NowMilliseconds();
         if (now > nextProgress) {
             nextProgress = now + interval;
@@ -275,7 +337,15 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     std::vector<uint8_t> withCorner;
     {
         const TTriangulationSites sites(nodes);
-        withCorner = RunFront(sites, nodes, elements, debug);
+        int corners[4];
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = sites.IdOf(nodes->at(nodes->size() - 4 + k));
+        }
+        std::unique_ptr<TDelaunayMesh> mesh;
+        if (MeshApplies(sites, corners)) {
+            mesh = std::make_unique<TDelaunayMesh>(sites.Sites, corners);
+        }
+        withCorner = RunFront({sites, mesh.get()}, corners, nodes, elements, debug);
     }
     nodes->Unshift();
     DeleteSurplusElements(elements, firstNew, withCorner, boundary, debug);

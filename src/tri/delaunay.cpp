@@ -1,0 +1,288 @@
+#include "tri/delaunay.h"
+
+#include "tools/geometry.h"
+#include "tri/sites.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Position along a Hilbert curve over a 2^16 x 2^16 grid.
+uint32_t HilbertIndex(uint32_t x, uint32_t y) {
+    constexpr uint32_t kSide = 1u << 16;
+    uint32_t index = 0;
+    for (uint32_t s = kSide / 2; s > 0; s /= 2) {
+        const uint32_t rx = (x & s) != 0 ? 1 : 0;
+        const uint32_t ry = (y & s) != 0 ? 1 : 0;
+        index += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = kSide - 1 - x;
+                y = kSide - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return index;
+}
+
+// The ids of the sites, ordered along the Hilbert curve over their box (one
+// scale for both axes): consecutive insertions then lie close together, and
+// so do the triangles they make. A two-pass radix sort on the 32-bit index.
+std::vector<int> CurveOrder(const std::vector<TSite>& sites) {
+    int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
+    for (const TSite& site : sites) {
+        minX = std::min<int64_t>(minX, site.X);
+        minY = std::min<int64_t>(minY, site.Y);
+        maxX = std::max<int64_t>(maxX, site.X);
+        maxY = std::max<int64_t>(maxY, site.Y);
+    }
+    const double scale = 65535.0 / double(std::max<int64_t>(1, std::max(maxX - minX, maxY - minY)));
+    const size_t count = sites.size();
+    std::vector<uint64_t> keyed(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
+        const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
+        keyed[i] = uint64_t(HilbertIndex(x, y)) << 32 | uint32_t(i);
+    }
+    std::vector<uint64_t> sorted(count);
+    for (int shift = 32; shift < 64; shift += 16) {
+        std::vector<size_t> start(65537, 0);
+        for (const uint64_t key : keyed) {
+            ++start[((key >> shift) & 0xffff) + 1];
+        }
+        for (size_t digit = 1; digit < start.size(); ++digit) {
+            start[digit] += start[digit - 1];
+        }
+        for (const uint64_t key : keyed) {
+            sorted[start[(key >> shift) & 0xffff]++] = key;
+        }
+        keyed.swap(sorted);
+    }
+    std::vector<int> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = int(keyed[i] & 0xffffffffu);
+    }
+    return order;
+}
+
+} // namespace
+
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
+    const std::vector<int> order = CurveOrder(sites);
+    Points.resize(sites.size());
+    for (size_t i = 0; i < sites.size(); ++i) {
+        Points[i] = {sites[i].X, sites[i].Y};
+    }
+    // n sites inside the square give 2n + 2 triangles.
+    const size_t halfEdges = 3 * (2 * sites.size() + 2);
+    Corner.reserve(halfEdges);
+    Opposite.reserve(halfEdges);
+    StartWithSquare(corners);
+    for (const int site : order) {
+        if (site != corners[0] && site != corners[1] && site != corners[2] && site != corners[3]) {
+            Insert(site);
+        }
+    }
+    std::vector<int>().swap(Pending);
+}
+
+int TDelaunayMesh::FindHalfEdge(int from, int to) const {
+    for (int h = 0; h < int(Corner.size()); ++h) {
+        if (Corner[h] == from && Corner[Next(h)] == to) {
+            return h;
+        }
+    }
+    return -1;
+}
+
+// The two triangles of the square, with the diagonal that the in-circle
+// rule keeps: the square's corners lie on one circle.
+void TDelaunayMesh::StartWithSquare(const int corners[4]) {
+    const int lowerLeft = corners[0], upperLeft = corners[1];
+    const int upperRight = corners[2], lowerRight = corners[3];
+    const int first = AddTriangle();
+    const int second = AddTriangle();
+    const int triangles[2][3] = {{lowerLeft, lowerRight, upperRight},
+                                 {lowerLeft, upperRight, upperLeft}};
+    for (int k = 0; k < 3; ++k) {
+        Corner[3 * first + k] = triangles[0][k];
+        Corner[3 * second + k] = triangles[1][k];
+    }
+    Link(3 * first + 2, 3 * second);
+    LastTriangle = first;
+    Legalize(3 * first + 2);
+}
+
+int TDelaunayMesh::AddTriangle() {
+    const int triangle = int(Corner.size() / 3);
+    Corner.insert(Corner.end(), 3, -1);
+    Opposite.insert(Opposite.end(), 3, -1);
+    return triangle;
+}
+
+void TDelaunayMesh::Link(int h, int twin) {
+    Opposite[h] = twin;
+    if (twin >= 0) {
+        Opposite[twin] = h;
+    }
+}
+
+int TDelaunayMesh::Orientation(int from, int to, int site) const {
+    const TPoint &p = Points[from], &q = Points[to], &r = Points[site];
+    const int64_t turn = ExactTurn(p.X, p.Y, q.X, q.Y, r.X, r.Y);
+    return turn > 0 ? 1 : (turn < 0 ? -1 : 0);
+}
+
+void TDelaunayMesh::Insert(int site) {
+    int onEdge = -1;
+    const int triangle = Locate(site, &onEdge);
+    if (onEdge >= 0) {
+        SplitEdge(onEdge, site);
+    } else {
+        SplitTriangle(triangle, site);
+    }
+}
+
+// Walks from the triangle of the last insertion towards the site, always
+// across a side that has the site strictly on its outer side; in a Delaunay
+// triangulation this ends. Answers the triangle that holds the site and, in
+// onEdge, the half-edge the site lies on (-1 when strictly inside).
+int TDelaunayMesh::Locate(int site, int* onEdge) const {
+    int triangle = LastTriangle;
+    int cameFrom = -1;
+    for (;;) {
+        const int base = 3 * triangle;
+        int next = -1;
+        int zero = -1;
+        for (int k = 0; k < 3 && next < 0; ++k) {
+            const int h = base + k;
+            if (h == cameFrom) {
+                continue;
+            }
+            const int side = Orientation(Corner[h], Corner[Next(h)], site);
+            if (side < 0) {
+                next = Opposite[h];
+            } else if (side == 0) {
+                zero = h;
+            }
+        }
+        if (next < 0) {
+            *onEdge = zero;
+            return triangle;
+        }
+        cameFrom = next;
+        triangle = next / 3;
+    }
+}
+
+void TDelaunayMesh::SplitTriangle(int triangle, int site) {
+    const int t = 3 * triangle;
+    const int v0 = Corner[t], v1 = Corner[t + 1], v2 = Corner[t + 2];
+    const int outer1 = Opposite[t + 1], outer2 = Opposite[t + 2];
+    const int u = 3 * AddTriangle();
+    const int w = 3 * AddTriangle();
+    Corner[t + 2] = site;
+    Corner[u] = v1;
+    Corner[u + 1] = v2;
+    Corner[u + 2] = site;
+    Corner[w] = v2;
+    Corner[w + 1] = v0;
+    Corner[w + 2] = site;
+    Link(t + 1, u + 2);
+    Link(u + 1, w + 2);
+    Link(w + 1, t + 2);
+    Link(u, outer1);
+    Link(w, outer2);
+    LastTriangle = triangle;
+    Legalize(t);
+    Legalize(u);
+    Legalize(w);
+}
+
+// The site lies on the half-edge h from a to b, inside the triangle a, b, c
+// and its neighbour b, a, d: four triangles c a p, b c p, a d p, d b p.
+void TDelaunayMesh::SplitEdge(int h, int site) {
+    const int twin = Opposite[h];
+    const int a = Corner[h], b = Corner[Next(h)], c = Corner[Previous(h)];
+    const int d = Corner[Previous(twin)];
+    const int outerBC = Opposite[Next(h)], outerCA = Opposite[Previous(h)];
+    const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
+    const int t = 3 * (h / 3);
+    const int w = 3 * (twin / 3);
+    const int u = 3 * AddTriangle();
+    const int x = 3 * AddTriangle();
+    const int layout[4][4] = {
+        {t, c, a, outerCA}, {u, b, c, outerBC}, {w, a, d, outerAD}, {x, d, b, outerDB}};
+    for (const auto& triangle : layout) {
+        Corner[triangle[0]] = triangle[1];
+        Corner[triangle[0] + 1] = triangle[2];
+        Corner[triangle[0] + 2] = site;
+        Link(triangle[0], triangle[3]);
+    }
+    Link(t + 1, w + 2);
+    Link(t + 2, u + 1);
+    Link(u + 2, x + 1);
+    Link(w + 1, x + 2);
+    LastTriangle = t / 3;
+    for (const auto& triangle : layout) {
+        Legalize(triangle[0]);
+    }
+}
+
+// Flips the sides opposite the site just inserted (the apex of h's triangle)
+// until every one passes the in-circle rule.
+void TDelaunayMesh::Legalize(int h) {
+    Pending.push_back(h);
+    while (!Pending.empty()) {
+        const int edge = Pending.back();
+        Pending.pop_back();
+        const int twin = Opposite[edge];
+        if (twin < 0) {
+            continue;
+        }
+        const int a = Corner[edge], b = Corner[Next(edge)], p = Corner[Previous(edge)];
+        const int d = Corner[Previous(twin)];
+        if (!FlipImproves(a, b, p, d)) {
+            continue;
+        }
+        // a b p and b a d become a d p and d b p.
+        const int outerPA = Opposite[Previous(edge)], outerBP = Opposite[Next(edge)];
+        const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
+        const int t = 3 * (edge / 3);
+        const int w = 3 * (twin / 3);
+        Corner[t] = a;
+        Corner[t + 1] = d;
+        Corner[t + 2] = p;
+        Corner[w] = d;
+        Corner[w + 1] = b;
+        Corner[w + 2] = p;
+        Link(t, outerAD);
+        Link(t + 1, w + 2);
+        Link(t + 2, outerPA);
+        Link(w, outerDB);
+        Link(w + 1, outerBP);
+        Pending.push_back(t);
+        Pending.push_back(w);
+    }
+}
+
+// Whether the side a b of the triangle a, b, apex should give way to the
+// side apex, across: across lies inside the circle, or on it while apex or
+// across is the (X, Y)-first of the four.
+bool TDelaunayMesh::FlipImproves(int a, int b, int apex, int across) const {
+    const TPoint &pa = Points[a], &pb = Points[b], &pc = Points[apex], &pd = Points[across];
+    const int sign = FilteredInCircleSign(pa.X, pa.Y, pb.X, pb.Y, pc.X, pc.Y, pd.X, pd.Y);
+    if (sign != 0) {
+        return sign > 0;
+    }
+    const TPoint* first = &pa;
+    for (const TPoint* other : {&pb, &pc, &pd}) {
+        if (other->X < first->X || (other->X == first->X && other->Y < first->Y)) {
+            first = other;
+        }
+    }
+    return first == &pc || first == &pd;
+}

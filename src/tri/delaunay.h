@@ -1,0 +1,61 @@
+#pragma once
+// The Delaunay triangulation of the triangulation's sites, built by inserting
+// them one by one along a space-filling curve. Every in-circle decision is
+// the exact sign; four co-circular sites are decided for the diagonal at the
+// (X, Y)-first of them, so that every co-circular polygon is fanned out from
+// its (X, Y)-first corner. This is the triangulation that the third-site
+// search of TTriangulationSites chooses triangle by triangle, so the
+// advancing front can read each triangle here in constant time.
+
+#include <vector>
+
+struct TSite;
+
+class TDelaunayMesh {
+public:
+    // Triangulates the sites inside the square of the four corner sites
+    // corners (ids in the order lower left, upper left, upper right, lower
+    // right). Every other site lies strictly inside the square, no two sites
+    // share a place and all coordinate differences are below kExactSpan.
+    TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]);
+
+    // The half-edge from site from to site to, or -1; scans the whole mesh.
+    int FindHalfEdge(int from, int to) const;
+
+    // Half-edges run counter-clockwise around their triangle: h, Next(h),
+    // Next(Next(h)); the triangle lies on the left of each of them.
+    static int Next(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
+    static int Previous(int h) { return h % 3 == 0 ? h + 2 : h - 1; }
+    // The site where h starts.
+    int Start(int h) const { return Corner[h]; }
+    // The site of h's triangle that is not on h.
+    int Apex(int h) const { return Corner[Previous(h)]; }
+    // The half-edge of the opposite direction, in the triangle on the other
+    // side; -1 on the outline of the square.
+    int Twin(int h) const { return Opposite[h]; }
+
+private:
+    struct TPoint {
+        int X;
+        int Y;
+    };
+
+    void StartWithSquare(const int corners[4]);
+    void Insert(int site);
+    int Locate(int site, int* onEdge) const;
+    void SplitTriangle(int triangle, int site);
+    void SplitEdge(int h, int site);
+    void Legalize(int h);
+    bool FlipImproves(int a, int b, int apex, int across) const;
+    int AddTriangle();
+    void Link(int h, int twin);
+    int Orientation(int from, int to, int site) const;
+
+    // The plane coordinates of the sites, packed by site id.
+    std::vector<TPoint> Points;
+    // Per half-edge: its start site, and its twin or -1.
+    std::vector<int> Corner;
+    std::vector<int> Opposite;
+    std::vector<int> Pending;
+    int LastTriangle = 0;
+};
