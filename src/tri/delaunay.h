@@ -19,6 +19,8 @@ public:
     // share a place and all coordinate differences are below kExactSpan.
     TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]);
 
+    int TriangleCount() const { return static_cast<int>(Corner.size() / 3); }
+
     // The half-edge from site from to site to, or -1; scans the whole mesh.
     int FindHalfEdge(int from, int to) const;
 

@@ -41,38 +41,61 @@ bool IsCorner(const TNode* node) {
     return node->Z == kCornerNodeZ;
 }
 
-// The front of the triangulation: directed edges between sites, processed
-// strictly in the order they were appended. Every edge but the first is also
-// chained at its start site so that an edge a -> b can be found among the
-// few edges leaving a. It reports its capacity and its release in the words
-// of an edge list.
-class TFront {
+// What every step of the front shares: the sites, the element list, and for
+// each element made whether it has a corner node.
+struct TFrontRun {
+    const TTriangulationSites& Sites;
+    TElementList* Elements;
+    int Debug;
+    std::vector<uint8_t> WithCorner;
+};
+
+// An edge at a node with a negative number fails as the edge's constructor
+// reports it.
+void RejectNegativeNumbers(const TTriangulationSites& sites, int from, int to) {
+    if (sites.Sites[from].Nr < 0 || sites.Sites[to].Nr < 0) {
+        static_cast<void>(TEdge(sites.Sites[from].Node, sites.Sites[to].Node));
+    }
+}
+
+bool BothCorners(const TTriangulationSites& sites, int a, int b) {
+    return sites.Sites[a].Corner != 0 && sites.Sites[b].Corner != 0;
+}
+
+void MakeTriangle(TFrontRun& run, int a, int b, int c) {
+    const TSite& siteA = run.Sites.Sites[a];
+    const TSite& siteB = run.Sites.Sites[b];
+    const TSite& siteC = run.Sites.Sites[c];
+    run.Elements->Add(new TElement(siteA.Node, siteB.Node, siteC.Node));
+    run.WithCorner.push_back(siteA.Corner | siteB.Corner | siteC.Corner);
+}
+
+// The front as a queue of directed edges between sites, processed strictly in
+// the order they were appended. Every edge but the first is also chained at
+// its start site so that an edge a -> b can be found among the few edges
+// leaving a. It serves wherever the mesh cannot.
+class TSearchFront {
 public:
     struct TFrontEdge {
         int From;
         int To;
         int NextFromSameSite;
-        // The mesh's half-edge To -> From, whose triangle is the one this
-        // edge still lacks; -1 when not known.
-        int Reverse;
     };
 
-    TFront(const TTriangulationSites& sites, unsigned capacity)
+    TSearchFront(const TTriangulationSites& sites, unsigned capacity)
         : Sites(sites), FirstFrom(sites.Sites.size(), -1) {
         Edges.reserve(capacity);
-        WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
-                      static_cast<int>(Edges.capacity()));
     }
 
     // An edge that is never found by Contains (the starting edge).
-    void Append(int from, int to, int reverse) {
-        RejectNegativeNumbers(from, to);
+    void Append(int from, int to) {
+        RejectNegativeNumbers(Sites, from, to);
         GrowIfFull(Edges, "Kantenliste");
-        Edges.push_back({from, to, -1, reverse});
+        Edges.push_back({from, to, -1});
     }
 
-    void AppendChained(int from, int to, int reverse) {
-        Append(from, to, reverse);
+    void AppendChained(int from, int to) {
+        Append(from, to);
         Edges.back().NextFromSameSite = FirstFrom[from];
         FirstFrom[from] = static_cast<int>(Edges.size()) - 1;
     }
@@ -86,28 +109,106 @@ public:
         return false;
     }
 
-    void ReportRelease() const {
-        const int total = static_cast<int>(Edges.size());
-        for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
-            ReportFreedSoFar(freed, total, kFreeProgressInterval);
-        }
-        ReportFreedAll(total);
-    }
-
     std::vector<TFrontEdge> Edges;
 
 private:
-    // An edge at a node with a negative number fails as the edge's
-    // constructor reports it.
-    void RejectNegativeNumbers(int from, int to) const {
-        if (Sites.Sites[from].Nr < 0 || Sites.Sites[to].Nr < 0) {
-            static_cast<void>(TEdge(Sites.Sites[from].Node, Sites.Sites[to].Node));
-        }
-    }
-
     const TTriangulationSites& Sites;
     std::vector<int> FirstFrom;
 };
+
+// The front while the mesh supplies the triangles. An edge from -> to is kept
+// as the mesh's half-edge to -> from, whose triangle is the one the edge still
+// lacks (-1 on the outline of the corner square, which has nothing outside).
+// All triangles made are the mesh's, so the front holds an edge a -> b, other
+// than the edge it was started with, exactly when the triangle on the left
+// of a -> b has been made: one flag per mesh triangle tells.
+class TMeshFront {
+public:
+    TMeshFront(const TTriangulationSites& sites, const TDelaunayMesh& mesh, unsigned capacity)
+        : Made(mesh.TriangleCount(), 0), Sites(sites) {
+        Edges.reserve(capacity);
+    }
+
+    void Append(int from, int to, int reverse) {
+        RejectNegativeNumbers(Sites, from, to);
+        GrowIfFull(Edges, "Kantenliste");
+        Edges.push_back(reverse);
+    }
+
+    std::vector<int> Edges;
+    std::vector<uint8_t> Made;
+
+private:
+    const TTriangulationSites& Sites;
+};
+
+void RaiseSideExists(int line, int index, const TTriangulationSites& sites, int from, int to) {
+    WriteCriticalError(kTriFile, line,
+                       "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
+                       sites.Sites[from].Nr, sites.Sites[to].Nr);
+}
+
+// Builds the triangle on the side of the front edge at index that has none
+// yet, with the third site from the search, and appends its two new sides.
+void SearchStep(TFrontRun& run, TSearchFront* front, int index) {
+    const TTriangulationSites& sites = run.Sites;
+    const int a = front->Edges[index].To;
+    const int b = front->Edges[index].From;
+    if ((index != 0 && BothCorners(sites, a, b)) || front->Contains(a, b)) {
+        return;
+    }
+    const int best = sites.FindThirdSite(a, b);
+    if (best < 0) {
+        return;
+    }
+    if (run.Debug >= kDebugChecksLevel) {
+        if (front->Contains(b, best)) {
+            RaiseSideExists(kSideExistsLine, index, sites, b, best);
+        }
+        if (front->Contains(best, a)) {
+            RaiseSideExists(kOtherSideExistsLine, index, sites, best, a);
+        }
+    }
+    if (index == 0) {
+        front->AppendChained(a, b);
+    }
+    front->AppendChained(b, best);
+    front->AppendChained(best, a);
+    MakeTriangle(run, a, b, best);
+}
+
+// The same step with the triangle read from the mesh. The mesh's triangle is
+// the one the search chooses whenever its third site is among the search's
+// candidates; where it is not, the search decides, and false is returned if
+// the search then finds a site after all (the mesh no longer applies). The
+// new sides b -> best and best -> a belong to the triangle just made, so the
+// consistency checks of the search step hold by construction.
+bool MeshStep(TFrontRun& run, const TDelaunayMesh& mesh, TMeshFront* front, int index) {
+    const TTriangulationSites& sites = run.Sites;
+    const int reverse = front->Edges[index];
+    if (reverse < 0) {
+        return true;
+    }
+    const int a = mesh.Start(reverse);
+    const int b = mesh.Start(TDelaunayMesh::Next(reverse));
+    const int triangle = reverse / 3;
+    if ((index != 0 && BothCorners(sites, a, b)) || front->Made[triangle] != 0) {
+        return true;
+    }
+    const int best = mesh.Apex(reverse);
+    if (!sites.IsCandidate(a, b, best)) {
+        return sites.FindThirdSite(a, b) < 0;
+    }
+    sites.CheckCircleAccuracy(a, b, best);
+    front->Made[triangle] = 1;
+    if (index == 0) {
+        front->Append(a, b, mesh.Twin(reverse));
+    }
+    front->Append(b, best, mesh.Twin(TDelaunayMesh::Next(reverse)));
+    front->Append(best, a, mesh.Twin(TDelaunayMesh::Previous(reverse)));
+    MakeTriangle(run, a, b, best);
+    return true;
+}
 
 // The four corner nodes around the data, placed from the box as it is before
 // the first of them widens it.
@@ -132,83 +233,104 @@ void AddCornerNodes(TNodeList* nodes) {
     }
 }
 
-// The sites and, where their coordinates allow exact predicates, their
-// Delaunay mesh, from which the third sites are read.
-struct TTriangulation {
-    const TTriangulationSites& Sites;
-    const TDelaunayMesh* Mesh;
-};
-
-// The mesh's half-edges of the new sides b -> best and best -> a of the
-// triangle on the left of the half-edge ab, reversed: the sides where the
-// front still lacks a triangle.
-struct TNewSides {
-    int AcrossBBest = -1;
-    int AcrossBestA = -1;
-    int AcrossAB = -1;
-};
-
-// The third site of the triangle on the left of a -> b, read from the mesh
-// when the front edge knows its half-edge and the mesh's site is one the
-// search may choose; the search decides otherwise.
-int ThirdSite(const TTriangulation& work, int a, int b, int reverse, TNewSides* sides) {
-    const TDelaunayMesh* mesh = work.Mesh;
-    if (mesh != nullptr && reverse >= 0) {
-        const int apex = mesh->Apex(reverse);
-        if (work.Sites.IsCandidate(a, b, apex)) {
-            work.Sites.CheckCircleAccuracy(a, b, apex);
-            sides->AcrossBBest = mesh->Twin(TDelaunayMesh::Next(reverse));
-            sides->AcrossBestA = mesh->Twin(TDelaunayMesh::Previous(reverse));
-            sides->AcrossAB = mesh->Twin(reverse);
-            return apex;
-        }
+void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, long long elapsed) {
+    const int made = static_cast<int>(elements->size());
+    const int expected = 2 * static_cast<int>(nodes->size());
+    WriteProgress("%d von ca. %d Elementen erzeugt\n", made, expected);
+    if (made > 0) {
+        const double w = made;
+        const double u = expected;
+        const double rate = elapsed / w;
+        const double factor = (w * rate + u * 0.2 - w * 0.2) / u;
+        const double remaining = (u - w) * factor;
+        WriteProgress("Dauer bisher: %.0f sec -> Dauer noch ca. %.0f sec\n", elapsed * 0.001,
+                      remaining * 0.001);
     }
-    return work.Sites.FindThirdSite(a, b);
 }
 
-// Builds the triangle on the side of the front edge at index that has none
-// yet and appends its two new sides; answers the index of the next edge.
-int TriangulateEdge(const TTriangulation& work, TElementList* elements, TFront* front,
-                    std::vector<uint8_t>* withCorner, int index, int debug) {
-    const TTriangulationSites& sites = work.Sites;
-    const int a = front->Edges[index].To;
-    const int b = front->Edges[index].From;
-    if (index != 0 && sites.Sites[a].Corner != 0 && sites.Sites[b].Corner != 0) {
-        return index + 1;
-    }
-    if (front->Contains(a, b)) {
-        return index + 1;
-    }
-    TNewSides sides;
-    const int best = ThirdSite(work, a, b, front->Edges[index].Reverse, &sides);
-    if (best < 0) {
-        return index + 1;
-    }
-    if (debug >= kDebugChecksLevel) {
-        if (front->Contains(b, best)) {
-            WriteCriticalError(
-                kTriFile, kSideExistsLine,
-                "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
-                sites.Sites[b].Nr, sites.Sites[best].Nr);
+// Runs step(index) for every edge of the front in turn, while edges() tells
+// how many it holds, with a progress line per interval. Stops early, with
+// false, when a step answers false.
+template <class Step, class Count>
+bool RunSteps(const TNodeList* nodes, const TElementList* elements, int debug, Step step,
+              Count edges) {
+    const long long interval = debug >= 2 ? kDebugProgressInterval : kProgressInterval;
+    const long long start = NowMilliseconds();
+    long long nextProgress = start + interval;
+    for (int index = 0; index < edges(); ++index) {
+        if (!step(index)) {
+            return false;
         }
-        if (front->Contains(best, a)) {
-            WriteCriticalError(
-                kTriFile, kOtherSideExistsLine,
-                "Kante %d in Bearbeitung.\nDie Kante %d - %d wurde bereits erzeugt\n", index,
-                sites.Sites[best].Nr, sites.Sites[a].Nr);
+        const long long now = NowMilliseconds();
+        if (now > nextProgress) {
+            nextProgress = now + interval;
+            WriteElementProgress(elements, nodes, now - start);
         }
     }
-    if (index == 0) {
-        front->AppendChained(a, b, sides.AcrossAB);
+    return true;
+}
+
+void ReportFrontRelease(int total) {
+    WriteProgress("->Freigeben des Speichers der Kanten gestartet\n");
+    for (int freed = kFreeProgressInterval; freed <= total; freed += kFreeProgressInterval) {
+        ReportFreedSoFar(freed, total, kFreeProgressInterval);
     }
-    front->AppendChained(b, best, sides.AcrossBBest);
-    front->AppendChained(best, a, sides.AcrossBestA);
-    const TSite& siteA = sites.Sites[a];
-    const TSite& siteB = sites.Sites[b];
-    const TSite& siteBest = sites.Sites[best];
-    elements->Add(new TElement(siteA.Node, siteB.Node, siteBest.Node));
-    withCorner->push_back(siteA.Corner | siteB.Corner | siteBest.Corner);
-    return index + 1;
+    ReportFreedAll(total);
+    WriteProgress("<-Freigeben des Speichers der Kanten beendet\n");
+}
+
+// The front with the mesh's triangles; false when the mesh stopped applying.
+// Answers the number of edges the front held in edgeCount.
+bool RunMeshFront(TFrontRun& run, const TDelaunayMesh& mesh, const int corners[4],
+                  unsigned capacity, TNodeList* nodes, int* edgeCount) {
+    TMeshFront front(run.Sites, mesh, capacity);
+    front.Append(corners[0], corners[1], mesh.FindHalfEdge(corners[1], corners[0]));
+    const bool applied = RunSteps(
+        nodes, run.Elements, run.Debug,
+        [&](int index) { return MeshStep(run, mesh, &front, index); },
+        [&] { return static_cast<int>(front.Edges.size()); });
+    *edgeCount = static_cast<int>(front.Edges.size());
+    return applied;
+}
+
+int RunSearchFront(TFrontRun& run, const int corners[4], unsigned capacity, TNodeList* nodes) {
+    TSearchFront front(run.Sites, capacity);
+    front.Append(corners[0], corners[1]);
+    RunSteps(
+        nodes, run.Elements, run.Debug,
+        [&](int index) {
+            SearchStep(run, &front, index);
+            return true;
+        },
+        [&] { return static_cast<int>(front.Edges.size()); });
+    return static_cast<int>(front.Edges.size());
+}
+
+// Triangulates the sites from the first edge, the left side of the corner
+// square, and answers for every element made whether it has a corner node.
+// The mesh, where given, supplies the triangles; should it stop applying, the
+// elements made so far are dropped and the search makes them all.
+std::vector<uint8_t> RunFront(const TTriangulationSites& sites, const TDelaunayMesh* mesh,
+                              const int corners[4], TNodeList* nodes, TElementList* elements,
+                              int debug) {
+    const unsigned capacity =
+        static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
+    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n", static_cast<int>(capacity));
+
+    TFrontRun run{sites, elements, debug, {}};
+    run.WithCorner.reserve(elements->capacity() - elements->size());
+    const size_t firstNew = elements->size();
+    int edgeCount = 0;
+    if (mesh == nullptr || !RunMeshFront(run, *mesh, corners, capacity, nodes, &edgeCount)) {
+        for (size_t i = firstNew; i < elements->size(); ++i) {
+            delete (*elements)[i];
+        }
+        elements->resize(firstNew);
+        run.WithCorner.clear();
+        edgeCount = RunSearchFront(run, corners, capacity, nodes);
+    }
+    ReportFrontRelease(edgeCount);
+    return run.WithCorner;
 }
 
 // The mesh needs exact predicates and every other site strictly inside the
@@ -229,50 +351,6 @@ bool MeshApplies(const TTriangulationSites& sites, const int corners[4]) {
         }
     }
     return true;
-}
-
-void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, long long elapsed) {
-    const int made = static_cast<int>(elements->size());
-    const int expected = 2 * static_cast<int>(nodes->size());
-    WriteProgress("%d von ca. %d Elementen erzeugt\n", made, expected);
-    if (made > 0) {
-        const double w = made;
-        const double u = expected;
-        const double rate = elapsed / w;
-        const double factor = (w * rate + u * 0.2 - w * 0.2) / u;
-        const double remaining = (u - w) * factor;
-        WriteProgress("Dauer bisher: %.0f sec -> Dauer noch ca. %.0f sec\n", elapsed * 0.001,
-                      remaining * 0.001);
-    }
-}
-
-// Answers for every element made whether it has a corner node.
-std::vector<uint8_t> RunFront(const TTriangulation& work, const int corners[4], TNodeList* nodes,
-                              TElementList* elements, int debug) {
-    const unsigned capacity =
-        static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
-    TFront front(work.Sites, capacity);
-    const int first = work.Mesh != nullptr ? work.Mesh->FindHalfEdge(corners[1], corners[0]) : -1;
-    front.Append(corners[0], corners[1], first);
-
-    std::vector<uint8_t> withCorner;
-    withCorner.reserve(elements->capacity() - elements->size());
-    const long long interval = debug >= 2 ? kDebugProgressInterval : kProgressInterval;
-    const long long start = NowMilliseconds();
-    long long nextProgress = start + interval;
-    int index = 0;
-    while (static_cast<int>(front.Edges.size()) > index) {
-        index = TriangulateEdge(work, elements, &front, &withCorner, index, debug);
-        const long long now = NowMilliseconds();
-        if (now > nextProgress) {
-            nextProgress = now + interval;
-            WriteElementProgress(elements, nodes, now - start);
-        }
-    }
-    WriteProgress("->Freigeben des Speichers der Kanten gestartet\n");
-    front.ReportRelease();
-    WriteProgress("<-Freigeben des Speichers der Kanten beendet\n");
-    return withCorner;
 }
 
 bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
@@ -345,7 +423,7 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
         if (MeshApplies(sites, corners)) {
             mesh = std::make_unique<TDelaunayMesh>(sites.Sites, corners);
         }
-        withCorner = RunFront({sites, mesh.get()}, corners, nodes, elements, debug);
+        withCorner = RunFront(sites, mesh.get(), corners, nodes, elements, debug);
     }
     nodes->Unshift();
     DeleteSurplusElements(elements, firstNew, withCorner, boundary, debug);
