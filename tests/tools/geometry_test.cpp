@@ -11,9 +11,25 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Deterministic across platforms, unlike the standard distributions.
+class TTestRandom {
+public:
+    explicit TTestRandom(uint64_t seed) : State(seed) {}
+    int64_t Below(int64_t limit) {
+        State ^= State << 13;
+        State ^= State >> 7;
+        State ^= State << 17;
+        return static_cast<int64_t>(State % static_cast<uint64_t>(limit));
+    }
+
+private:
+    uint64_t State;
+};
 
 // Runs call, which must end in a critical error, and checks the whole block.
 template <class Call>
@@ -95,6 +111,71 @@ TEST(InCircleSign, InsideOnAndOutsideTheCircle) {
     EXPECT_EQ(InCircleSign(0, 0, 10, 0, 0, 10, 11, 10, false), -1);
 }
 
+// The filter gives the exact sign, also for co-circular and nearly
+// co-circular points far from the origin.
+TEST(FilteredInCircleSign, AgreesWithTheExactSign) {
+    TTestRandom random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t base = int64_t(1) << (i % 30);
+        const int x0 = int(random.Below(base)) - (1 << 29), y0 = int(random.Below(base));
+        // Corners of lattice squares, often four on one circle.
+        const int step = 1 + int(random.Below(3));
+        int p[8];
+        for (int k = 0; k < 8; k += 2) {
+            p[k] = x0 + step * int(random.Below(3));
+            p[k + 1] = y0 + step * int(random.Below(3));
+        }
+        if (ExactTurn(p[0], p[1], p[2], p[3], p[4], p[5]) <= 0) {
+            continue;
+        }
+        EXPECT_EQ(FilteredInCircleSign(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]),
+                  InCircleSign(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], true));
+    }
+    // Rectangles up to 2^30 cm, whose products a double rounds: the fourth
+    // corner lies on the circle, one centimetre in or out decides.
+    for (int i = 0; i < 2000; ++i) {
+        const int w = (1 << 25) + int(random.Below((1 << 30) - (1 << 25)));
+        const int h = (1 << 25) + int(random.Below((1 << 30) - (1 << 25)));
+        const int x = int(random.Below(1000)) - 500;
+        EXPECT_EQ(FilteredInCircleSign(x, 0, x + w, 0, x + w, h, x, h), 0);
+        EXPECT_EQ(FilteredInCircleSign(x, 0, x + w, 0, x + w, h, x + 1, h), 1);
+        EXPECT_EQ(FilteredInCircleSign(x, 0, x + w, 0, x + w, h, x - 1, h), -1);
+    }
+    // Lattice points of the circle of radius 5^12 around (-7, 3): the real and
+    // imaginary parts of (2 + i)^k (2 - i)^(24 - k), k = 0 to 24, in
+    // counter-clockwise order for the triangle.
+    std::vector<std::pair<int64_t, int64_t>> onCircle;
+    for (int k = 0; k <= 24; ++k) {
+        int64_t re = 1, im = 0;
+        for (int j = 0; j < 24; ++j) {
+            const int64_t sign = j < k ? 1 : -1;
+            const int64_t nextRe = 2 * re - sign * im;
+            im = 2 * im + sign * re;
+            re = nextRe;
+        }
+        onCircle.push_back({re - 7, im + 3});
+    }
+    int tested = 0;
+    for (size_t i = 0; i + 3 < onCircle.size(); ++i) {
+        const auto &a = onCircle[i], &b = onCircle[i + 1], &c = onCircle[i + 2],
+                   &d = onCircle[i + 3];
+        const int sideSign = ExactTurn(int(a.first), int(a.second), int(b.first), int(b.second),
+                                       int(c.first), int(c.second)) > 0
+                                 ? 1
+                                 : -1;
+        const auto &p = sideSign > 0 ? b : c, &q = sideSign > 0 ? c : b;
+        EXPECT_EQ(FilteredInCircleSign(int(a.first), int(a.second), int(p.first), int(p.second),
+                                       int(q.first), int(q.second), int(d.first), int(d.second)),
+                  0);
+        ++tested;
+    }
+    EXPECT_EQ(tested, 22);
+    const int far = (1 << 30) - 1;
+    EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far, far), 0);
+    EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far - 1, far), 1);
+    EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far, far + 1), -1);
+}
+
 TEST(CircleCentre, IsRelativeToTheOrigin) {
     double ux = 0, uy = 0;
     CircleCentre(10, 0, 0, 10, &ux, &uy);
@@ -163,6 +244,48 @@ TEST(CircumCircle, InaccurateRadiiAreCriticalAfterReportingThem) {
     EXPECT_NE(errors.find("Die Genauigkeit der Radien ist nicht gegeben.\n"), std::string::npos);
     EXPECT_NE(reports.ProgressText().find("CR1 = "), std::string::npos);
     EXPECT_EQ(r2, 0);
+}
+
+// The pre-test may only answer true where CircumCircle's check passes: over
+// flat and ordinary triangles from centimetres to most of the int range it
+// must answer false for every failing circle and true for ordinary ones.
+TEST(CircumCircleSurelyAccurate, NeverVouchesForACircleThatFailsItsCheck) {
+    EXPECT_FALSE(CircumCircleSurelyAccurate(2000000000, 2000000000, 1799671372, 1131609335,
+                                            1899835688, 1565804668));
+    EXPECT_TRUE(CircumCircleSurelyAccurate(0, 0, 100, 0, 0, 100));
+    EXPECT_TRUE(CircumCircleSurelyAccurate(-75000, -120000, 150000, 240000, 150100, 240000));
+    TTestRandom random(88172645463325252ull);
+    int vouched = 0;
+    int failing = 0;
+    TCapturedReports reports;
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t scale = int64_t(1) << (8 + i % 23);
+        const int x1 = int(random.Below(scale)), y1 = int(random.Below(scale));
+        const int x2 = int(random.Below(scale)), y2 = int(random.Below(scale));
+        // Every other triangle is nearly flat: its third point lies a few
+        // centimetres off the line through the first two.
+        const int64_t t = random.Below(1000);
+        const int x3 = i % 2 == 0 ? int(random.Below(scale))
+                                  : int(x1 + (x2 - x1) * t / 1000 + random.Below(5));
+        const int y3 = i % 2 == 0 ? int(random.Below(scale)) : int(y1 + (y2 - y1) * t / 1000);
+        if (ExactTurn(x1, y1, x2, y2, x3, y3) == 0) {
+            continue;
+        }
+        long double cx = 0, cy = 0, r2 = 0;
+        bool passes = true;
+        try {
+            CircumCircle(x1, y1, x2, y2, x3, y3, cx, cy, r2);
+        } catch (const std::runtime_error&) {
+            passes = false;
+            ++failing;
+        }
+        const bool sure = CircumCircleSurelyAccurate(x1, y1, x2, y2, x3, y3);
+        EXPECT_TRUE(passes || !sure)
+            << x1 << "," << y1 << " " << x2 << "," << y2 << " " << x3 << "," << y3;
+        vouched += sure ? 1 : 0;
+    }
+    EXPECT_GT(failing, 0);
+    EXPECT_GT(vouched, 10000);
 }
 
 struct TSegmentCase {

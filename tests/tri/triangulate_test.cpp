@@ -77,6 +77,41 @@ TPlaces CollinearRuns() {
     return places;
 }
 
+// The lattice points of circles of radius 5^k (the parts of (2 + i)^j
+// (2 - i)^(2k - j)), around a few centres, with their mirror images, inside
+// a sparse lattice: many empty circles hold five or more nodes.
+TPlaces CocircularRings() {
+    std::set<std::pair<int, int>> seen;
+    TPlaces places;
+    const auto add = [&](int x, int y) {
+        if (seen.insert({x, y}).second) {
+            places.push_back({x, y});
+        }
+    };
+    const int centres[3][2] = {{0, 0}, {700, 300}, {260, -410}};
+    for (int k = 1; k <= 4; ++k) {
+        for (int j = 0; j <= 2 * k; ++j) {
+            int64_t re = 1, im = 0;
+            for (int step = 0; step < 2 * k; ++step) {
+                const int64_t sign = step < j ? 1 : -1;
+                const int64_t nextRe = 2 * re - sign * im;
+                im = 2 * im + sign * re;
+                re = nextRe;
+            }
+            for (const auto& centre : centres) {
+                for (int mirror = 0; mirror < 4; ++mirror) {
+                    add(centre[0] + int(mirror % 2 == 0 ? re : -re),
+                        centre[1] + int(mirror < 2 ? im : -im));
+                }
+            }
+        }
+    }
+    for (const auto& place : GridPlaces(30, 30, 50, 30, 5)) {
+        add(place.first - 600, place.second - 700);
+    }
+    return places;
+}
+
 // The same triangles, in the same order and with the same first corner, as
 // the plain front on a copy of the nodes taken before the triangulation.
 testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& elements) {
@@ -199,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TLayoutCase{"CollinearRuns", CollinearRuns()},
                     TLayoutCase{"SparseSmallLattice", GridPlaces(12, 12, 3, 55, 7)},
                     TLayoutCase{"ClusterInSparseLand", ClusterInSparseLand()},
-                    TLayoutCase{"GridWithHalfTheCellsMissing", GridPlaces(285, 250, 100, 50, 11)}),
+                    TLayoutCase{"GridWithHalfTheCellsMissing", GridPlaces(285, 250, 100, 50, 11)},
+                    TLayoutCase{"CocircularRings", CocircularRings()},
+                    TLayoutCase{"DenseLatticeSubset", GridPlaces(70, 60, 2, 70, 12)},
+                    TLayoutCase{"SparseLatticeSubset", GridPlaces(90, 80, 5, 20, 13)},
+                    TLayoutCase{"RandomSmallBox", RandomPlaces(3000, 120, 90, -40, -30, 14)},
+                    TLayoutCase{"RandomTerrain",
+                                RandomPlaces(6000, 150000, 240000, 350000000, 587160000, 15)}),
     [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
 
 TEST(Triangulate, RandomNodesGiveEmptyCircumcirclesAndKeepTheirCoordinates) {
@@ -221,6 +262,34 @@ TEST(Triangulate, RandomNodesGiveEmptyCircumcirclesAndKeepTheirCoordinates) {
             EXPECT_EQ(std::make_pair(nodes[i]->X, nodes[i]->Y), places[i]);
         }
         EXPECT_EQ(nodes.ShiftX, 0);
+    }
+}
+
+// Nodes that share their number never join an edge of one of them, whatever
+// the empty circles say: a few nodes here have a twin of their number 3 cm
+// away. The triangles follow the same rule.
+TEST(Triangulate, NodesSharingANumberGiveTheSameTriangles) {
+    for (uint64_t seed : {41u, 42u}) {
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        const TPlaces places = RandomPlaces(300, 400, 300, 0, 0, seed);
+        nodes.Clear();
+        int nr = 1;
+        for (const auto& place : places) {
+            nodes.Add(new TNode(nr, place.first * 10, place.second * 10, 0, kNoWsp));
+            if (nr % 60 == 0) {
+                nodes.Add(new TNode(nr, place.first * 10 + 3, place.second * 10 + 1, 0, kNoWsp));
+            }
+            ++nr;
+        }
+        std::unique_ptr<TNodeList> copy(nodes.Copy());
+        Triangulate(&nodes, &elements, nullptr, 0);
+        EXPECT_TRUE(MatchesPlainFront(copy.get(), elements));
+        for (const TElement* e : elements) {
+            EXPECT_TRUE(e->Node1->Nr != e->Node2->Nr && e->Node2->Nr != e->Node3->Nr &&
+                        e->Node3->Nr != e->Node1->Nr);
+        }
     }
 }
 
