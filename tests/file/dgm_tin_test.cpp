@@ -346,7 +346,8 @@ TEST_F(TTinTest, ValuesBeyondTheCentimetreRangeNameFileAndNode) {
         SCOPED_TRACE(c.Text);
         std::vector<TTinNode> nodes = kSquare;
         nodes[c.Node - 1] = c.Value;
-        WriteTin(nodes, kFan, kSquareHull);
+        // The hull starts at node 3, so a node's number is not its place in the hull.
+        WriteTin(nodes, kFan, {0, 3, 4, 1, 2});
         NodeList.Clear();
         Elements.Clear();
         const size_t before = Reports.ErrorText().size();

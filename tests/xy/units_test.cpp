@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLimitCase{"DistanceInCentimetres", kDistance, 0.5, 500000},
                       TLimitCase{"DistanceTopLimit", kDistance, 2147.483647, 2147483647},
                       TLimitCase{"DistanceOneMoreThanTheTop", kDistance, 2147.483648, 0, 3253},
+        TLimitCase{"DistanceHalfACentimetreOverTheTop", kDistance, 2147.4836475, 0, 3253},
                       TLimitCase{"DistanceBottomLimit", kDistance, -2147.483648, -2147483648.0},
                       TLimitCase{"DistanceOneLessThanTheBottom", kDistance, -2147.483649, 0, 3253},
                       TLimitCase{"DistanceNan", kDistance, kNan, 0, 3253}),
@@ -127,8 +128,20 @@ template <class TLine> void CheckMeterLimit() {
                                    "möglich.\n<-Fehler (3255)\n");
 }
 
+// The second segment's length, sqrt(2^60 + 2^30), is 2^30 + 0.5 in double:
+// Meter 1073741823 + 1073741824.5 + 0.5 reaches 2^31 exactly.
+template <class TLine> void CheckMeterReachingTwoToThe31() {
+    TCapturedReports reports;
+    TLine line(0, 0);
+    line.AddPoint(0, 0, 0);
+    line.AddPoint(1073741823, 0, 0);
+    EXPECT_THROW(line.AddPoint(2147483647, 32768, 0), std::runtime_error);
+    EXPECT_EQ(line.PointList->size(), 2u);
+}
+
 TEST(TUnits, TraceMeterEndsAtTheIntRange) {
     CheckMeterLimit<TProfil>();
+    CheckMeterReachingTwoToThe31<TProfil>();
 }
 
 // The axis has no station and water level: a line of its own type.
@@ -138,6 +151,7 @@ struct TAxisLine : TGewaesserAchse {
 
 TEST(TUnits, AxisMeterEndsAtTheIntRange) {
     CheckMeterLimit<TAxisLine>();
+    CheckMeterReachingTwoToThe31<TAxisLine>();
 }
 
 } // namespace
