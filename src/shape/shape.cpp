@@ -4,6 +4,7 @@
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tools/path.h"
+#include "tools/text.h"
 
 #include <climits>
 #include <cstdint>
@@ -220,6 +221,27 @@ SHPHandle OpenShapeFile(const std::string& fileName, const char* access) {
         return nullptr;
     }
     return file;
+}
+
+long long RecordsClaimedByIndex(const std::string& fileName) {
+    FILE* index = nullptr;
+    for (const char* extension : {".shx", ".SHX"}) {
+        index = OpenFile(ExchangeFileExt(fileName, extension), "rb");
+        if (index != nullptr)
+            break;
+    }
+    if (index == nullptr)
+        return 0;
+    unsigned char length[4] = {};
+    const bool read = std::fseek(index, 24, SEEK_SET) == 0 && std::fread(length, 4, 1, index) == 1;
+    std::fclose(index);
+    if (!read)
+        return 0;
+    // The file length in 16-bit words, big-endian; the header takes 100 bytes
+    // and every record 8.
+    const long long words = (static_cast<long long>(length[0] & 0x7f) << 24) | (length[1] << 16) |
+                            (length[2] << 8) | length[3];
+    return words * 2 > 100 ? (words * 2 - 100) / 8 : 0;
 }
 
 SHPHandle CreateShapeFile(const std::string& fileName, int shapeType) {

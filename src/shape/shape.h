@@ -28,7 +28,8 @@
 //
 // SHPAppendPoint, SHPAppendPolygon and SHPReserveRecords are the layer's own
 // writers for the point and polygon records of the library's output;
-// RecordsInTable counts the records a table's file really holds.
+// RecordsInTable counts the records a table's file really holds and
+// RecordsClaimedByIndex those a shapefile's index claims.
 //
 // Opening and creating report nothing: a failure returns null and the caller
 // reports it. Numbers in tables are converted by the C library in the current
@@ -68,6 +69,13 @@ using TTableHandle = std::unique_ptr<DBFInfo, TTableClose>;
 // ".SHX"; the base name's letters are kept. Null when either file cannot be
 // opened or either does not begin with the shapefile file code 9994.
 SHPHandle OpenShapeFile(const std::string& fileName, const char* access);
+
+// The number of records the header of the index (".shx", then ".SHX") of
+// fileName's base name claims; 0 when it cannot be read. shapelib opens an
+// index that claims from a million to 256 million records with the number
+// its file holds (SHPGetInfo), and refuses one that claims fewer or more but
+// holds less.
+long long RecordsClaimedByIndex(const std::string& fileName);
 
 // Creates (or truncates) the ".shp" and ".shx" of fileName's base name for
 // shapes of shapeType (SHPT_*); the handle is open for update until SHPClose,

@@ -37,6 +37,10 @@ void TShapeFiles::OpenShp() {
     double minBounds[4];
     double maxBounds[4];
     SHPGetInfo(Shp, &ShapeCount, &ShapeType, minBounds, maxBounds);
+    const long long claimed = RecordsClaimedByIndex(ShpName);
+    Require(claimed <= ShapeCount, 2231,
+            "Die Shape-Datei '%s' soll %lld Objekte enthalten, ihr Index enthält aber nur %d.\n",
+            ShpName.c_str(), claimed, ShapeCount);
 }
 
 void TShapeFiles::OpenDbf() {

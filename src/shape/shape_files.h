@@ -6,7 +6,7 @@
 // both files are closed on every path, also when a later step throws.
 //
 //   TShapeFiles files(fileName);
-//   files.OpenShp();                              // 2201
+//   files.OpenShp();                              // 2201; 2231
 //   files.OpenDbf();                              // 2201, shapefile closed; 2230
 //   files.RequireShapes();                        // 2204
 //   files.RequireShapeType({SHPT_ARC, SHPT_ARCZ, SHPT_ARCM}, 2213, kMessage);
@@ -58,7 +58,8 @@ public:
     int FieldCount = 0;
 
     // Opens ShpName for reading; error 2201 "Konnte '%s' nicht zum Lesen
-    // öffnen\n" with ShpName (the table is closed first).
+    // öffnen\n" with ShpName (the table is closed first). Error 2231 naming
+    // both counts when the index claims more records than it holds.
     void OpenShp();
     // Opens DbfName for reading; error 2201 with DbfName (the shapefile is
     // closed first). Error 2230 naming both counts when the table claims more

@@ -229,6 +229,45 @@ TEST(TShapeFiles, TableClaimingMoreRecordsThanItHoldsIsError2230) {
     }
 }
 
+// An index claiming more records than it holds: shapelib refuses it when
+// the claim is below a million (2201) and opens it with the records held
+// from a million on (then 2231 names both counts); nothing is allocated by
+// the claim.
+TEST(TShapeFiles, IndexClaimingMoreRecordsThanItHoldsIsAnError) {
+    const std::string folder = FreshTestFolder();
+    struct TCase {
+        unsigned Claimed;
+        int Code;
+        std::string Message;
+    };
+    for (const TCase& c :
+         {TCase{2, 0, ""}, TCase{3, 2201, "Konnte '@points.shp' nicht zum Lesen öffnen\n"},
+          TCase{1u << 24, 2231,
+                "Die Shape-Datei '@points.shp' soll 16777216 Objekte enthalten, ihr Index "
+                "enthält aber nur 2.\n"}}) {
+        SCOPED_TRACE(c.Claimed);
+        WritePoints(folder + "points", 2, 2);
+        const unsigned words = 50 + 4 * c.Claimed;
+        for (int k = 0; k < 4; ++k)
+            PatchByte(folder + "points.shx", 24 + k,
+                      static_cast<unsigned char>(words >> (24 - 8 * k)));
+        TCapturedReports reports;
+        TShapeFiles files(folder + "points.shp");
+        if (c.Code == 0) {
+            files.OpenShp();
+            EXPECT_EQ(files.ShapeCount, 2);
+            continue;
+        }
+        EXPECT_THROW(files.OpenShp(), std::runtime_error);
+        EXPECT_EQ(files.Shp, nullptr);
+        std::string message = c.Message;
+        message.replace(message.find('@'), 1, folder);
+        const std::string code = std::to_string(c.Code);
+        EXPECT_EQ(reports.ErrorText(),
+                  "->Fehler (" + code + ")\n" + message + "<-Fehler (" + code + ")\n");
+    }
+}
+
 TEST(TShapeFiles, ReadsTheRecordsOfAFileThatPassesItsChecks) {
     FreshFolder("shape_files_ok");
     WritePoints("shape_files_ok/points", 3, 3);
