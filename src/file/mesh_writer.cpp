@@ -3,7 +3,6 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/path.h"
-#include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
