@@ -58,9 +58,8 @@ TShapeFileHandle CreateOutputShapes(const std::string& fileName, int shapeType,
 void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
     int n = static_cast<int>(polygon->size());
     if (n == 0) {
-        SHPObject* empty = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
-        AppendShape(shapes, empty);
-        SHPDestroyObject(empty);
+        const TShapeObject empty(SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr));
+        AppendShape(shapes, empty.get());
         return;
     }
     std::vector<double> x(n + 1);
@@ -75,9 +74,9 @@ void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
     }
     x[n] = x[0];
     y[n] = y[0];
-    SHPObject* ring = SHPCreateSimpleObject(SHPT_POLYGON, n + 1, x.data(), y.data(), z.data());
-    AppendShape(shapes, ring);
-    SHPDestroyObject(ring);
+    const TShapeObject ring(
+        SHPCreateSimpleObject(SHPT_POLYGON, n + 1, x.data(), y.data(), z.data()));
+    AppendShape(shapes, ring.get());
 }
 
 void DropSmallRings(TErgebnisPolygonList* polygons, int debug) {
@@ -256,9 +255,8 @@ void WriteElement(SHPHandle shapes, const TElement* element) {
         x[i] = corners[i % count]->X * kMetresPerCm;
         y[i] = corners[i % count]->Y * kMetresPerCm;
     }
-    SHPObject* polygon = SHPCreateSimpleObject(SHPT_POLYGON, count + 1, x, y, z);
-    AppendShape(shapes, polygon);
-    SHPDestroyObject(polygon);
+    const TShapeObject polygon(SHPCreateSimpleObject(SHPT_POLYGON, count + 1, x, y, z));
+    AppendShape(shapes, polygon.get());
 }
 
 void WriteNodesSaved(int written, int total) {

@@ -64,6 +64,13 @@ struct TTableClose {
 using TShapeFileHandle = std::unique_ptr<SHPInfo, TShapeFileClose>;
 using TTableHandle = std::unique_ptr<DBFInfo, TTableClose>;
 
+// Releases a shape object from SHPReadObject or SHPCreateSimpleObject.
+struct TShapeObjectRelease {
+    void operator()(SHPObject* object) const { SHPDestroyObject(object); }
+};
+// Owns one shape object; null when the record could not be read.
+using TShapeObject = std::unique_ptr<SHPObject, TShapeObjectRelease>;
+
 // Opens the shapefile of fileName's base name for access ("rb" to read): the
 // extension is replaced, ".shp" is tried before ".SHP" and ".shx" before
 // ".SHX"; the base name's letters are kept. Null when either file cannot be

@@ -28,15 +28,7 @@
 #include "shape/shape.h"
 
 #include <initializer_list>
-#include <memory>
 #include <string>
-
-// Releases a shape object from SHPReadObject or SHPCreateSimpleObject.
-struct TShapeObjectRelease {
-    void operator()(SHPObject* object) const { SHPDestroyObject(object); }
-};
-// Owns one shape object; null when the record could not be read.
-using TShapeObject = std::unique_ptr<SHPObject, TShapeObjectRelease>;
 
 class TShapeFiles {
 public:
