@@ -8,7 +8,10 @@
 #include "shape/shape_files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,17 +20,24 @@ namespace {
 constexpr int kNullAxesLine = 2412;
 constexpr int kNullBoundaryLine = 2678;
 
-using TVertexSequence = std::vector<std::pair<int, int>>;
-
 // The join's own counter rule: every test above level 8, every 10th at
-// level 8 only, every 100th always.
-bool JoinCounterDue(int debug, long long tests) {
-    return debug > 8 || (debug == 8 && tests % 10 == 0) || tests % 100 == 0;
+// level 8, every 100th below.
+long long JoinCounterStep(int debug) {
+    return debug > 8 ? 1 : debug == 8 ? 10 : 100;
 }
 
-bool EndsMeet(const TPoint* a, const TPoint* b) {
-    const double dx = static_cast<double>(static_cast<long long>(a->X) - b->X);
-    const double dy = static_cast<double>(static_cast<long long>(a->Y) - b->Y);
+struct TPlace {
+    int X;
+    int Y;
+};
+
+bool operator==(const TPlace& a, const TPlace& b) {
+    return a.X == b.X && a.Y == b.Y;
+}
+
+bool EndsMeet(const TPlace& a, const TPlace& b) {
+    const double dx = static_cast<double>(static_cast<long long>(a.X) - b.X);
+    const double dy = static_cast<double>(static_cast<long long>(a.Y) - b.Y);
     return dx * dx + dy * dy < kAxisJoinDistance2;
 }
 
@@ -35,94 +45,191 @@ int VertexCount(const TGewaesserAchse* axis) {
     return axis->PointList == nullptr ? 0 : static_cast<int>(axis->PointList->size());
 }
 
-void AppendVertices(const TGewaesserAchse* axis, bool backwards, TVertexSequence* sequence) {
-    if (backwards) {
-        for (auto v = axis->PointList->rbegin(); v != axis->PointList->rend(); ++v) {
-            sequence->emplace_back((*v)->X, (*v)->Y);
-        }
+// The first and the last vertex of an axis with vertices.
+struct TAxisEndPlaces {
+    TPlace First;
+    TPlace Last;
+};
+
+TAxisEndPlaces EndPlacesOf(const TGewaesserAchse* axis) {
+    const TPoint* first = *axis->PointList->begin();
+    const TPoint* last = *axis->PointList->rbegin();
+    return {{first->X, first->Y}, {last->X, last->Y}};
+}
+
+// How a and b are joined into one sequence running from b's free end to
+// a's free end: the first of the tests a1-b1, a1-b2, a2-b2, a2-b1 whose
+// ends meet decides which of the two runs backwards. False when none meets.
+bool JoinDirections(const TAxisEndPlaces& a, const TAxisEndPlaces& b, bool* aBackwards,
+                    bool* bBackwards) {
+    *aBackwards = false;
+    *bBackwards = false;
+    if (EndsMeet(a.First, b.First)) {
+        *bBackwards = true;
+    } else if (EndsMeet(a.First, b.Last)) {
+    } else if (EndsMeet(a.Last, b.Last)) {
+        *aBackwards = true;
+    } else if (EndsMeet(a.Last, b.First)) {
+        *bBackwards = true;
+        *aBackwards = true;
     } else {
-        for (const TPoint* v : *axis->PointList) {
-            sequence->emplace_back(v->X, v->Y);
+        return false;
+    }
+    return true;
+}
+
+// An axis with the pieces joined to it so far, each running forwards or
+// backwards; its vertices are put together once, when it joins no more.
+// Seen from the other end when Turned: the pieces then run from the back of
+// the queue, each in the other direction.
+struct TJoinedAxis {
+    TGewaesserAchse* Axis;
+    std::deque<std::pair<const TGewaesserAchse*, bool>> Pieces;
+    bool Turned = false;
+    TAxisEndPlaces Ends;
+    // The vertices it will have: junction vertices that repeat their
+    // predecessor exactly are left out.
+    int Count;
+
+    explicit TJoinedAxis(TGewaesserAchse* axis)
+        : Axis(axis), Pieces{{axis, false}}, Ends(EndPlacesOf(axis)), Count(VertexCount(axis)) {}
+
+    // Puts piece (which runs backwards if asked) in front of this axis,
+    // turned first if asked, as joining them vertex by vertex does.
+    void Join(const TGewaesserAchse* piece, bool backwards, bool turn, int debug) {
+        if (turn) {
+            Turned = !Turned;
+            std::swap(Ends.First, Ends.Last);
+        }
+        TAxisEndPlaces pieceEnds = EndPlacesOf(piece);
+        if (backwards)
+            std::swap(pieceEnds.First, pieceEnds.Last);
+        if (Turned)
+            Pieces.emplace_back(piece, !backwards);
+        else
+            Pieces.emplace_front(piece, backwards);
+        const int sequenceLength = Count + VertexCount(piece);
+        Count = sequenceLength - (pieceEnds.Last == Ends.First ? 1 : 0);
+        Ends.First = pieceEnds.First;
+        if (debug > 8) {
+            WriteProgress("Neue XYList (%d)\n", sequenceLength);
+            WriteProgress("Neue Anzahl (%d)\n", Count);
         }
     }
-}
 
-// The joined vertex sequence of a and b, running from b's free end to a's
-// free end; empty when no end of a lies near an end of b.
-TVertexSequence JoinedSequence(const TGewaesserAchse* a, const TGewaesserAchse* b) {
-    TVertexSequence sequence;
-    if (VertexCount(a) == 0 || VertexCount(b) == 0) {
-        return sequence;
+    // Gives the axis the vertices of its pieces in joined order; its box is
+    // kept and so covers every piece.
+    void PutTogether() const {
+        if (Pieces.size() == 1)
+            return;
+        std::vector<TPlace> sequence;
+        for (size_t k = 0; k < Pieces.size(); ++k) {
+            const auto& piece = Pieces[Turned ? Pieces.size() - 1 - k : k];
+            AppendVertices(piece.first, piece.second != Turned, &sequence);
+        }
+        delete Axis->PointList;
+        Axis->PointList = nullptr;
+        for (const TPlace& vertex : sequence)
+            Axis->AddPoint(vertex.X, vertex.Y, 0);
     }
-    const TPoint* a1 = *a->PointList->begin();
-    const TPoint* a2 = *a->PointList->rbegin();
-    const TPoint* b1 = *b->PointList->begin();
-    const TPoint* b2 = *b->PointList->rbegin();
-    bool bBackwards = false;
-    bool aBackwards = false;
-    if (EndsMeet(a1, b1)) {
-        bBackwards = true;
-    } else if (EndsMeet(a1, b2)) {
-    } else if (EndsMeet(a2, b2)) {
-        aBackwards = true;
-    } else if (EndsMeet(a2, b1)) {
-        bBackwards = true;
-        aBackwards = true;
-    } else {
-        return sequence;
-    }
-    AppendVertices(b, bBackwards, &sequence);
-    AppendVertices(a, aBackwards, &sequence);
-    return sequence;
-}
 
-// Gives a the joined vertices; its box is kept and so covers both pieces.
-void ReplaceVertices(TGewaesserAchse* a, const TVertexSequence& sequence, int debug) {
-    delete a->PointList;
-    a->PointList = nullptr;
-    if (debug > 8) {
-        WriteProgress("Neue XYList (%d)\n", static_cast<int>(sequence.size()));
-    }
-    for (const auto& vertex : sequence) {
-        a->AddPoint(vertex.first, vertex.second, 0);
-    }
-    if (debug > 8) {
-        WriteProgress("Neue Anzahl (%d)\n", VertexCount(a));
-    }
-}
-
-// Joins the first pair of axes (in the order i, then j > i) whose ends
-// meet; false when no pair does. tests counts every pair tested and once
-// more for each i whose j ran past the last position.
-bool JoinFirstMeetingPair(TGewaesserAchseList* axes, long long* tests, int debug) {
-    const int count = static_cast<int>(axes->size());
-    for (int i = 0; i < count; ++i) {
-        TGewaesserAchse* a = (*axes)[i];
-        for (int j = i + 1;; ++j) {
-            ++*tests;
-            if (j >= count) {
-                break;
-            }
-            TGewaesserAchse* b = (*axes)[j];
-            if (JoinCounterDue(debug, *tests)) {
-                WriteProgress("Teste Segment %d (%d) von %d Segmenten mit %d (%d)\n", i,
-                              VertexCount(a), count, j, VertexCount(b));
-            }
-            TVertexSequence sequence = JoinedSequence(a, b);
-            if (sequence.empty()) {
-                continue;
-            }
-            if (debug > 8) {
-                WriteProgress("Segment %d und %d werden verbunden\n", i, j);
-            }
-            ReplaceVertices(a, sequence, debug);
-            axes->erase(axes->begin() + j);
-            delete b;
-            return true;
+    static void AppendVertices(const TGewaesserAchse* piece, bool backwards,
+                               std::vector<TPlace>* sequence) {
+        if (backwards) {
+            for (auto v = piece->PointList->rbegin(); v != piece->PointList->rend(); ++v)
+                sequence->push_back({(*v)->X, (*v)->Y});
+        } else {
+            for (const TPoint* v : *piece->PointList)
+                sequence->push_back({v->X, v->Y});
         }
     }
-    return false;
+};
+
+// Tests a pair counts: for an axis at position i of count axes, one per
+// later axis and one more when j runs past the last position; tests before
+// position i of one search through the list.
+long long TestsBefore(long long i, long long count) {
+    return i * count - i * (i - 1) / 2;
 }
+
+// The position i whose tests hold the offset-th test (from 0) of a search
+// through count axes.
+long long PositionOfTest(long long offset, long long count) {
+    long long low = 0, high = count - 1;
+    while (low < high) {
+        const long long mid = (low + high + 1) / 2;
+        if (TestsBefore(mid, count) <= offset)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+// The search through count axes that the joining repeats after every join:
+// the pairs (i, j > i) tested in order until the first pair whose ends meet,
+// (last, met), or through every pair when none meets (last = count). Writes
+// the counter lines of the tests that are due, without testing the pairs
+// again, and adds the tests to *tests.
+template <typename TCount>
+void CountSearch(const TGewaesserAchseList* axes, long long last, long long met, long long* tests,
+                 int debug, TCount vertexCount) {
+    const long long count = static_cast<long long>(axes->size());
+    const long long first = *tests + 1;
+    *tests += last < count ? TestsBefore(last, count) + (met - last) : TestsBefore(count, count);
+    const long long every = JoinCounterStep(debug);
+    for (long long t = (first + every - 1) / every * every; t <= *tests; t += every) {
+        const long long offset = t - first;
+        const long long i = PositionOfTest(offset, count);
+        const long long j = i + 1 + offset - TestsBefore(i, count);
+        if (j >= count)
+            continue; // the test that runs past the last position writes no line
+        WriteProgress("Teste Segment %d (%d) von %d Segmenten mit %d (%d)\n", static_cast<int>(i),
+                      vertexCount(i), static_cast<int>(count), static_cast<int>(j), vertexCount(j));
+    }
+}
+
+// The end vertices of the axes by place, for finding the axes whose ends
+// meet an end of a given axis without testing every other axis.
+class TAxisEnds {
+public:
+    void Add(const TAxisEndPlaces& ends, long long rank) {
+        for (const TPlace& end : {ends.First, ends.Last})
+            ByPlace[Key(end.X, end.Y)].push_back(rank);
+    }
+    void Remove(const TAxisEndPlaces& ends, long long rank) {
+        for (const TPlace& end : {ends.First, ends.Last}) {
+            std::vector<long long>& ranks = ByPlace[Key(end.X, end.Y)];
+            ranks.erase(std::find(ranks.begin(), ranks.end(), rank));
+        }
+    }
+    // The smallest rank above rank of an axis with an end within 2 cm of
+    // one of ends, or -1.
+    long long FirstMeetingAfter(const TAxisEndPlaces& ends, long long rank) const {
+        long long best = -1;
+        for (const TPlace& end : {ends.First, ends.Last}) {
+            for (long long dx = -1; dx <= 1; ++dx) {
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    const auto found = ByPlace.find(Key(end.X + dx, end.Y + dy));
+                    if (found == ByPlace.end())
+                        continue;
+                    for (long long other : found->second)
+                        if (other > rank && (best < 0 || other < best))
+                            best = other;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    // Places one beyond the int range never hold an end, so they may share
+    // keys with places inside it.
+    static uint64_t Key(long long x, long long y) {
+        return static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y);
+    }
+    std::unordered_map<uint64_t, std::vector<long long>> ByPlace;
+};
 
 void WriteAxesRead(int counted, int shapes, const TGewaesserAchseList* axes) {
     WriteProgress("%d von %d Objekten gelesen, %d Gewässerachsen im Speicher\n", counted, shapes,
@@ -133,9 +240,58 @@ void WriteAxesRead(int counted, int shapes, const TGewaesserAchseList* axes) {
 
 void JoinAxisPieces(TGewaesserAchseList* axes, int debug) {
     WriteProgress("->Zusammenführen von Achsensegmenten gestart\n");
-    long long tests = 0;
-    while (JoinFirstMeetingPair(axes, &tests, debug)) {
+    // Each search through the list ends at the first pair (i, j) whose ends
+    // meet. The joined axis meets no axis before it (neither of its pieces
+    // did), so the next search ends at the same i or later: the axes are
+    // taken in order, each joined with its first meeting later axis until
+    // none is left. Ranks are the positions before any join; the axes after
+    // the current one are still the pieces as they were given.
+    std::vector<long long> ranks(axes->size());
+    TAxisEnds ends;
+    for (size_t k = 0; k < axes->size(); ++k) {
+        ranks[k] = static_cast<long long>(k);
+        if (VertexCount((*axes)[k]) > 0)
+            ends.Add(EndPlacesOf((*axes)[k]), ranks[k]);
     }
+    std::vector<std::unique_ptr<TGewaesserAchse>> joinedPieces;
+    long long tests = 0;
+    for (size_t i = 0; i < axes->size(); ++i) {
+        if (VertexCount((*axes)[i]) == 0)
+            continue;
+        TJoinedAxis a((*axes)[i]);
+        const auto vertexCount = [&](long long position) {
+            return position == static_cast<long long>(i)
+                       ? a.Count
+                       : VertexCount((*axes)[static_cast<size_t>(position)]);
+        };
+        for (long long partner = ends.FirstMeetingAfter(a.Ends, ranks[i]); partner >= 0;
+             partner = ends.FirstMeetingAfter(a.Ends, ranks[i])) {
+            const auto at = std::lower_bound(ranks.begin() + static_cast<long long>(i) + 1,
+                                             ranks.end(), partner);
+            const size_t j = static_cast<size_t>(at - ranks.begin());
+            TGewaesserAchse* b = (*axes)[j];
+            CountSearch(axes, static_cast<long long>(i), static_cast<long long>(j), &tests, debug,
+                        vertexCount);
+            if (debug > 8) {
+                WriteProgress("Segment %d und %d werden verbunden\n", static_cast<int>(i),
+                              static_cast<int>(j));
+            }
+            const TAxisEndPlaces bEnds = EndPlacesOf(b);
+            bool aBackwards = false, bBackwards = false;
+            JoinDirections(a.Ends, bEnds, &aBackwards, &bBackwards);
+            ends.Remove(a.Ends, ranks[i]);
+            ends.Remove(bEnds, ranks[j]);
+            a.Join(b, bBackwards, aBackwards, debug);
+            ends.Add(a.Ends, ranks[i]);
+            joinedPieces.emplace_back(b);
+            axes->erase(axes->begin() + static_cast<long long>(j));
+            ranks.erase(at);
+        }
+        a.PutTogether();
+    }
+    CountSearch(
+        axes, static_cast<long long>(axes->size()), 0, &tests, debug,
+        [&](long long position) { return VertexCount((*axes)[static_cast<size_t>(position)]); });
     WriteProgress("<-Zusammenführen von Achsensegmenten beendet\n");
 }
 

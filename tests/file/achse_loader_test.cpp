@@ -1,10 +1,13 @@
 #include "file/achse_loader.h"
 #include "file/river_fixture.h"
 #include "report/source_files.h"
+#include "support/random.h"
 #include "support/reports.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -156,6 +159,181 @@ TEST_F(LoadAchseTest, JoinCounterCountsTheRunsPastTheEnd) {
     TGewaesserAchseList axes;
     Load(&axes, 8);
     EXPECT_EQ(CountInProgress(reports, "Teste Segment 2 (2) von 5 Segmenten mit 3 (2)\n"), 1);
+}
+
+// The joining as the rule states it, pair by pair: after every join the
+// search starts again with the first pair. A reference for the joining.
+namespace reference {
+
+int VertexCount(const TGewaesserAchse* axis) {
+    return axis->PointList == nullptr ? 0 : static_cast<int>(axis->PointList->size());
+}
+
+bool Near(const TPoint* a, const TPoint* b) {
+    const double dx = static_cast<double>(static_cast<long long>(a->X) - b->X);
+    const double dy = static_cast<double>(static_cast<long long>(a->Y) - b->Y);
+    return dx * dx + dy * dy < 4.0;
+}
+
+void Append(const TGewaesserAchse* axis, bool backwards, TCoordinates* sequence) {
+    std::vector<const TPoint*> points(axis->PointList->begin(), axis->PointList->end());
+    if (backwards)
+        std::reverse(points.begin(), points.end());
+    for (const TPoint* p : points)
+        sequence->emplace_back(p->X, p->Y);
+}
+
+bool Join(TGewaesserAchse* a, const TGewaesserAchse* b, int debug) {
+    if (VertexCount(a) == 0 || VertexCount(b) == 0)
+        return false;
+    const TPoint* a1 = *a->PointList->begin();
+    const TPoint* a2 = *a->PointList->rbegin();
+    const TPoint* b1 = *b->PointList->begin();
+    const TPoint* b2 = *b->PointList->rbegin();
+    bool aBack = false, bBack = false;
+    if (Near(a1, b1))
+        bBack = true;
+    else if (Near(a1, b2)) {
+    } else if (Near(a2, b2))
+        aBack = true;
+    else if (Near(a2, b1))
+        aBack = bBack = true;
+    else
+        return false;
+    TCoordinates sequence;
+    Append(b, bBack, &sequence);
+    Append(a, aBack, &sequence);
+    delete a->PointList;
+    a->PointList = nullptr;
+    if (debug > 8)
+        WriteProgress("Neue XYList (%d)\n", static_cast<int>(sequence.size()));
+    for (const auto& v : sequence)
+        a->AddPoint(v.first, v.second, 0);
+    if (debug > 8)
+        WriteProgress("Neue Anzahl (%d)\n", VertexCount(a));
+    return true;
+}
+
+void JoinAll(TGewaesserAchseList* axes, int debug) {
+    WriteProgress("->Zusammenf\xfchren von Achsensegmenten gestart\n");
+    long long t = 0;
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        const int count = static_cast<int>(axes->size());
+        for (int i = 0; i < count && !joined; ++i) {
+            for (int j = i + 1;; ++j) {
+                ++t;
+                if (j >= count)
+                    break;
+                if (debug > 8 || (debug == 8 && t % 10 == 0) || t % 100 == 0)
+                    WriteProgress("Teste Segment %d (%d) von %d Segmenten mit %d (%d)\n", i,
+                                  VertexCount((*axes)[i]), count, j, VertexCount((*axes)[j]));
+                const bool meet =
+                    VertexCount((*axes)[i]) > 0 && VertexCount((*axes)[j]) > 0 &&
+                    (Near(*(*axes)[i]->PointList->begin(), *(*axes)[j]->PointList->begin()) ||
+                     Near(*(*axes)[i]->PointList->begin(), *(*axes)[j]->PointList->rbegin()) ||
+                     Near(*(*axes)[i]->PointList->rbegin(), *(*axes)[j]->PointList->rbegin()) ||
+                     Near(*(*axes)[i]->PointList->rbegin(), *(*axes)[j]->PointList->begin()));
+                if (!meet)
+                    continue;
+                if (debug > 8)
+                    WriteProgress("Segment %d und %d werden verbunden\n", i, j);
+                Join((*axes)[i], (*axes)[j], debug);
+                delete (*axes)[j];
+                axes->erase(axes->begin() + j);
+                joined = true;
+                break;
+            }
+        }
+    }
+    WriteProgress("<-Zusammenf\xfchren von Achsensegmenten beendet\n");
+}
+
+} // namespace reference
+
+using TPieceList = std::vector<TCoordinates>;
+
+void FillAxes(const TPieceList& pieces, TGewaesserAchseList* axes) {
+    for (const TCoordinates& piece : pieces) {
+        TGewaesserAchse* axis = new TGewaesserAchse();
+        for (const auto& v : piece)
+            axis->AddPoint(v.first, v.second, 0);
+        axes->push_back(axis);
+    }
+}
+
+// Pieces of three chains in shuffled order, some reversed; a confluence
+// where three ends meet, ends 1 cm apart on the diagonal, ends 2 cm apart
+// (never joined), a piece of one vertex, a piece without vertices, a closed
+// ring and far coordinates of both signs.
+TPieceList TrickyPieces() {
+    TPieceList pieces = {
+        {{300, 0}, {400, 10}},
+        {{-2000000000, 5}, {-1999999000, 5}},
+        {{200, 0}, {300, 0}},
+        {{500, 500}},
+        {{0, 0}, {100, 0}},
+        {},
+        {{101, 1}, {200, 0}},
+        {{300, 0}, {300, -100}},
+        {{1000, 1000}, {1100, 1000}, {1000, 1100}, {1000, 1000}},
+        {{402, 10}, {500, 10}},
+        {{-1999999000, 5}, {-1999998000, -40}},
+        {{400, 10}, {400, 110}},
+        {{2000000000, 7}, {1999999000, 7}},
+        {{500, 500}, {500, 600}},
+    };
+    TSampleRandom random(7);
+    for (int k = 0; k < 40; ++k) {
+        const int x = 5000 + 100 * k;
+        pieces.push_back(k % 3 == 0 ? TCoordinates{{x + 100, 0}, {x + 50, -3}, {x, 0}}
+                                    : TCoordinates{{x, 0}, {x + 50, 3}, {x + 100, 0}});
+    }
+    std::shuffle(pieces.begin() + 14, pieces.end(), random);
+    return pieces;
+}
+
+// The joining finds its pairs by the places of the ends; the joins, their
+// order and every line written are those of testing pair after pair.
+TEST(JoinAxisPieces, JoinsAsTestingEveryPairInTurnDoes) {
+    for (int debug : {0, 7, 8, 9}) {
+        TGewaesserAchseList expected, joined;
+        FillAxes(TrickyPieces(), &expected);
+        FillAxes(TrickyPieces(), &joined);
+        std::string expectedLog, log;
+        {
+            TCapturedReports reports;
+            reference::JoinAll(&expected, debug);
+            expectedLog = WithoutTimeStamps(reports.ProgressText());
+        }
+        {
+            TCapturedReports reports;
+            JoinAxisPieces(&joined, debug);
+            log = WithoutTimeStamps(reports.ProgressText());
+        }
+        ASSERT_EQ(joined.size(), expected.size()) << "debug " << debug;
+        for (size_t k = 0; k < joined.size(); ++k) {
+            EXPECT_EQ(reference::VertexCount(joined[k]), reference::VertexCount(expected[k]));
+            if (joined[k]->PointList != nullptr && expected[k]->PointList != nullptr) {
+                EXPECT_EQ(Vertices(joined[k]), Vertices(expected[k])) << "axis " << k;
+                std::vector<int> meters, expectedMeters;
+                for (const TPoint* p : *joined[k]->PointList)
+                    meters.push_back(p->Meter);
+                for (const TPoint* p : *expected[k]->PointList)
+                    expectedMeters.push_back(p->Meter);
+                EXPECT_EQ(meters, expectedMeters) << "axis " << k;
+            }
+            EXPECT_EQ(
+                std::make_tuple(joined[k]->MinX, joined[k]->MaxX, joined[k]->MinY, joined[k]->MaxY),
+                std::make_tuple(expected[k]->MinX, expected[k]->MaxX, expected[k]->MinY,
+                                expected[k]->MaxY));
+        }
+        EXPECT_EQ(log, expectedLog) << "debug " << debug;
+        if (debug == 9) {
+            EXPECT_GT(Occurrences(log, "werden verbunden"), 40u);
+        }
+    }
 }
 
 TEST_F(LoadAchseTest, FaultsAreReportedWithTheirNumbers) {
