@@ -6,7 +6,9 @@
 #include "xy/units.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -132,6 +134,23 @@ void WriteLevelDescription(int level) {
     }
 }
 
+// The integer at the start of text, read as "%d" reads it; false when there
+// is none. Error 3256 naming the digits when they lie outside the int range.
+bool ReadOutputLevel(const char* text, int* level) {
+    char* end = nullptr;
+    // Beyond the long long range strtoll answers its limits, outside int too.
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text)
+        return false;
+    if (value < INT_MIN || value > INT_MAX)
+        WriteError(3256,
+                   "Der Wert %.*s beim Parameter -OUTPUT ist keine ganze Zahl von -2147483648 "
+                   "bis 2147483647.\n",
+                   static_cast<int>(end - text), text);
+    *level = static_cast<int>(value);
+    return true;
+}
+
 void HandleOutput(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
     WriteProgress("Parameter -OUTPUT erkannt.\n");
     if (p->OutputGiven) {
@@ -146,7 +165,7 @@ void HandleOutput(TParameter* p, const TOption& option, const std::string& argum
         return;
     }
     int level = 0;
-    if (std::sscanf(ValueText(argument, option), "%d", &level) == 1 && level > p->OutputLevel) {
+    if (ReadOutputLevel(ValueText(argument, option), &level) && level > p->OutputLevel) {
         p->OutputLevel = level;
     }
     WriteProgress("OutputLevel: '%d'\n", p->OutputLevel);

@@ -8,6 +8,7 @@
 #include "xy/achse.h"
 #include "xy/profiles.h"
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -129,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         LoadTraces, 3252, "traces.dbf",
                         NotAStation("300000", "in der Datei '%s' im Objekt 1"), 0},
+        TRiverValueCase{"TraceBoundNotANumber",
+                        [](const TRiverValues& f) {
+                            f.WriteShapes("traces", SHPT_ARC, {kShortLine});
+                            f.WriteTable("traces", kStation, {{"1.5"}});
+                        },
+                        [](const std::string& folder, TRiverLists* lists) {
+                            LoadProfiles(folder + "traces.shp", &lists->Profiles, nullptr, 0.0,
+                                         std::nan(""), 0);
+                        },
+                        3252, "", NotAStation("nan", "als obere Grenze der Profilspuren"), 0},
         TRiverValueCase{
             "TraceVertexBeyondTheLimit",
             [](const TRiverValues& f) {
@@ -216,5 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
                         3250, "grenze.shp", NotInCm("-30000000", "in der Datei '%s' im Objekt 1"),
                         0}),
     [](const ::testing::TestParamInfo<TRiverValueCase>& info) { return info.param.Name; });
+
+// The station range of the traces is rounded up by half a unit and
+// truncated, without the sign rule of the stations: -0.00005 km is 0.
+using TTraceBounds = TRiverFixture;
+
+TEST_F(TTraceBounds, AreRoundedWithoutTheSignRule) {
+    TCapturedReports reports;
+    WriteShapes("traces", SHPT_ARC, {kShortLine, {{{0, 5}, {10, 5}}}, {{{0, 9}, {10, 9}}}});
+    WriteTable("traces", kStation, {{"-0.0001"}, {"0.0001"}, {"0.0002"}});
+    TProfilList profiles;
+    LoadProfiles(PathOf("traces.shp"), &profiles, nullptr, -0.00005, 0.00005, 0);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ((*profiles.begin())->Station, 1);
+}
 
 } // namespace

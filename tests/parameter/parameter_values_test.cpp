@@ -55,7 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Zentimeter umrechnen.\nEs sind nur Zahlen von -2147.483648 bis 2147.483647 "
                    "km möglich.\n"},
         TValueCase{"-STRECKE=1e300,1", 3252, Station("1e+300")},
-        TValueCase{"-STRECKE=0,-inf", 3252, Station("-inf")}),
+        TValueCase{"-STRECKE=0,-inf", 3252, Station("-inf")},
+        TValueCase{"-OUTPUT=2147483648", 3256,
+                   "Der Wert 2147483648 beim Parameter -OUTPUT ist keine ganze Zahl von "
+                   "-2147483648 bis 2147483647.\n"},
+        TValueCase{"-OUTPUT=-2147483649", 3256,
+                   "Der Wert -2147483649 beim Parameter -OUTPUT ist keine ganze Zahl von "
+                   "-2147483648 bis 2147483647.\n"},
+        TValueCase{"-OUTPUT=-99999999999999999999x", 3256,
+                   "Der Wert -99999999999999999999 beim Parameter -OUTPUT ist keine ganze Zahl "
+                   "von -2147483648 bis 2147483647.\n"}),
     [](const ::testing::TestParamInfo<TValueCase>& info) {
         std::string name = std::to_string(info.index);
         for (char c : std::string(info.param.Argument))
@@ -73,6 +82,8 @@ TEST(TParameterValues, ValuesOnTheLimitsAreTaken) {
     EXPECT_EQ(p->Dist, 2147483647.0);
     EXPECT_EQ(p->StreckeVon, -214748.3648);
     EXPECT_EQ(p->StreckeBis, 214748.3647);
+    EXPECT_EQ(ConstructWith({"-OUTPUT=2147483647"})->OutputLevel, 2147483647);
+    EXPECT_EQ(ConstructWith({"-OUTPUT= +3.7"})->OutputLevel, 3);
 }
 
 } // namespace
