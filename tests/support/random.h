@@ -23,6 +23,10 @@ public:
 
     // Uniform in [0, 1).
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+    // Uniform integer in [0, limit), limit > 0.
+    int64_t Below(int64_t limit) {
+        return static_cast<int64_t>(Next() % static_cast<uint64_t>(limit));
+    }
     // Uniform integer in [low, high].
     int Between(int low, int high) {
         return low + static_cast<int>(Next() % static_cast<uint64_t>(high - low + 1));

@@ -1,6 +1,7 @@
 #include "tools/geometry.h"
 
 #include "support/capture.h"
+#include "support/random.h"
 #include "support/reports.h"
 #include "xy/points.h"
 
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Deterministic across platforms, unlike the standard distributions.
-class TTestRandom {
-public:
-    explicit TTestRandom(uint64_t seed) : State(seed) {}
-    int64_t Below(int64_t limit) {
-        State ^= State << 13;
-        State ^= State >> 7;
-        State ^= State << 17;
-        return static_cast<int64_t>(State % static_cast<uint64_t>(limit));
-    }
-
-private:
-    uint64_t State;
-};
 
 // Runs call, which must end in a critical error, and checks the whole block.
 template <class Call>
@@ -114,7 +100,7 @@ TEST(InCircleSign, InsideOnAndOutsideTheCircle) {
 // The filter gives the exact sign, also for co-circular and nearly
 // co-circular points far from the origin.
 TEST(FilteredInCircleSign, AgreesWithTheExactSign) {
-    TTestRandom random(7);
+    TSampleRandom random(7);
     for (int i = 0; i < 20000; ++i) {
         const int64_t base = int64_t(1) << (i % 30);
         const int x0 = int(random.Below(base)) - (1 << 29), y0 = int(random.Below(base));
@@ -254,7 +240,7 @@ TEST(CircumCircleSurelyAccurate, NeverVouchesForACircleThatFailsItsCheck) {
                                             1899835688, 1565804668));
     EXPECT_TRUE(CircumCircleSurelyAccurate(0, 0, 100, 0, 0, 100));
     EXPECT_TRUE(CircumCircleSurelyAccurate(-75000, -120000, 150000, 240000, 150100, 240000));
-    TTestRandom random(88172645463325252ull);
+    TSampleRandom random(88172645463325252ull);
     int vouched = 0;
     int failing = 0;
     TCapturedReports reports;
