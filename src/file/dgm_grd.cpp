@@ -51,14 +51,38 @@ std::string ReadHeaderLine(FILE* file, int number, const std::string& fileName) 
                fileName.c_str(), what, count, what);
 }
 
+// The count after keyword at the beginning of line, as "<keyword>%d" reads
+// it; false when there is none. Error 3257 naming the digits when they lie
+// outside the int range (which "%d" would not store as given).
+bool ReadHeaderCount(const std::string& line, const char* keyword, const char* what, int* count,
+                     const std::string& fileName) {
+    const size_t length = std::strlen(keyword);
+    if (line.compare(0, length, keyword) != 0)
+        return false;
+    long long value = 0;
+    const char* digits = nullptr;
+    const char* end = ReadWideInteger(line.c_str() + length, &value, &digits);
+    if (end == nullptr)
+        return false;
+    if (value < INT_MIN || value > INT_MAX)
+        WriteError(3257,
+                   "In der Datei '%s' ist %s (%.*s) keine ganze Zahl von -2147483648 bis "
+                   "2147483647.\n",
+                   fileName.c_str(), what, static_cast<int>(end - digits), digits);
+    *count = static_cast<int>(value);
+    return true;
+}
+
 TGridHeader ReadGridHeader(FILE* file, const std::string& fileName) {
     TGridHeader header;
     const char* name = fileName.c_str();
-    if (std::sscanf(ReadHeaderLine(file, 1, fileName).c_str(), "NCOLS%d", &header.Cols) != 1)
+    if (!ReadHeaderCount(ReadHeaderLine(file, 1, fileName), "NCOLS", "NCols", &header.Cols,
+                         fileName))
         KeywordMissing(1, "nicht das Schlüsselwort 'ncols'", fileName);
     if (header.Cols < 1)
         CountNotPositive("NCols", header.Cols, fileName);
-    if (std::sscanf(ReadHeaderLine(file, 2, fileName).c_str(), "NROWS%d", &header.Rows) != 1)
+    if (!ReadHeaderCount(ReadHeaderLine(file, 2, fileName), "NROWS", "NRows", &header.Rows,
+                         fileName))
         KeywordMissing(2, "nicht das Schlüsselwort 'nrows'", fileName);
     if (header.Rows < 1)
         CountNotPositive("NRows", header.Rows, fileName);

@@ -137,16 +137,16 @@ void WriteLevelDescription(int level) {
 // The integer at the start of text, read as "%d" reads it; false when there
 // is none. Error 3256 naming the digits when they lie outside the int range.
 bool ReadOutputLevel(const char* text, int* level) {
-    char* end = nullptr;
-    // Beyond the long long range strtoll answers its limits, outside int too.
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text)
+    long long value = 0;
+    const char* start = nullptr;
+    const char* end = ReadWideInteger(text, &value, &start);
+    if (end == nullptr)
         return false;
     if (value < INT_MIN || value > INT_MAX)
         WriteError(3256,
                    "Der Wert %.*s beim Parameter -OUTPUT ist keine ganze Zahl von -2147483648 "
                    "bis 2147483647.\n",
-                   static_cast<int>(end - text), text);
+                   static_cast<int>(end - start), start);
     *level = static_cast<int>(value);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "report/report.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -107,6 +108,13 @@ char* CutToken(char* token) {
     char* end = token + std::strcspn(token, " \t\n\r");
     *end = '\0';
     return token;
+}
+
+const char* ReadWideInteger(const char* text, long long* value, const char** start) {
+    *start = text + std::strspn(text, " \t\n\v\f\r");
+    char* end = nullptr;
+    *value = std::strtoll(*start, &end, 10);
+    return end == *start ? nullptr : end;
 }
 
 void SwapBytes4(void* bytes) {

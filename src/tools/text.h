@@ -28,6 +28,13 @@ char* SkipSpaces(char* line);
 // with the opening one); without a closing quote it reports error 2214.
 char* CutToken(char* token);
 
+// The integer at the start of text as the "%d" conversion reads it (white
+// space, a sign, digits), kept in 64 bits so that a number beyond the int
+// range can be refused; beyond the long long range it is that range's limit.
+// *start receives where the number begins (behind the white space). Answers
+// the end of the digits, or null when there are none.
+const char* ReadWideInteger(const char* text, long long* value, const char** start);
+
 // Reverse the byte order of a 4- or 8-byte value in place.
 void SwapBytes4(void* bytes);
 void SwapBytes8(void* bytes);

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "km möglich.\n"},
         TValueCase{"-STRECKE=1e300,1", 3252, Station("1e+300")},
         TValueCase{"-STRECKE=0,-inf", 3252, Station("-inf")},
-        TValueCase{"-OUTPUT=2147483648", 3256,
+        TValueCase{"-OUTPUT= 2147483648", 3256,
                    "Der Wert 2147483648 beim Parameter -OUTPUT ist keine ganze Zahl von "
                    "-2147483648 bis 2147483647.\n"},
         TValueCase{"-OUTPUT=-2147483649", 3256,
