@@ -3,12 +3,15 @@
 #include "file/dgm_read.h"
 #include "report/progress.h"
 #include "report/report.h"
+#include "tools/text.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 #include "xy/units.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -19,6 +22,31 @@ bool StartsWith(const char* line, const char* word) {
 
 bool IsElementLine(const char* line) {
     return StartsWith(line, "E3T") || StartsWith(line, "E4Q");
+}
+
+// Up to count integers from text on, as repeated "%d" conversions read
+// them, into values; *rest receives the end of the last one read. Answers
+// how many were read. Error 3258 naming the digits, the file and the line
+// when one lies outside the int range.
+int ReadMeshIntegers(const char* text, int count, int* values, const char** rest,
+                     const std::string& fileName, int lineNumber) {
+    int read = 0;
+    for (; read < count; ++read) {
+        long long value = 0;
+        const char* digits = nullptr;
+        const char* end = ReadWideInteger(text, &value, &digits);
+        if (end == nullptr)
+            break;
+        if (value < INT_MIN || value > INT_MAX)
+            WriteError(3258,
+                       "Die Zahl %.*s in der Datei '%s' in der Zeile %d ist keine ganze Zahl von "
+                       "-2147483648 bis 2147483647.\n",
+                       static_cast<int>(end - digits), digits, fileName.c_str(), lineNumber);
+        values[read] = static_cast<int>(value);
+        text = end;
+    }
+    *rest = text;
+    return read;
 }
 
 void ReadMeshHeader(FILE* file, const std::string& fileName) {
@@ -47,7 +75,9 @@ int ReadMeshNodes(FILE* file, const std::string& fileName, TNodeList* nodes,
             continue;
         int nr;
         double x, y, z;
-        if (std::sscanf(line, "ND%d%lf%lf%lf\n", &nr, &x, &y, &z) < 4)
+        const char* rest = nullptr;
+        if (ReadMeshIntegers(line + 2, 1, &nr, &rest, fileName, lineNumber) < 1 ||
+            std::sscanf(rest, "%lf%lf%lf", &x, &y, &z) < 3)
             WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
                        fileName.c_str(), lineNumber);
         AddTerrainPoint(nodes, boundary, nr, x, y, z, AtLine(fileName.c_str(), lineNumber));
@@ -76,10 +106,13 @@ void ReadMeshElements(FILE* file, const std::string& fileName, const TNodeList* 
         if (CounterDue(debug, lineNumber, 10000, 100000))
             WriteProgress("%d Zeilen, %d Knoten geladen, %d Elemente geladen\n", lineNumber,
                           static_cast<int>(nodes->size()), static_cast<int>(elements->size()));
-        int number, n[4], material;
+        // The element's number, its corners and its material.
+        int numbers[6];
+        const int* n = numbers + 1;
+        const char* rest = nullptr;
         TNode* corner[4];
         if (StartsWith(line, "E3T")) {
-            if (std::sscanf(line, "E3T%d%d%d%d%d\n", &number, &n[0], &n[1], &n[2], &material) < 5)
+            if (ReadMeshIntegers(line + 3, 5, numbers, &rest, fileName, lineNumber) < 5)
                 WriteError(2297, "Konnte keine 5 Werte in der Datei '%s' in der Zeile %d lesen\n",
                            fileName.c_str(), lineNumber);
             if (FindMeshNodes(nodes, n, 3, corner)) {
@@ -87,8 +120,7 @@ void ReadMeshElements(FILE* file, const std::string& fileName, const TNodeList* 
                 loaded++;
             }
         } else if (StartsWith(line, "E4Q")) {
-            if (std::sscanf(line, "E4Q%d%d%d%d%d%d\n", &number, &n[0], &n[1], &n[2], &n[3],
-                            &material) < 6)
+            if (ReadMeshIntegers(line + 3, 6, numbers, &rest, fileName, lineNumber) < 6)
                 WriteError(2297, "Konnte keine 6 Werte in der Datei '%s' in der Zeile %d lesen\n",
                            fileName.c_str(), lineNumber);
             if (FindMeshNodes(nodes, n, 4, corner)) {

@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"MeshNodeAtOneBillionMetres", "a.2dm",
                    "MESH2D\nND 1 0 0 0\nND 2 1e9 0 0\nE3T 1 1 2 1 1\n", 3250,
                    NotInCm("1000000000", "in der Datei '%s' in der Zeile 3"), 1},
+        TValueCase{"MeshNodeNumberBeyondTheIntRange", "a.2dm", "MESH2D\nND 4294967297 0 0 0\n",
+                   3258,
+                   "Die Zahl 4294967297 in der Datei '%s' in der Zeile 2 ist keine ganze Zahl von "
+                   "-2147483648 bis 2147483647.\n",
+                   0},
+        TValueCase{"MeshCornerBelowTheIntRange", "a.2dm",
+                   "MESH2D\nND 1 0 0 0\nND 2 1 0 0\nND 3 0 1 0\nE3T 1 1 2 -2147483649 1\n", 3258,
+                   "Die Zahl -2147483649 in der Datei '%s' in der Zeile 5 ist keine ganze Zahl von "
+                   "-2147483648 bis 2147483647.\n",
+                   3},
         TValueCase{"MeshHeightNotANumber", "a.2dm", "MESH2D\nND 1 0 0 NaN\n", 3250,
                    NotInCm("nan", "in der Datei '%s' in der Zeile 2"), 0},
         TValueCase{"GridCellSizeInfinite", "a.asc",
@@ -116,6 +126,17 @@ TEST_F(TDgmLimits, ValuesOnTheLimitsLoad) {
     const std::vector<TExpectedNode> expected = {{1, 2147483647, -2147483648, -2147483648},
                                                  {2, 0, 0, 2147483647}};
     EXPECT_EQ(Nodes(), expected);
+}
+
+TEST_F(TDgmLimits, MeshNumbersOnTheLimitsLoad) {
+    WriteFile("a.2dm", "MESH2D\nND 2147483647 0 0 1\nND -2147483648 1 0 2\nND 5 0 1 3\n"
+                       "E3T 2147483647 2147483647 -2147483648 5 -2147483648\n");
+    LoadDgm2dm(PathOf("a.2dm"), &NodeList, &Elements, nullptr, 0);
+    const std::vector<TExpectedNode> expected = {
+        {-2147483647 - 1, 100, 0, 200}, {5, 0, 100, 300}, {2147483647, 0, 0, 100}};
+    EXPECT_EQ(Nodes(), expected);
+    ASSERT_EQ(Elements.size(), 1u);
+    EXPECT_EQ(Elements.front()->Node1->Nr, 2147483647);
 }
 
 // A header NODATA_value nan marks the NaN cells, whatever their spelling.
