@@ -82,8 +82,8 @@ TEST_P(TShortBoundary, OfOneOrTwoPointsIsIgnored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, TShortBoundary, ::testing::ValuesIn(kReaders),
-                         [](const ::testing::TestParamInfo<TBoundaryReader>& info) {
-                             return info.param.Name;
+                         [](const ::testing::TestParamInfo<TBoundaryReader>& c) {
+                             return c.param.Name;
                          });
 
 } // namespace

@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptyAndShortRingsAreDropped",
             Joined({{0}, kOuterHull, {0, 0}, {GridNode(1, 1), GridNode(3, 2)}, {0}, kHole, {0}}),
             GridWithout(kHoleCells)}),
-    [](const ::testing::TestParamInfo<TTinRings>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TTinRings>& c) { return c.param.Name; });
 
 TEST_F(TTinTest, BoundaryReplacesTheHullFile) {
     WriteTin(kSquare, kFan, kSquareHull);
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 5,
                                 2226,
                                 "Konnte keine 2 Werte für den Knoten -2 lesen\n"}),
-    [](const ::testing::TestParamInfo<TTinError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TTinError>& c) { return c.param.Name; });
 
 // A coordinate or height that does not fit in centimetres names its file
 // and node; no node or element of its triangle is kept.
