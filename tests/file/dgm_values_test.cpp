@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"GridClaimingTwoBillionCells", "a.grd",
                    Grid("46340", "46340", "0", "1", "-9999") + "1 2 3\n", 2298,
                    "Konnte den 4. Wert in der Datei '%s' nicht lesen\n", 3}),
-    [](const ::testing::TestParamInfo<TValueCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TValueCase>& param) { return param.param.Name; });
 
 // Values exactly on the limits of the int range of centimetres load.
 using TDgmLimits = TDgmFixture;

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         3250, "grenze.shp", NotInCm("-30000000", "in der Datei '%s' im Objekt 1"),
                         0}),
-    [](const ::testing::TestParamInfo<TRiverValueCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TRiverValueCase>& param) { return param.param.Name; });
 
 // The station range of the traces is rounded up by half a unit and
 // truncated, without the sign rule of the stations: -0.00005 km is 0.

@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"-OUTPUT=-99999999999999999999x", 3256,
                    "Der Wert -99999999999999999999 beim Parameter -OUTPUT ist keine ganze Zahl "
                    "von -2147483648 bis 2147483647.\n"}),
-    [](const ::testing::TestParamInfo<TValueCase>& info) {
-        std::string name = std::to_string(info.index);
-        for (char c : std::string(info.param.Argument))
+    [](const ::testing::TestParamInfo<TValueCase>& param) {
+        std::string name = std::to_string(param.index);
+        for (char c : std::string(param.param.Argument))
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });

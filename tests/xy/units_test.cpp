@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLimitCase{"DistanceBottomLimit", kDistance, -2147.483648, -2147483648.0},
                       TLimitCase{"DistanceOneLessThanTheBottom", kDistance, -2147.483649, 0, 3253},
                       TLimitCase{"DistanceNan", kDistance, kNan, 0, 3253}),
-    [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TLimitCase>& param) { return param.param.Name; });
 
 TEST(TUnits, ErrorsNameTheFileThePlaceAndTheValue) {
     TCapturedReports reports;
