@@ -83,18 +83,9 @@ private:
                (!Classes.Bounded(k) || Depth[v] < Classes.Lower[k + 1]);
     }
 
-    // The crossing of limit with the side a-b, from the node of the lower
-    // number (of equal numbers the one listed first) towards the other.
     TCorner Crossing(int a, int b, int limit, int side) const {
-        const int nrA = Graph.Node[a]->Nr, nrB = Graph.Node[b]->Nr;
-        if (nrB < nrA || (nrB == nrA && b < a)) {
-            std::swap(a, b);
-        }
-        const long double t = (static_cast<long double>(limit) - Depth[a]) /
-                              (static_cast<long double>(Depth[b]) - Depth[a]);
-        const long double x = Graph.X[a] + t * (static_cast<long double>(Graph.X[b]) - Graph.X[a]);
-        const long double y = Graph.Y[a] + t * (static_cast<long double>(Graph.Y[b]) - Graph.Y[a]);
-        return {static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), side, false};
+        const TXYZ point = LimitCrossing(Graph, Depth, a, b, limit);
+        return {point.X, point.Y, side, false};
     }
 
     bool Crosses(int a, int b, int limit) const {
@@ -203,6 +194,19 @@ long long Distance2(const TMeshGraph& graph, int a, int b) {
 }
 
 } // namespace
+
+TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a, int b,
+                   int limit) {
+    const int nrA = graph.Node[a]->Nr, nrB = graph.Node[b]->Nr;
+    if (nrB < nrA || (nrB == nrA && b < a)) {
+        std::swap(a, b);
+    }
+    const long double t = (static_cast<long double>(limit) - depth[a]) /
+                          (static_cast<long double>(depth[b]) - depth[a]);
+    const long double x = graph.X[a] + t * (static_cast<long double>(graph.X[b]) - graph.X[a]);
+    const long double y = graph.Y[a] + t * (static_cast<long double>(graph.Y[b]) - graph.Y[a]);
+    return TXYZ(static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), 0);
+}
 
 int TDepthClasses::ClassOf(long long depth) const {
     const auto above = std::upper_bound(Lower.begin(), Lower.end(), depth,

@@ -4,6 +4,7 @@
 // band pieces are merged into closed rings (outer rings and holes).
 
 #include "extent/mesh_graph.h"
+#include "xy/points.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,13 @@ std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_
 
 // The largest Wsp - Z of a wet node; 0 when no node is wet.
 int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
+
+// The point (whole cm, Z 0) where the depth limit crosses the side between
+// the node indexes a and b, whose depths differ: interpolated in long double
+// from the node of the lower number (of equal numbers the lower index)
+// towards the other and rounded half away from zero, so that a, b and b, a
+// give the same point.
+TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a, int b, int limit);
 
 // One directed side of a class boundary (cm), with the class index. The
 // class lies to its left.

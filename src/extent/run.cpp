@@ -204,6 +204,10 @@ void RunExtentSteps(TExtentRun* run) {
     WriteProgress("<-Berechnung der Überschwemmungsfläche beendet\n");
 }
 
+double DensifyDistanceCm(const TParameter& parameter) {
+    return parameter.Dist / kDistPerCm;
+}
+
 std::string OutputBase(const std::string& fileName) {
     const size_t dot = fileName.find_last_of('.');
     const size_t separator = fileName.find_last_of("/\\");

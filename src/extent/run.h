@@ -96,6 +96,10 @@ void WriteResults(TExtentRun* run);
 // All steps in order, with their times in run->Times.
 void RunExtentSteps(TExtentRun* run);
 
+// The largest trace spacing of -DIST in cm (TParameter::Dist holds the
+// kilometres × 10^6).
+double DensifyDistanceCm(const TParameter& parameter);
+
 // -AUSGABE without its extension: "out/KAVENTO.SHP" -> "out/KAVENTO".
 std::string OutputBase(const std::string& fileName);
 

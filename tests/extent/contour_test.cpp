@@ -91,6 +91,81 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
     EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
 }
 
+// Wet nodes count their depth, dry ones at most 0, and nodes without level
+// the water surface of their highest neighbour.
+TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
+    TDepthMesh mesh;
+    // Z, Wsp per node of a fan around node 0.
+    const int z[5] = {100, 80, 300, 120, 90};
+    const int wsp[5] = {250, 250, 260, kNoWsp, kNoWsp};
+    const int xs[5] = {0, 1000, 0, -1000, 0};
+    const int ys[5] = {0, 0, 1000, 0, -1000};
+    for (int k = 0; k < 5; ++k) {
+        mesh.Nodes.Add(new TNode(k + 1, xs[k], ys[k], z[k], wsp[k]));
+    }
+    TNode* const* n = mesh.Nodes.data();
+    for (int k = 1; k <= 4; ++k) {
+        mesh.Elements.Add(new TElement(n[0], n[k], n[k % 4 + 1]));
+    }
+    // Node 4 touches no node with a level but through node 0 and node 1.
+    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
+    mesh.Graph.Build(&mesh.Nodes, &mesh.Edges);
+    // Node 1 lies below its level but is cut off (dry).
+    const std::vector<uint8_t> wet = {1, 0, 0, 0, 0};
+    // 250 - 100; min(170, 0); min(-40, 0); min(260 - 120, 0); min(250 - 90, 0).
+    EXPECT_EQ(ContourDepths(mesh.Graph, wet), (std::vector<int>{150, 0, -40, 0, 0}));
+    n[3]->Z = 275;
+    n[4]->Z = 251;
+    EXPECT_EQ(ContourDepths(mesh.Graph, wet), (std::vector<int>{150, 0, -40, 15 - 30, -1}));
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, wet), 150);
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 1, 0, 0, 0}), 170);
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 0, 0, 0, 0}), 0);
+}
+
+// Crossings of a limit with a side: whole cm rounded half away from zero,
+// and the same point from both ends of the side, whatever the numbers.
+TEST(LimitCrossing, IsRoundedAndTheSameFromBothEnds) {
+    TDepthMesh mesh;
+    mesh.Nodes.Add(new TNode(5, -1000, 0, 0, kNoWsp));
+    mesh.Nodes.Add(new TNode(2, 0, 0, 0, kNoWsp));
+    mesh.Nodes.Add(new TNode(9, 1000, 3, 0, kNoWsp));
+    mesh.Elements.Add(new TElement(mesh.Nodes[0], mesh.Nodes[1], mesh.Nodes[2]));
+    mesh.Finish({0, 3, 6});
+    const auto at = [&](int a, int b, int limit) {
+        const TXYZ p = LimitCrossing(mesh.Graph, mesh.Depth, a, b, limit);
+        return std::make_pair(p.X, p.Y);
+    };
+    // 2/3 of 1000 cm: 666.67; on the negative side -333.33 and -666.67.
+    EXPECT_EQ(at(1, 2, 5), std::make_pair(667, 2));
+    EXPECT_EQ(at(0, 1, 1), std::make_pair(-667, 0));
+    EXPECT_EQ(at(1, 0, 2), std::make_pair(-333, 0));
+
+    // Random sides with coordinates up to ±10 km: both orders agree.
+    uint32_t state = 99;
+    const auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 4) % static_cast<uint32_t>(range));
+    };
+    TDepthMesh random;
+    for (int k = 0; k < 2000; ++k) {
+        random.Nodes.Add(
+            new TNode(next(3000), next(2000000) - 1000000, next(2000000) - 1000000, 0, kNoWsp));
+    }
+    random.Finish(std::vector<int>(2000, 0));
+    int differing = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const int a = next(2000), b = (a + 1 + next(1999)) % 2000;
+        std::vector<int>& depth = random.Depth;
+        depth[a] = next(1000) - 500;
+        depth[b] = depth[a] + 1 + next(997);
+        const int limit = depth[a] + 1 + next(depth[b] - depth[a]);
+        const TXYZ p = LimitCrossing(random.Graph, depth, a, b, limit);
+        const TXYZ q = LimitCrossing(random.Graph, depth, b, a, limit);
+        differing += p.X != q.X || p.Y != q.Y;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A parallelogram whose diagonal from Node2 to Node4 is the shorter one,
 // wet at Node1 and Node3: split along it, the part of depth >= 0 is the two
 // corners at Node1 and Node3, a quarter of the area; along the other

@@ -112,6 +112,27 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
     }
     // Polder nodes have a level either way: they reach the traces.
     EXPECT_EQ(c.NodeAt(3000, 5000)->Wsp, 287);
+    if (b.DamX == 2250 && !b.WithPipe) {
+        // Depth < 0.5 m: 8.33 m on the left bank, and between the last wet
+        // node (22 m, 1.45 m) and the first dry one behind the dam, which
+        // enters with depth 0 although it lies 1.59 m under its level
+        // (whole-cm points on the diagonals move this by under 1 m²).
+        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[0]), (50.0 / 6 + 50.0 / 145) * 100, 2.0);
+        EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.5 * 100, 0.5);
+    }
+}
+
+// A node whose level equals its terrain is dry; one centimetre below it is
+// wet.
+TEST(Wetting, ALevelOnTheGroundIsDry) {
+    TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=NOSPERRE", "-AUSGABE=e.shp"});
+    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    // Depth 237 - 6|x| cm: exactly 0 at x = 39.5 m.
+    AddGridNodes(&c.Run.Nodes, {-3950, 0, 80, 101, 100}, ValleyHeight);
+    c.Compute();
+    EXPECT_EQ(c.NodeAt(-3950, 5000)->Wsp, c.NodeAt(-3950, 5000)->Z);
+    EXPECT_FALSE(c.WetAt(-3950, 5000));
+    EXPECT_TRUE(c.WetAt(-3850, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBarrierCase{"PipeThroughDam", DikeHeight, "-GEL=SPERRE", 2250, true, true, true},
         TBarrierCase{"RidgeWithSperre", RidgeHeight, "-GEL=SPERRE", 0, false, false, false},
         TBarrierCase{"RidgeWithoutSperre", RidgeHeight, "-GEL=NOSPERRE", 0, false, true, false}),
-    [](const ::testing::TestParamInfo<TBarrierCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TBarrierCase>& c) { return c.param.Name; });
+
+TEST(DensifyDistance, IsTheKilometresOfDistInCentimetres) {
+    TCapturedReports reports;
+    EXPECT_DOUBLE_EQ(DensifyDistanceCm(*MakeParameter({"-DIST=0.035"})), 3500.0);
+    EXPECT_DOUBLE_EQ(DensifyDistanceCm(*MakeParameter({"-DIST=1.25"})), 125000.0);
+}
 
 TEST(OutputBase, DropsTheExtensionOnly) {
     EXPECT_EQ(OutputBase("out/KAVENTO.SHP"), "out/KAVENTO");

@@ -3,10 +3,13 @@
 
 #include "extent/surface.h"
 #include "extent_fixture.h"
+#include "tri/tri.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <queue>
 
 namespace {
 
@@ -128,6 +131,94 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
     EXPECT_EQ(at(4000, 0), std::make_pair(1, 2));
     EXPECT_EQ(at(9000, 2000), std::make_pair(2, 1));
     EXPECT_EQ(at(5000, 5000), std::make_pair(-1, -1));
+}
+
+// Traces that end inside a scattered mesh (so nodes reach three and more)
+// and a dam: every node's two traces are the two nearest that a separate
+// shortest-path search per trace finds.
+TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    TEdgeList edges;
+    uint32_t state = 4242;
+    const auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int k = 0; k < 600; ++k) {
+        nodes.Add(new TNode(k + 1, next(60000) - 30000, next(40000) - 20000, 0, kNoWsp));
+    }
+    Triangulate(&nodes, &elements, nullptr, 0);
+    BuildEdgeList(&nodes, &elements, &edges, 0);
+    TMeshGraph graph;
+    graph.Build(&nodes, &edges);
+    TProfilList traces;
+    traces.insert(MakeLine(1, 0, {{-20000, -25000}, {-20000, 12000}}));
+    traces.insert(MakeLine(2, 0, {{-5000, 25000}, {-4000, -9000}}));
+    traces.insert(MakeLine(3, 0, {{9000, -25000}, {10000, 0}, {12000, 11000}}));
+    traces.insert(MakeLine(4, 0, {{20000, 8000}, {26000, -14000}}));
+    TProfilList dams;
+    dams.insert(MakeLine(1, kNoWsp, {{-30000, 15000}, {0, 14000}}));
+    const std::vector<const TProfil*> lines = LinesOf(&traces);
+    const std::vector<TLineCrossing> crossings = FindCrossings(graph, lines);
+    const std::vector<uint8_t> closed = CrossedEdges(graph, FindCrossings(graph, LinesOf(&dams)));
+    const std::vector<uint8_t> separates = CrossedEdges(graph, crossings);
+    const TNearestTraces nearest = FindNearestTraces(graph, crossings, closed);
+
+    const int n = graph.NodeCount();
+    const double kFar = 1e300;
+    std::vector<std::vector<double>> distance(lines.size(), std::vector<double>(n, kFar));
+    for (int t = 0; t < static_cast<int>(lines.size()); ++t) {
+        std::vector<double>& d = distance[t];
+        using TEntry = std::pair<double, int>;
+        std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> heap;
+        for (const TLineCrossing& c : crossings) {
+            if (c.Line == t) {
+                for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
+                    d[v] = 0;
+                    heap.push({0, v});
+                }
+            }
+        }
+        while (!heap.empty()) {
+            const auto [dv, v] = heap.top();
+            heap.pop();
+            if (dv > d[v]) {
+                continue;
+            }
+            for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+                const int e = graph.Around[k];
+                const int u = graph.Across(e, v);
+                if (!separates[e] && !closed[e] && dv + graph.Length(e) < d[u]) {
+                    d[u] = dv + graph.Length(e);
+                    heap.push({d[u], u});
+                }
+            }
+        }
+    }
+    int threeOrMore = 0;
+    for (int v = 0; v < n; ++v) {
+        std::vector<double> reached;
+        for (const auto& d : distance) {
+            if (d[v] < kFar) {
+                reached.push_back(d[v]);
+            }
+        }
+        std::sort(reached.begin(), reached.end());
+        threeOrMore += reached.size() >= 3;
+        const int first = nearest.First[v], second = nearest.Second[v];
+        ASSERT_EQ(first >= 0, !reached.empty()) << v;
+        ASSERT_EQ(second >= 0, reached.size() >= 2) << v;
+        if (first >= 0) {
+            EXPECT_NEAR(distance[first][v], reached[0], 1e-3 * (1 + reached[0])) << v;
+        }
+        if (second >= 0) {
+            EXPECT_NE(first, second);
+            EXPECT_NEAR(distance[second][v], reached[1], 1e-3 * (1 + reached[1])) << v;
+        }
+    }
+    EXPECT_GT(threeOrMore, 50);
 }
 
 } // namespace

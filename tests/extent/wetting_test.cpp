@@ -1,0 +1,88 @@
+// Wet nodes on a small mesh: seeds, closed edges, nodes on a dam, pipes.
+
+#include "extent/wetting.h"
+#include "extent_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A row of four nodes under water (0-1-2-3, 10 m apart, in two triangles
+// with a fifth node above water), and a node without edges.
+class Row : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int k = 0; k < 4; ++k) {
+            Nodes.Add(new TNode(k + 1, 1000 * k, 0, 100, 200));
+        }
+        Nodes.Add(new TNode(5, 1500, 1000, 300, 200));
+        Nodes.Add(new TNode(6, 3100, 0, 100, 200));
+        TNode* const* n = Nodes.data();
+        Elements.Add(new TElement(n[0], n[1], n[4]));
+        Elements.Add(new TElement(n[1], n[2], n[4]));
+        Elements.Add(new TElement(n[2], n[3], n[4]));
+        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
+        Graph.Build(&Nodes, &Edges);
+        None.assign(Graph.EdgeCount(), 0);
+        NoNode.assign(Graph.NodeCount(), 0);
+    }
+    // Closes every edge between nodes i and j.
+    std::vector<uint8_t> Closed(int i, int j) const {
+        std::vector<uint8_t> closed(Graph.EdgeCount(), 0);
+        for (int e = 0; e < Graph.EdgeCount(); ++e) {
+            closed[e] = (Graph.From[e] == i && Graph.To[e] == j) ||
+                        (Graph.From[e] == j && Graph.To[e] == i);
+        }
+        return closed;
+    }
+    TCapturedReports Reports;
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+    TMeshGraph Graph;
+    std::vector<uint8_t> None;
+    std::vector<uint8_t> NoNode;
+};
+
+using TFlags = std::vector<uint8_t>;
+
+TEST_F(Row, WaterSpreadsFromTheSeedsThroughNodesUnderWater) {
+    const TFlags seed = {1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(FindWetNodes(Graph, seed, None, NoNode, {}, true), (TFlags{1, 1, 1, 1, 0, 0}));
+    // Without the terrain as barrier the seeds do not matter.
+    EXPECT_EQ(FindWetNodes(Graph, TFlags(6, 0), None, NoNode, {}, false),
+              (TFlags{1, 1, 1, 1, 0, 1}));
+    // No seed, no water.
+    EXPECT_EQ(FindWetNodes(Graph, TFlags(6, 0), None, NoNode, {}, true), TFlags(6, 0));
+}
+
+TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
+    const TFlags seed = {1, 0, 0, 0, 0, 0};
+    const TFlags closed = Closed(1, 2);
+    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {}, true), (TFlags{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {{0, 3}}, true),
+              (TFlags{1, 1, 1, 1, 0, 0}));
+    // A pipe into a node above water carries nothing.
+    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {{0, 4}}, true),
+              (TFlags{1, 1, 0, 0, 0, 0}));
+}
+
+TEST_F(Row, ANodeOnADamStaysDryEvenAsASeed) {
+    const TFlags blocked = {1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(FindWetNodes(Graph, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true), TFlags(6, 0));
+    EXPECT_EQ(
+        FindWetNodes(Graph, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0}, {}, true),
+        (TFlags{1, 1, 0, 1, 0, 0}));
+}
+
+TEST_F(Row, PipesJoinTheNodesWithEdgesNearestToTheirEnds) {
+    TProfilList pipes;
+    // The far end lies nearer to the node without edges (31 m) than to
+    // node 3 (30 m away by 1.2 m more).
+    pipes.insert(MakeLine(1, kNoWsp, {{-300, 200}, {3090, 0}}));
+    // Both ends at the same node: no link.
+    pipes.insert(MakeLine(2, kNoWsp, {{1010, 10}, {990, -10}}));
+    EXPECT_EQ(PipeLinks(Graph, LinesOf(&pipes)), (std::vector<std::pair<int, int>>{{0, 3}}));
+}
+
+} // namespace
