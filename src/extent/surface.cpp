@@ -120,6 +120,51 @@ struct TOpenEdges {
     std::vector<TStep> Step;
 };
 
+// The reaches: connected parts of the mesh over the walkable edges.
+struct TReaches {
+    TReaches(const TOpenEdges& open, int nodes) : Of(nodes, -1) {
+        std::vector<int> queue;
+        for (int start = 0; start < nodes; ++start) {
+            if (Of[start] >= 0) {
+                continue;
+            }
+            Of[start] = Count;
+            queue.assign(1, start);
+            for (size_t head = 0; head < queue.size(); ++head) {
+                const int v = queue[head];
+                for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
+                    const int u = open.Step[k].Neighbour;
+                    if (Of[u] < 0) {
+                        Of[u] = Count;
+                        queue.push_back(u);
+                    }
+                }
+            }
+            Count++;
+        }
+    }
+    std::vector<int> Of;
+    int Count = 0;
+};
+
+// The traces whose crossings touch a reach: up to two, or many.
+struct TReachTraces {
+    void Add(int trace) {
+        if (Trace[0] == trace || Trace[1] == trace || Many) {
+            return;
+        }
+        if (Trace[0] < 0) {
+            Trace[0] = trace;
+        } else if (Trace[1] < 0) {
+            Trace[1] = trace;
+        } else {
+            Many = true;
+        }
+    }
+    int Trace[2] = {-1, -1};
+    bool Many = false;
+};
+
 long double SegmentDistance(long double px, long double py, const TPoint* a, const TPoint* b) {
     const long double dx = static_cast<long double>(b->X) - a->X;
     const long double dy = static_cast<long double>(b->Y) - a->Y;
@@ -137,8 +182,31 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed) {
     const int n = graph.NodeCount();
-    TTwoLabels labels(n);
     const TOpenEdges open(graph, CrossedEdges(graph, traceCrossings), closed);
+    const TReaches reaches(open, n);
+    std::vector<TReachTraces> traces(reaches.Count);
+    for (const TLineCrossing& c : traceCrossings) {
+        for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
+            traces[reaches.Of[v]].Add(c.Line);
+        }
+    }
+    TNearestTraces nearest;
+    nearest.First.assign(n, -1);
+    nearest.Second.assign(n, -1);
+    bool anyMany = false;
+    for (int v = 0; v < n; ++v) {
+        const TReachTraces& t = traces[reaches.Of[v]];
+        anyMany = anyMany || t.Many;
+        if (!t.Many) {
+            nearest.First[v] = t.Trace[0];
+            nearest.Second[v] = t.Trace[1];
+        }
+    }
+    if (!anyMany) {
+        return nearest;
+    }
+    // Reaches bounded by more than two traces: the search decides.
+    TTwoLabels labels(n);
     TMinHeap heap;
     const auto relax = [&](int v, int trace, double distance) {
         for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
@@ -154,7 +222,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
     std::vector<std::pair<int, int>> sources;
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
-            if (labels.Offer(v, c.Line, 0)) {
+            if (traces[reaches.Of[v]].Many && labels.Offer(v, c.Line, 0)) {
                 sources.emplace_back(v, c.Line);
             }
         }
@@ -172,11 +240,10 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
             relax(top.Node, top.Trace, top.Distance);
         }
     }
-    TNearestTraces nearest;
-    nearest.First.resize(n);
-    nearest.Second.resize(n);
     for (int v = 0; v < n; ++v) {
-        labels.Result(v, &nearest.First[v], &nearest.Second[v]);
+        if (traces[reaches.Of[v]].Many) {
+            labels.Result(v, &nearest.First[v], &nearest.Second[v]);
+        }
     }
     return nearest;
 }

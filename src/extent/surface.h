@@ -10,16 +10,22 @@
 #include <vector>
 
 // Per node index: the two nearest distinct traces reached (positions in the
-// list of traces searched), nearest first; -1 where there is none.
+// list of traces searched); -1 where there is none. Nearest first where the
+// node's reach touches more than two traces; in a reach bounded by two
+// traces (the usual case) every node reaches exactly those two, in the order
+// they were met in the crossings.
 struct TNearestTraces {
     std::vector<int> First;
     std::vector<int> Second;
 };
 
-// Multi-source shortest paths (Dijkstra, binary heap, edge length as
-// weight): both nodes of every crossing are sources of its trace at
-// distance 0 (settled before the heap runs); the crossing edges themselves and the edges flagged in
-// closed are not walked. Every node keeps the first two distinct traces that reach it.
+// The reaches are the connected parts of the mesh over the edges that cross
+// no trace and are not flagged in closed; both nodes of every crossing belong
+// to its trace. A reach touched by at most two traces gives them to all its
+// nodes (each of them reaches exactly those). In a reach touched by more,
+// multi-source shortest paths decide (Dijkstra, binary heap, edge length as
+// weight, the nodes of the crossings at distance 0, settled before the heap
+// runs): every node keeps the first two distinct traces that reach it.
 TNearestTraces FindNearestTraces(const TMeshGraph& graph,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed);
