@@ -60,8 +60,8 @@ public:
         }
     }
 
-    int CellX(int x) const { return CellOf(x, MinX, Nx); }
-    int CellY(int y) const { return CellOf(y, MinY, Ny); }
+    int CellX(int x) const { return CellOf(x, WholeMinX, Nx); }
+    int CellY(int y) const { return CellOf(y, WholeMinY, Ny); }
     size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * Nx + cx; }
 
     std::vector<int> Start;
@@ -69,12 +69,12 @@ public:
 
 private:
     // Integer arithmetic: the cell of a node coordinate, clamped to the grid.
-    int CellOf(int v, long double min, int n) const {
-        const long long offset = static_cast<long long>(v) - static_cast<long long>(min);
+    int CellOf(int v, long long min, int n) const {
+        const long long offset = v - min;
         if (offset < 0) {
             return 0;
         }
-        return static_cast<int>(std::min<long long>(offset / static_cast<long long>(Size), n - 1));
+        return static_cast<int>(std::min<long long>(offset / WholeSize, n - 1));
     }
 
     static int Clamp(long double v, int n) {
@@ -117,6 +117,9 @@ private:
         while (((maxX - minX) / Size + 1) * ((maxY - minY) / Size + 1) > cells + 1024) {
             Size *= 2;
         }
+        WholeMinX = static_cast<long long>(MinX);
+        WholeMinY = static_cast<long long>(MinY);
+        WholeSize = static_cast<long long>(Size);
         Nx = static_cast<int>((maxX - minX) / Size) + 1;
         Ny = static_cast<int>((maxY - minY) / Size) + 1;
     }
@@ -151,6 +154,10 @@ private:
     long double MinX = 0;
     long double MinY = 0;
     long double Size = 1;
+    // The same three as integers (cm), for the cells of the edges.
+    long long WholeMinX = 0;
+    long long WholeMinY = 0;
+    long long WholeSize = 1;
     int Nx = 1;
     int Ny = 1;
 };
