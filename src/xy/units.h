@@ -36,7 +36,8 @@ inline TValuePlace AtValue(const char* file, int position) {
     return {file, "beim %d. Wert", position};
 }
 
-// A value of a command-line option; where is e.g. "beim Parameter -DELTA".
+// A value given without a file (an option, a caller's argument); where
+// names it, e.g. "beim Parameter -DELTA".
 inline TValuePlace AtOption(const char* where) {
     return {nullptr, where, 0};
 }
