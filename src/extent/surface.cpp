@@ -254,7 +254,8 @@ long double DistanceToLine(const TProfil* line, long double x, long double y) {
         return 0;
     }
     const TPoint* only = *points->begin();
-    long double best = std::hypot(x - only->X, y - only->Y);
+    const long double dx = x - only->X, dy = y - only->Y;
+    long double best = std::sqrt(dx * dx + dy * dy);
     for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
         best = std::min(best, SegmentDistance(x, y, *std::prev(p2), *p2));
     }
