@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Floodcheck, Selection,
                                            TSelection{"toolsX", {"toolsX"}, {kTools}},
                                            TSelection{"xyz", {"xyz"}, {kXY}},
                                            TSelection{"xy_nodes", {"xy", "nodes"}, {kXY}}),
-                         [](const ::testing::TestParamInfo<TSelection>& info) {
-                             return info.param.Label;
+                         [](const ::testing::TestParamInfo<TSelection>& testInfo) {
+                             return testInfo.param.Label;
                          });
 
 } // namespace

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDgmError{"QuadrilateralTooShortAfterItsNodes",
                   "MESH2D\nND 1 0 0 1\nE4Q 1 1 1 1 1 1\nE4Q 2 1 1 1\n", 2297,
                   "Konnte keine 6 Werte in der Datei '%s' in der Zeile 4 lesen\n"}),
-    [](const ::testing::TestParamInfo<TDgmError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDgmError>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(T2dmTest, MissingFileIsError2201) {
     EXPECT_EQ(ErrorOf([&] { LoadDgm2dm(PathOf("none.2dm"), &NodeList, &Elements, nullptr, 0); }),

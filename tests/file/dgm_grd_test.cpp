@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Konnte den 2. Wert in der Datei '%s' nicht lesen\n"},
         TDgmError{"TokenLongerThanItsBuffer", kCorner + "1 " + std::string(1200, '7') + " 3 4\n",
                   2298, "Konnte den 2. Wert in der Datei '%s' nicht lesen\n"}),
-    [](const ::testing::TestParamInfo<TDgmError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDgmError>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(TGrdTest, TokenFillingItsBufferExactlyIsRead) {
     WriteFile("a.grd", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 2\nnodata_value -9\n" +

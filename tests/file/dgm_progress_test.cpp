@@ -128,8 +128,8 @@ TEST_P(TCounterLines, FollowTheIntervalOfTheirReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, TCounterLines, ::testing::ValuesIn(kCounterCases),
-                         [](const ::testing::TestParamInfo<TCounterCase>& info) {
-                             return info.param.Name;
+                         [](const ::testing::TestParamInfo<TCounterCase>& testInfo) {
+                             return testInfo.param.Name;
                          });
 
 } // namespace

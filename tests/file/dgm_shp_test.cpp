@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "vorhanden sein.\n"},
         TShpError{"IntegerHeights", SHPT_POINT, 3, true, &kIntegerZ, 3, 2209,
                   "In der DBF-Datei '%D' ist der Attribut-Typ des Attributes 'Z' nicht Double.\n"}),
-    [](const ::testing::TestParamInfo<TShpError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TShpError>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(TShpTest, MissingShapefileIsError2201) {
     EXPECT_EQ(ErrorOf([&] { LoadDgmShp(PathOf("a.shp"), &NodeList, nullptr, 0); }),

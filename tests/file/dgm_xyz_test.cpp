@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         TXyzCase{"LongLineContinuesAsNextLine",
                  "h\n1 2 3" + std::string(993, ' ') + "4 5 6\n",
                  {{1, 100, 200, 300}, {2, 400, 500, 600}}}),
-    [](const ::testing::TestParamInfo<TXyzCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TXyzCase>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(TXyzTest, HeaderOnlyWritesAnEmptyCounter) {
     WriteFile("a.xyz", "X Y Z\n");
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 4 lesen\n"},
         TDgmError{"NumbersCutByTheLineBuffer", "h\n" + std::string(996, ' ') + "12 34 56\n", 2297,
                   "Konnte keine 3 Werte in der Datei '%s' in der Zeile 2 lesen\n"}),
-    [](const ::testing::TestParamInfo<TDgmError>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDgmError>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(TXyzTest, MissingFileIsError2201) {
     EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("none.xyz"), &NodeList, nullptr, 0); }),

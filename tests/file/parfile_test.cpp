@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 998 characters leave the line feed for a piece of its own.
         TParfileCase{"LineFeedInNextPiece", k998 + "\nz\n", {k998, "", "z"}},
         TParfileCase{"LongLineInPieces", k998 + "ab\n", {k998, "ab"}}),
-    [](const ::testing::TestParamInfo<TParfileCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TParfileCase>& testInfo) { return testInfo.param.Name; });
 
 using LoadParameterFileTest = TTextFixture;
 

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       false},
                       TDifferenceCase{"DifferentAtLimit", kLong.substr(1) + "A\n",
                                       kLong.substr(1) + "B\n", true}),
-    [](const ::testing::TestParamInfo<TDifferenceCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDifferenceCase>& testInfo) { return testInfo.param.Name; });
 
 struct TExtensionCase {
     const char* Ext;
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Spellings, ProjectionExtension,
                                            TExtensionCase{".Prj", true},
                                            TExtensionCase{".pRj", false},
                                            TExtensionCase{".prJ", false}),
-                         [](const ::testing::TestParamInfo<TExtensionCase>& info) {
-                             return std::string(info.param.Ext + 1);
+                         [](const ::testing::TestParamInfo<TExtensionCase>& testInfo) {
+                             return std::string(testInfo.param.Ext + 1);
                          });
 
 TEST_F(ProjectionTest, EmptyFileEmptiesOnlyTheCurrentProjection) {

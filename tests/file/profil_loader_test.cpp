@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"1"}, {"2"}},
                       3207,
                       "Profil-Punkteabstand (0.000 0.000) - (0.000 0.000) ist zu klein\n"}),
-    [](const ::testing::TestParamInfo<TProfileFault>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TProfileFault>& testInfo) { return testInfo.param.Name; });
 
 TEST_F(LoadProfilesTest, MissingTableAndNullListAreReported) {
     {

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTableCase{"EmptyLine", "w.txt", "KM WSP\n1.0 2.0\n\n", "", {}, 2215, "in der Zeile 3."},
         TTableCase{"UnclosedQuote", "w.txt", "KM WSP\n\"1.0 2.0\n", "", {}, 2214, "\"1.0 2.0"},
         TTableCase{"UnknownExtension", "w.WSP", "", "", {}, 1227, "'.WSP'"}),
-    [](const ::testing::TestParamInfo<TTableCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TTableCase>& testInfo) { return testInfo.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Wst, LoadWspTable,
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    OverLongDataLine(),
                    "W",
                    {{10000, 100}, {50000, 600}}}),
-    [](const ::testing::TestParamInfo<TTableCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TTableCase>& testInfo) { return testInfo.param.Name; });
 
 using LoadWspTest = TRiverFixture;
 
@@ -344,6 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"1", "2"}},
                       2210,
                       "Attributes 'WASSERSTAND' nicht Fliesskommazahl"}),
-    [](const ::testing::TestParamInfo<TDbfFaultCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDbfFaultCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace

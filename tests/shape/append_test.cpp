@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {10, 10, 40, 40, 10, 20, 30, 20, 20},
                                  {10, 40, 40, 10, 10, 20, 20, 30, 20},
                                  52 + 2 * 4 + 9 * 16}),
-    [](const testing::TestParamInfo<TPolygonCase>& info) { return info.param.Title; });
+    [](const testing::TestParamInfo<TPolygonCase>& testInfo) { return testInfo.param.Title; });
 
 TEST(RecordIndex, GrowsByThirtyPercentPlusAHundred) {
     const int cases[][2] = {{0, 100}, {100, 230}, {230, 399}, {1000, 1400}};

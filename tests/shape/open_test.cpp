@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2209,
                    "In der DBF-Datei '@points.dbf' ist 'hoehe' nicht "
                    "Fliesskommazahl.\n"}),
-    [](const testing::TestParamInfo<TCheckCase>& info) { return info.param.Title; });
+    [](const testing::TestParamInfo<TCheckCase>& testInfo) { return testInfo.param.Title; });
 
 // A table claiming more records than its file holds is refused when it is
 // opened, before any record is read; one claiming exactly those it holds opens.

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{1, 0, 0}, {2, 100, 0}, {3, 100, 100}, {4, 0, 100}, {5, 200, 50}},
             {{0, 1, 2, 3}, {1, 4, 2}},
             {{1, 2, true}, {2, 3, false}, {3, 4, true}, {1, 4, true}, {2, 5, true}, {3, 5, true}}}),
-    [](const testing::TestParamInfo<TEdgeCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TEdgeCase>& testInfo) { return testInfo.param.Name; });
 
 // Of two nodes with one number the second of the pair becomes Node1.
 TEST(BuildEdgeList, EqualNumbersInAPairPutTheSecondNodeFirst) {

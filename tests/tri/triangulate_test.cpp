@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {{1, 4}, {4, 4}, {1, 3}, {4, 3}, {2, 2}, {0, 1}},
                                14,
                                10}),
-    [](const testing::TestParamInfo<TCountCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TCountCase>& testInfo) { return testInfo.param.Name; });
 
 struct TLayoutCase {
     const char* Name;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLayoutCase{"RandomSmallBox", RandomPlaces(3000, 120, 90, -40, -30, 14)},
                     TLayoutCase{"RandomTerrain",
                                 RandomPlaces(6000, 150000, 240000, 350000000, 587160000, 15)}),
-    [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TLayoutCase>& testInfo) { return testInfo.param.Name; });
 
 TEST(Triangulate, RandomNodesGiveEmptyCircumcirclesAndKeepTheirCoordinates) {
     for (uint64_t seed : {3u, 17u, 99u}) {

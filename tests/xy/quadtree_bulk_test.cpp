@@ -120,6 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TBulkCase{"MostlyOutsideBox", -100000, 100000, 0, 100, 2000},
                     TBulkCase{"PointBox", -50, 50, 7, 0, 1500},
                     TBulkCase{"OneItem", 3, 3, 0, 10, 1}),
-    [](const testing::TestParamInfo<TBulkCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TBulkCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace

@@ -301,6 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {-400, 500, -300, 600},
                     1500,
                     {0, 10, 120, 1000}}),
-    [](const ::testing::TestParamInfo<TRandomCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TRandomCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
