@@ -1,0 +1,69 @@
+# One step of the install test (see CMakeLists.txt beside this file), chosen by STEP:
+#   install       installs BUILD_DIR into a fresh PREFIX
+#   find_package  builds the consumer with CMake and find_package(floodlib) and runs it
+#   pkg_config    compiles the consumer with the flags of pkg-config --cflags --libs floodlib
+#                 and runs it
+# A run prints EXPECTED on the sample SAMPLE. The consumer compiles with -Werror, so the
+# public headers must also compile warning-free in a user's build.
+
+cmake_minimum_required(VERSION 3.22)
+separate_arguments(sanitizeFlags UNIX_COMMAND "${SANITIZE_FLAGS}")
+set(consumerFlags -Wall -Wextra -Werror ${sanitizeFlags})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "Failed (${result}): ${command}")
+  endif()
+endfunction()
+
+function(expect_consumer_output program)
+  execute_process(COMMAND ${program} ${SAMPLE} RESULT_VARIABLE result OUTPUT_VARIABLE output)
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "${EXPECTED}\n")
+    message(FATAL_ERROR "${program} ${SAMPLE} exited with ${result} and printed '${output}', "
+                        "expected '${EXPECTED}'")
+  endif()
+  message(STATUS "${program}: ${output}")
+endfunction()
+
+if(CONFIG)
+  set(configOption --config ${CONFIG})
+endif()
+
+# A shared floodlib is found through its install folder.
+set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${configOption})
+elseif(STEP STREQUAL "find_package")
+  set(build ${WORK_DIR}/consumer_find_package)
+  file(REMOVE_RECURSE ${build})
+  string(REPLACE ";" " " flags "${consumerFlags}")
+  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+      -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG}
+      "-DCMAKE_CXX_FLAGS=${flags}")
+  run(${CMAKE_COMMAND} --build ${build} ${configOption})
+  if(EXISTS ${build}/consumer)
+    expect_consumer_output(${build}/consumer)
+  else() # a multi-configuration generator
+    expect_consumer_output(${build}/${CONFIG}/consumer)
+  endif()
+elseif(STEP STREQUAL "pkg_config")
+  set(build ${WORK_DIR}/consumer_pkg_config)
+  file(REMOVE_RECURSE ${build})
+  file(MAKE_DIRECTORY ${build})
+  set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+  execute_process(COMMAND pkg-config --cflags --libs floodlib RESULT_VARIABLE result
+                  OUTPUT_VARIABLE pkgFlags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pkg-config --cflags --libs floodlib failed (${result})")
+  endif()
+  separate_arguments(pkgFlags UNIX_COMMAND "${pkgFlags}")
+  run(${CXX} -std=c++17 ${consumerFlags} ${CONSUMER_DIR}/consumer.cpp ${pkgFlags}
+      -o ${build}/consumer)
+  expect_consumer_output(${build}/consumer)
+else()
+  message(FATAL_ERROR "Unknown STEP '${STEP}'")
+endif()
