@@ -4,7 +4,8 @@
 #   pkg_config    compiles the consumer with the flags of pkg-config --cflags --libs floodlib
 #                 and runs it
 # A run prints EXPECTED on the sample SAMPLE. The consumer compiles with -Werror, so the
-# public headers must also compile warning-free in a user's build.
+# public headers must also compile warning-free in a user's build, and charset_check.cpp
+# compiles with floodlib's flags only where they leave the consumer's charset alone.
 
 cmake_minimum_required(VERSION 3.22)
 separate_arguments(sanitizeFlags UNIX_COMMAND "${SANITIZE_FLAGS}")
@@ -63,6 +64,8 @@ elseif(STEP STREQUAL "pkg_config")
   separate_arguments(pkgFlags UNIX_COMMAND "${pkgFlags}")
   run(${CXX} -std=c++17 ${consumerFlags} ${CONSUMER_DIR}/consumer.cpp ${pkgFlags}
       -o ${build}/consumer)
+  run(${CXX} -std=c++17 ${consumerFlags} ${pkgFlags} -c ${CONSUMER_DIR}/charset_check.cpp
+      -o ${build}/charset_check.o)
   expect_consumer_output(${build}/consumer)
 else()
   message(FATAL_ERROR "Unknown STEP '${STEP}'")

@@ -1,16 +1,15 @@
-// A program that uses the installed floodlib: loads a terrain model,
-// triangulates it and prints the number of elements.
+// A program that uses the installed floodlib, as the README shows it: loads
+// the terrain model named on the command line, triangulates it and prints
+// the number of elements.
 #include <floodlib/floodlib.h>
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: consumer DGM-Datei\n");
+    if (argc != 2)
         return 1;
-    }
-    ErrorStream = stderr;
+    ErrorStream = stderr; // warnings and errors; ProgressStream takes the progress log
     try {
         TNodeList nodes;
         TElementList elements;
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
         Triangulate(&nodes, &elements, nullptr, 0);
         std::printf("%zu Elemente\n", elements.size());
     } catch (const std::exception&) {
-        return 2;
+        return 2; // the error block has been written
     }
     return 0;
 }
