@@ -4,7 +4,8 @@
 // written into a fresh temporary folder first. One computation per size,
 // timed by its phases, then two forked children for the peak memory: the
 // whole computation, and the triangulated mesh alone (the same nodes loaded
-// with the same area and triangulated), each less an idle child.
+// with the same area and triangulated), each less an idle child. The
+// library's warnings and errors go to standard error.
 //
 //   extent n=<nodes> traces=<k>: total <ms> ms, load <ms> ms, triangulate <ms> ms, levels <ms>
 //   ms, contour <ms> ms, write <ms> ms
@@ -197,9 +198,11 @@ double ChildPeakBytes(const std::function<void()>& work) {
 void RunSize(int requested) {
     const TValley valley = ValleyOf(requested);
     const int nodes = valley.Columns * valley.Rows;
-    const std::string folder = (std::filesystem::temp_directory_path() /
-                                ("floodlib_bench_extent_" + std::to_string(nodes)))
-                                   .string();
+    // Named after the process too, so that runs at the same time do not meet.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() /
+         ("floodlib_bench_extent_" + std::to_string(getpid()) + "_" + std::to_string(nodes)))
+            .string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     WriteTerrain(folder + "/dgm.xyz", valley);
@@ -229,9 +232,9 @@ void RunSize(int requested) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FILE* quiet = std::fopen("/dev/null", "w");
-    ProgressStream = quiet;
-    ErrorStream = quiet;
+    // The progress log is dropped; warnings and errors stay visible.
+    ProgressStream = std::fopen("/dev/null", "w");
+    ErrorStream = stderr;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const long count = std::strtol(argv[i], nullptr, 10);
