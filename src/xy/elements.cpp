@@ -4,6 +4,7 @@
 #include "report/source_files.h"
 #include "xy/list_rules.h"
 #include "xy/nodes.h"
+#include "xy/object_pool.h"
 
 #include <cmath>
 #include <cstddef>
@@ -139,4 +140,21 @@ void TEdgeList::Clear() {
     if (!countInStep) {
         WriteCriticalError(kXyFile, kEdgeCountLine, "Anz der\tKanten ist nicht 0\n");
     }
+}
+
+namespace {
+
+TObjectPool& ElementPool() {
+    static TObjectPool pool(sizeof(TElement));
+    return pool;
+}
+
+} // namespace
+
+void* TElement::operator new(size_t size) {
+    return AllocateFrom(ElementPool(), sizeof(TElement), size);
+}
+
+void TElement::operator delete(void* element, size_t size) {
+    ReleaseTo(ElementPool(), sizeof(TElement), element, size);
 }

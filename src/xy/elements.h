@@ -2,6 +2,7 @@
 // Mesh elements, mesh edges and the per-node chain of edges (the edge index).
 // Elements and edges refer to the nodes of a TNodeList and never own them.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
     TElement(TNode* a, TNode* b, TNode* c);
     // A quadrilateral with the corners in the given order.
     TElement(TNode* a, TNode* b, TNode* c, TNode* d);
+
+    // Elements are cut from blocks of a pool (xy/object_pool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* element, size_t size);
 
     uint8_t Type;
     TNode* Node1;

@@ -4,6 +4,7 @@
 #include "report/source_files.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"
+#include "xy/object_pool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -228,4 +229,21 @@ TNodeList* TNodeList::Copy() const {
     copy->ShiftX = ShiftX;
     copy->ShiftY = ShiftY;
     return copy.release();
+}
+
+namespace {
+
+TObjectPool& NodePool() {
+    static TObjectPool pool(sizeof(TNode));
+    return pool;
+}
+
+} // namespace
+
+void* TNode::operator new(size_t size) {
+    return AllocateFrom(NodePool(), sizeof(TNode), size);
+}
+
+void TNode::operator delete(void* node, size_t size) {
+    ReleaseTo(NodePool(), sizeof(TNode), node, size);
 }

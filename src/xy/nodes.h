@@ -6,6 +6,7 @@
 #include "xy/points.h"
 #include "xy/quadtree.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
 
     // Deletes the edge-index entries; EdgeIndex becomes null.
     void ClearEdgeIndex();
+
+    // Nodes are cut from blocks of a pool (xy/object_pool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size);
 
     int Nr;
     // Water level in cm; kNoWsp means none.

@@ -1,0 +1,109 @@
+#include "xy/object_pool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// One lock for all pools: an allocation holds it for a few instructions.
+std::mutex& PoolLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+// The head of a block; its objects follow, handed out front to back first,
+// then from the chain of freed ones.
+struct TObjectPool::TBlock {
+    TBlock* Previous;
+    TBlock* Next;
+    void* Freed;
+    size_t Untouched;
+    size_t Live;
+    bool Listed;
+};
+
+size_t TObjectPool::FirstObjectOffset() {
+    return (sizeof(TBlock) + 15) / 16 * 16;
+}
+
+TObjectPool::TBlock* TObjectPool::NewBlock() {
+    void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    TBlock* block = new (memory) TBlock{nullptr, WithRoom, nullptr, FirstObjectOffset(), 0, true};
+    if (WithRoom != nullptr) {
+        WithRoom->Previous = block;
+    }
+    WithRoom = block;
+    return block;
+}
+
+void TObjectPool::Unlist(TBlock* block) {
+    if (block->Previous != nullptr) {
+        block->Previous->Next = block->Next;
+    } else {
+        WithRoom = block->Next;
+    }
+    if (block->Next != nullptr) {
+        block->Next->Previous = block->Previous;
+    }
+    block->Previous = block->Next = nullptr;
+    block->Listed = false;
+}
+
+void* TObjectPool::Allocate() {
+    std::lock_guard<std::mutex> guard(PoolLock());
+    TBlock* block = WithRoom != nullptr ? WithRoom : NewBlock();
+    void* object = nullptr;
+    if (block->Freed != nullptr) {
+        object = block->Freed;
+        block->Freed = *static_cast<void**>(object);
+    } else {
+        object = reinterpret_cast<char*>(block) + block->Untouched;
+        block->Untouched += ObjectSize;
+    }
+    ++block->Live;
+    if (block->Freed == nullptr && block->Untouched + ObjectSize > kBlockBytes) {
+        Unlist(block);
+    }
+    return object;
+}
+
+void TObjectPool::Release(void* object) {
+    if (object == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(PoolLock());
+    TBlock* block = reinterpret_cast<TBlock*>(reinterpret_cast<uintptr_t>(object) &
+                                              ~(uintptr_t(kBlockBytes) - 1));
+    *static_cast<void**>(object) = block->Freed;
+    block->Freed = object;
+    if (--block->Live == 0) {
+        // The last block with room stays, emptied, so that a pool used for
+        // one object at a time does not fetch a block for each.
+        if (block->Listed && WithRoom == block && block->Next == nullptr) {
+            block->Freed = nullptr;
+            block->Untouched = FirstObjectOffset();
+            return;
+        }
+        if (block->Listed) {
+            Unlist(block);
+        }
+        std::free(block);
+        return;
+    }
+    if (!block->Listed) {
+        block->Listed = true;
+        block->Previous = nullptr;
+        block->Next = WithRoom;
+        if (WithRoom != nullptr) {
+            WithRoom->Previous = block;
+        }
+        WithRoom = block;
+    }
+}
