@@ -104,8 +104,9 @@ inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, 
 }
 
 // InCircleSign on coordinates whose differences are below kExactSpan, with a
-// filter: the double determinant decides wherever it exceeds its rounding
-// bound, the 128-bit one only for nearly co-circular points.
+// filter: the double determinant decides where it is exact (small
+// differences) or exceeds its rounding bound, the 128-bit one only for
+// nearly co-circular points far apart.
 inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
     // The rounding bound of the double determinant relative to its permanent,
     // with a wide margin over the exact factor of about 1.1e-15.
@@ -116,6 +117,15 @@ inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, 
     const double lu = ux * ux + uy * uy, lv = vx * vx + vy * vy, lw = wx * wx + wy * wy;
     const double vw = vx * wy - vy * wx, wu = wx * uy - wy * ux, uv = ux * vy - uy * vx;
     const double det = lu * vw + lv * wu + lw * uv;
+    // With every difference below 2^12 each product stays below 2^51: the
+    // double determinant is exact, 0 included.
+    constexpr double kExactInDouble = 4096;
+    const double widest = std::fmax(
+        std::fmax(std::fmax(std::fabs(ux), std::fabs(uy)), std::fmax(std::fabs(vx), std::fabs(vy))),
+        std::fmax(std::fabs(wx), std::fabs(wy)));
+    if (widest < kExactInDouble) {
+        return det < 0 ? 1 : (det > 0 ? -1 : 0);
+    }
     const double permanent = lu * (std::fabs(vx * wy) + std::fabs(vy * wx)) +
                              lv * (std::fabs(wx * uy) + std::fabs(wy * ux)) +
                              lw * (std::fabs(ux * vy) + std::fabs(uy * vx));

@@ -127,35 +127,36 @@ TEST(FilteredInCircleSign, AgreesWithTheExactSign) {
         EXPECT_EQ(FilteredInCircleSign(x, 0, x + w, 0, x + w, h, x + 1, h), 1);
         EXPECT_EQ(FilteredInCircleSign(x, 0, x + w, 0, x + w, h, x - 1, h), -1);
     }
-    // Lattice points of the circle of radius 5^12 around (-7, 3): the real and
-    // imaginary parts of (2 + i)^k (2 - i)^(24 - k), k = 0 to 24, in
-    // counter-clockwise order for the triangle.
-    std::vector<std::pair<int64_t, int64_t>> onCircle;
-    for (int k = 0; k <= 24; ++k) {
-        int64_t re = 1, im = 0;
-        for (int j = 0; j < 24; ++j) {
-            const int64_t sign = j < k ? 1 : -1;
-            const int64_t nextRe = 2 * re - sign * im;
-            im = 2 * im + sign * re;
-            re = nextRe;
+    // Lattice points of the circles of radius 5^8 and 5^12 around (-7, 3):
+    // the real and imaginary parts of (2 + i)^k (2 - i)^(2m - k), k = 0 to
+    // 2m, taken four at a time, the first three counter-clockwise.
+    for (const int m : {8, 12}) {
+        std::vector<std::pair<int, int>> onCircle;
+        for (int k = 0; k <= 2 * m; ++k) {
+            int64_t re = 1, im = 0;
+            for (int j = 0; j < 2 * m; ++j) {
+                const int64_t sign = j < k ? 1 : -1;
+                const int64_t nextRe = 2 * re - sign * im;
+                im = 2 * im + sign * re;
+                re = nextRe;
+            }
+            onCircle.push_back({int(re - 7), int(im + 3)});
         }
-        onCircle.push_back({re - 7, im + 3});
+        for (size_t i = 0; i + 3 < onCircle.size(); ++i) {
+            auto a = onCircle[i], b = onCircle[i + 1], c = onCircle[i + 2];
+            const auto d = onCircle[i + 3];
+            if (ExactTurn(a.first, a.second, b.first, b.second, c.first, c.second) < 0) {
+                std::swap(b, c);
+            }
+            EXPECT_EQ(FilteredInCircleSign(a.first, a.second, b.first, b.second, c.first, c.second,
+                                           d.first, d.second),
+                      0)
+                << m << " " << i;
+            EXPECT_EQ(FilteredInCircleSign(a.first, a.second, b.first, b.second, c.first, c.second,
+                                           (a.first + c.first) / 2, (a.second + c.second) / 2),
+                      1);
+        }
     }
-    int tested = 0;
-    for (size_t i = 0; i + 3 < onCircle.size(); ++i) {
-        const auto &a = onCircle[i], &b = onCircle[i + 1], &c = onCircle[i + 2],
-                   &d = onCircle[i + 3];
-        const int sideSign = ExactTurn(int(a.first), int(a.second), int(b.first), int(b.second),
-                                       int(c.first), int(c.second)) > 0
-                                 ? 1
-                                 : -1;
-        const auto &p = sideSign > 0 ? b : c, &q = sideSign > 0 ? c : b;
-        EXPECT_EQ(FilteredInCircleSign(int(a.first), int(a.second), int(p.first), int(p.second),
-                                       int(q.first), int(q.second), int(d.first), int(d.second)),
-                  0);
-        ++tested;
-    }
-    EXPECT_EQ(tested, 22);
     const int far = (1 << 30) - 1;
     EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far, far), 0);
     EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far - 1, far), 1);
