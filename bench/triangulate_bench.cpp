@@ -3,7 +3,7 @@
 // of the triangulation alone and the memory per node of a child process that
 // builds the input structure and triangulates once.
 //
-//   bench_triangulate                    the three standard sets
+//   bench_triangulate                    the four standard sets
 //   bench_triangulate uniform-10000000   one set: uniform-<n> or grid-<n>
 
 #include "report/report.h"
@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
         }
         sets.push_back(set);
     } else {
-        for (const char* name : {"uniform-156249", "grid-156249", "uniform-1000000"}) {
+        for (const char* name :
+             {"uniform-156249", "grid-156249", "uniform-1000000", "grid-1000000"}) {
             TSet set;
             ParseSet(name, &set);
             sets.push_back(set);
