@@ -144,9 +144,10 @@ void TEdgeList::Clear() {
 
 namespace {
 
+// Never destroyed: elements of static lists may be deleted at exit after it.
 TObjectPool& ElementPool() {
-    static TObjectPool pool(sizeof(TElement));
-    return pool;
+    static TObjectPool* pool = new TObjectPool(sizeof(TElement));
+    return *pool;
 }
 
 } // namespace

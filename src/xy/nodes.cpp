@@ -233,9 +233,10 @@ TNodeList* TNodeList::Copy() const {
 
 namespace {
 
+// Never destroyed: nodes of static lists may be deleted at exit after it.
 TObjectPool& NodePool() {
-    static TObjectPool pool(sizeof(TNode));
-    return pool;
+    static TObjectPool* pool = new TObjectPool(sizeof(TNode));
+    return *pool;
 }
 
 } // namespace

@@ -26,6 +26,18 @@ struct TObjectPool::TBlock {
     bool Listed;
 };
 
+TObjectPool::~TObjectPool() {
+    std::lock_guard<std::mutex> guard(PoolLock());
+    for (TBlock* block = WithRoom; block != nullptr;) {
+        TBlock* next = block->Next;
+        if (block->Live == 0) {
+            Unlist(block);
+            std::free(block);
+        }
+        block = next;
+    }
+}
+
 size_t TObjectPool::FirstObjectOffset() {
     return (sizeof(TBlock) + 15) / 16 * 16;
 }

@@ -15,6 +15,8 @@ public:
     // objectSize is rounded up to a multiple of 8.
     explicit constexpr TObjectPool(size_t objectSize)
         : ObjectSize(objectSize < sizeof(void*) ? sizeof(void*) : (objectSize + 7) / 8 * 8) {}
+    // Returns the empty blocks; blocks that still hold objects stay.
+    ~TObjectPool();
     TObjectPool(const TObjectPool&) = delete;
     TObjectPool& operator=(const TObjectPool&) = delete;
 
