@@ -89,5 +89,4 @@ void RunLoader(const std::function<void()>& load) {
     } catch (const std::runtime_error&) {
         // The library reported why it stopped: a normal end for malformed data.
     }
-    Indent[0] = '\0';
 }
