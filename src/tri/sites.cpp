@@ -396,10 +396,12 @@ void TTriangulationSites::KeepFirstAtEachPlace(const std::vector<int>& groupStar
     Sites.resize(kept);
 }
 
+// Searched from the end: the corner nodes, which are looked up, lie outside
+// the grid box and so come last.
 int TTriangulationSites::IdOf(const TNode* node) const {
-    const auto found = std::find_if(Sites.begin(), Sites.end(),
+    const auto found = std::find_if(Sites.rbegin(), Sites.rend(),
                                     [node](const TSite& site) { return site.Node == node; });
-    return found == Sites.end() ? -1 : int(found - Sites.begin());
+    return found == Sites.rend() ? -1 : int(Sites.rend() - found) - 1;
 }
 
 int TTriangulationSites::CellIndex(double value, int axis, int count) const {
