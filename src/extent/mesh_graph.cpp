@@ -1,7 +1,9 @@
 #include "extent/mesh_graph.h"
 
+#include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "tools/edgelist.h"
 #include "tools/geometry.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int kForeignNodeLine = 1161;
+constexpr int kReverseEdgeLine = 1162;
+constexpr int kFullCheckLevel = 9;
 
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
@@ -177,7 +181,7 @@ bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
 
 } // namespace
 
-void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
+void TMeshGraph::IndexNodes(TNodeList* nodes) {
     Node.assign(nodes->begin(), nodes->end());
     X.resize(Node.size());
     Y.resize(Node.size());
@@ -192,10 +196,6 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
     if (dense) {
         IndexByNr.assign(static_cast<size_t>(std::max(nodes->MaxNr, 0)) + 1, -1);
     }
-    const size_t m = edges->Edges.size();
-    From.resize(m);
-    To.resize(m);
-    First.assign(n + 1, 0);
     for (int v = 0; v < n; ++v) {
         // A number taken twice leaves the second node to the hash map.
         const int nr = Node[v]->Nr;
@@ -205,6 +205,41 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
             IndexByNode[Node[v]] = v;
         }
     }
+}
+
+int TMeshGraph::KnownIndexOf(const TNode* node) const {
+    const int v = IndexOf(node);
+    if (v < 0) {
+        WriteCriticalError(kExtentFile, kForeignNodeLine,
+                           "Der Knoten %d liegt außerhalb der Knotenliste\n", node->Nr);
+    }
+    return v;
+}
+
+void TMeshGraph::LinkAround() {
+    const int n = NodeCount();
+    const int m = EdgeCount();
+    First.assign(n + 1, 0);
+    for (int e = 0; e < m; ++e) {
+        First[From[e] + 1]++;
+        First[To[e] + 1]++;
+    }
+    for (int v = 0; v < n; ++v) {
+        First[v + 1] += First[v];
+    }
+    Around.resize(First[n]);
+    std::vector<int> fill(First.begin(), First.end() - 1);
+    for (int e = 0; e < m; ++e) {
+        Around[fill[From[e]]++] = e;
+        Around[fill[To[e]]++] = e;
+    }
+}
+
+void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
+    IndexNodes(nodes);
+    const size_t m = edges->Edges.size();
+    From.resize(m);
+    To.resize(m);
     for (size_t e = 0; e < m; ++e) {
         const TEdge* edge = edges->Edges[e];
         From[e] = IndexOf(edge->Node1);
@@ -214,17 +249,122 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
                                "Die Kante %d - %d verbindet Knoten außerhalb der Knotenliste\n",
                                edge->Node1->Nr, edge->Node2->Nr);
         }
-        First[From[e] + 1]++;
-        First[To[e] + 1]++;
     }
-    for (int v = 0; v < n; ++v) {
-        First[v + 1] += First[v];
+    LinkAround();
+}
+
+// The edges by their first node while they are being found, so that a side
+// shared by two elements is recognised: the edge list's FindEdge on flat
+// arrays.
+class TEdgesByFrom {
+public:
+    explicit TEdgesByFrom(int nodes) : Head(nodes, -1) {}
+    // The edge a -> b, or -1 (b -> a is not found under (a, b)).
+    int Find(const TMeshGraph& graph, int a, int b) const {
+        for (int e = Head[a]; e >= 0; e = Next[e]) {
+            if (graph.To[e] == b) {
+                return e;
+            }
+        }
+        return -1;
     }
-    Around.resize(First[n]);
-    std::vector<int> fill(First.begin(), First.end() - 1);
-    for (int e = 0; e < static_cast<int>(m); ++e) {
-        Around[fill[From[e]]++] = e;
-        Around[fill[To[e]]++] = e;
+    void Add(int a, int e) {
+        Next.push_back(Head[a]);
+        Head[a] = e;
+    }
+
+private:
+    std::vector<int> Head;
+    std::vector<int> Next;
+};
+
+void TMeshGraph::AddSide(TNode* p, TNode* q, TEdgesByFrom* found) {
+    // Lower node number first; of equal numbers the second node of the pair.
+    TNode* first = p->Nr < q->Nr ? p : q;
+    TNode* second = first == p ? q : p;
+    const int a = KnownIndexOf(first);
+    const int b = KnownIndexOf(second);
+    if (found->Find(*this, a, b) >= 0) {
+        return;
+    }
+    // The checks of a new edge: no negative number, nodes at least 1 cm apart.
+    static_cast<void>(TEdge(first, second));
+    found->Add(a, EdgeCount());
+    From.push_back(a);
+    To.push_back(b);
+}
+
+void TMeshGraph::AddElementSides(const TElement* element, TEdgesByFrom* found) {
+    AddSide(element->Node1, element->Node2, found);
+    AddSide(element->Node2, element->Node3, found);
+    if (element->Type == 2) {
+        AddSide(element->Node3, element->Node4, found);
+        AddSide(element->Node4, element->Node1, found);
+    } else {
+        AddSide(element->Node3, element->Node1, found);
+    }
+}
+
+void TMeshGraph::CheckNoReverseEdges(const TEdgesByFrom& found) const {
+    const int total = EdgeCount();
+    for (int e = 0; e < total; ++e) {
+        WriteProgress("%d von %d Kanten getestet\n", e, total);
+        if (found.Find(*this, To[e], From[e]) >= 0) {
+            WriteCriticalError(kExtentFile, kReverseEdgeLine, "Die Kante %d - %d dürfte es nicht geben",
+                               Node[To[e]]->Nr, Node[From[e]]->Nr);
+        }
+    }
+    WriteProgress("%d von %d Kanten getestet\n", total, total);
+}
+
+void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
+    WriteProgress("->Erzeugung der Kanten gestartet\n");
+    nodes->ClearEdgeIndex();
+    IndexNodes(nodes);
+    const auto capacity = static_cast<unsigned>(elements->size() * 2.0 + 1.0);
+    From.clear();
+    To.clear();
+    From.reserve(capacity);
+    To.reserve(capacity);
+    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
+                  static_cast<int>(From.capacity()));
+    TEdgesByFrom found(NodeCount());
+    const int total = static_cast<int>(elements->size());
+    int counter = 0;
+    for (TElement* element : *elements) {
+        if (element->Type == 0) {
+            continue;
+        }
+        if (HasCornerNode(element)) {
+            element->Type = 0;
+            continue;
+        }
+        AddElementSides(element, &found);
+        ++counter;
+        if (CounterDue(debug, counter, 5000, 50000)) {
+            WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+        }
+    }
+    WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+    if (debug >= kFullCheckLevel) {
+        CheckNoReverseEdges(found);
+    }
+    LinkAround();
+    WriteProgress("<-Erzeugung der Kanten beendet\n");
+}
+
+void TGraphEdgeWalk::ForEachEdge(TNode* node,
+                                 const std::function<bool(const TEdge*)>& visit) const {
+    const int v = Graph->IndexOf(node);
+    if (v < 0) {
+        return;
+    }
+    for (int k = Graph->First[v + 1] - 1; k >= Graph->First[v]; --k) {
+        const int e = Graph->Around[k];
+        const TEdge edge(Graph->Node[Graph->From[e]], Graph->Node[Graph->To[e]]);
+        if (visit(&edge)) {
+            return;
+        }
     }
 }
 

@@ -4,12 +4,17 @@
 // around every node, and the crossings of the edges with line objects
 // (cross-section traces, dams).
 
+#include "tools/wsp.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 class TNode;
 class TNodeList;
+class TElement;
+class TElementList;
+class TEdgesByFrom;
 class TEdgeList;
 class TProfil;
 class TProfilList;
@@ -23,6 +28,15 @@ public:
     // by address. Throws the critical error of the extent module (line 1161)
     // for an edge with a node outside the list.
     void Build(TNodeList* nodes, const TEdgeList* edges);
+    // Builds every array from the elements, with the edges, their order and
+    // their direction that BuildEdgeList gives and its progress lines, but
+    // without the edge list: clears the nodes' edge index, sets Type 0 for
+    // elements with a corner node and passes over elements of Type 0. Throws
+    // the critical errors of the TEdge constructor, of the extent module
+    // (line 1161) for an element with a node outside the list and, at debug
+    // 9, for a reverse edge (line 1162, possible only with repeated node
+    // numbers).
+    void BuildFromElements(TNodeList* nodes, TElementList* elements, int debug);
 
     int NodeCount() const { return static_cast<int>(Node.size()); }
     int EdgeCount() const { return static_cast<int>(From.size()); }
@@ -47,10 +61,31 @@ public:
     std::vector<int> Around;
 
 private:
+    void IndexNodes(TNodeList* nodes);
+    // IndexOf, with the critical error (line 1161) for a node not known.
+    int KnownIndexOf(const TNode* node) const;
+    // First and Around from From and To.
+    void LinkAround();
+    void AddSide(TNode* p, TNode* q, TEdgesByFrom* found);
+    void AddElementSides(const TElement* element, TEdgesByFrom* found);
+    void CheckNoReverseEdges(const TEdgesByFrom& found) const;
+
     // Node number -> index; used while the numbers are dense enough.
     std::vector<int> IndexByNr;
     // Node -> index otherwise.
     std::unordered_map<const TNode*, int> IndexByNode;
+};
+
+// The graph's edges at a node for TransferWsp, latest edge first as in the
+// nodes' edge index that BuildEdgeList makes; nothing for a node the graph
+// does not know. Borrows the graph.
+class TGraphEdgeWalk : public TEdgeWalk {
+public:
+    explicit TGraphEdgeWalk(const TMeshGraph* graph) : Graph(graph) {}
+    void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const override;
+
+private:
+    const TMeshGraph* Graph;
 };
 
 // An edge that crosses a line object: the edge index and the position of the

@@ -13,7 +13,6 @@
 #include "file/wsp_loader.h"
 #include "parameter/parameter.h"
 #include "report/report.h"
-#include "tools/edgelist.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
 
@@ -119,16 +118,15 @@ void MeshTerrain(TExtentRun* run) {
         WriteError(3401, "Im Berechnungsgebiet liegt kein Element des DGM '%s'.\n",
                    run->Parameter->DgmFileName.c_str());
     }
-    BuildEdgeList(&run->Nodes, &run->Elements, &run->Edges, run->Debug);
-    run->Graph.Build(&run->Nodes, &run->Edges);
+    run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 
 void ComputeLevels(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
     {
         TBorrowedNodes seeds;
-        TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams, &seeds, p.Sperre,
-                    run->Debug);
+        TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
+                    TGraphEdgeWalk(&run->Graph), &seeds, p.Sperre, run->Debug);
     }
     const TMeshGraph& graph = run->Graph;
     run->Seed.assign(graph.NodeCount(), 0);

@@ -22,7 +22,7 @@ class TParameter;
 struct TExtentTimes {
     // River data, area and terrain loading.
     double Load = 0;
-    // Triangulate (0 for a meshed terrain), BuildEdgeList and the graph.
+    // Triangulate (0 for a meshed terrain) and the graph of the edges.
     double Triangulate = 0;
     // TransferWsp, the water surface and the wet nodes.
     double Levels = 0;
@@ -57,7 +57,7 @@ public:
     TXYZList Area;
     TNodeList Nodes;
     TElementList Elements;
-    TEdgeList Edges;
+    // The edges, built from the elements (no TEdgeList is kept).
     TMeshGraph Graph;
     // Per node index: it received its level from TransferWsp.
     std::vector<uint8_t> Seed;
@@ -82,8 +82,8 @@ void LoadRiver(TExtentRun* run);
 void BuildRunArea(TExtentRun* run);
 // LoadDgm with the area.
 void LoadTerrain(TExtentRun* run);
-// Triangulate when the terrain brought no elements, BuildEdgeList and the
-// graph. Error 3401 when no element of the terrain lies in the area.
+// Triangulate when the terrain brought no elements, then the graph of the
+// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
 // TransferWsp, the water surface and the wet nodes. Warning 3402 when no
 // node is wet.

@@ -19,12 +19,6 @@ namespace {
 constexpr int kReverseEdgeLine = 1556;
 constexpr int kFullCheckLevel = 9;
 
-bool HasCornerNode(const TElement* element) {
-    const bool corner = element->Node1->Z == kCornerNodeZ || element->Node2->Z == kCornerNodeZ ||
-                        element->Node3->Z == kCornerNodeZ;
-    return corner || (element->Type == 2 && element->Node4->Z == kCornerNodeZ);
-}
-
 // Lower node number first; of equal numbers the second node of the pair.
 void AddUndirectedSide(TEdgeList* edges, TNode* p, TNode* q) {
     TNode* first = p->Nr < q->Nr ? p : q;
@@ -306,6 +300,12 @@ void RemoveDuplicatesOfNodes(TNodeList* nodes, int* deletedNodes, int debug) {
 }
 
 } // namespace
+
+bool HasCornerNode(const TElement* element) {
+    const bool corner = element->Node1->Z == kCornerNodeZ || element->Node2->Z == kCornerNodeZ ||
+                        element->Node3->Z == kCornerNodeZ;
+    return corner || (element->Type == 2 && element->Node4->Z == kCornerNodeZ);
+}
 
 void BuildEdgeList(TNodeList* nodes, TElementList* elements, TEdgeList* edges, int debug) {
     WriteProgress("->Erzeugung der Kanten gestartet\n");

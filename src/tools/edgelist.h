@@ -4,6 +4,10 @@
 class TNodeList;
 class TElementList;
 class TEdgeList;
+class TElement;
+
+// Whether one of the element's nodes is a corner node (Z -1000000).
+bool HasCornerNode(const TElement* element);
 
 // Empties edges (and the nodes' edge indexes) and fills them anew from the
 // elements: one edge per pair of adjacent nodes, Node1 the one with the

@@ -134,6 +134,7 @@ bool CrossesDam(const TProfilList* dams, const TEdge* edge) {
 struct TSpreading {
     const TProfil* Profile;
     const TProfilList* Dams;
+    const TEdgeWalk* Walk;
     TNodeList* WetNodes;
     bool WetOnly;
     int Debug;
@@ -157,10 +158,9 @@ void ConsiderNeighbour(const TSpreading& s, TNode* neighbour, TNodeList* candida
 // The neighbours of the front across edges that cross no dam.
 void CollectCandidates(const TSpreading& s, const TNodeList* front, TNodeList* candidates) {
     for (TNode* node : *front) {
-        for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
-            const TEdge* edge = entry->Edge;
+        s.Walk->ForEachEdge(node, [&](const TEdge* edge) {
             if (CrossesDam(s.Dams, edge)) {
-                continue;
+                return false;
             }
             if (edge->Node1 == node) {
                 ConsiderNeighbour(s, edge->Node2, candidates);
@@ -168,7 +168,8 @@ void CollectCandidates(const TSpreading& s, const TNodeList* front, TNodeList* c
             if (edge->Node2 == node) {
                 ConsiderNeighbour(s, edge->Node1, candidates);
             }
-        }
+            return false;
+        });
     }
 }
 
@@ -181,10 +182,9 @@ void WriteWetNode(const TSpreading& s, const TNode* node) {
 // form the next front.
 void TakeCandidates(const TSpreading& s, const TNodeList* candidates, TNodeList* front) {
     for (TNode* candidate : *candidates) {
-        for (const TEdgeIndex* entry = candidate->EdgeIndex; entry != nullptr;
-             entry = entry->Next) {
-            if (!s.Profile->IntersectEdge(entry->Edge)) {
-                continue;
+        s.Walk->ForEachEdge(candidate, [&](const TEdge* edge) {
+            if (!s.Profile->IntersectEdge(edge)) {
+                return false;
             }
             if (s.MayGetWet(candidate)) {
                 candidate->Wsp = s.Profile->Wsp;
@@ -195,8 +195,8 @@ void TakeCandidates(const TSpreading& s, const TNodeList* candidates, TNodeList*
                 }
             }
             front->Add(candidate);
-            break;
-        }
+            return true;
+        });
         if (s.Debug >= 9) {
             WriteWetNode(s, candidate);
         }
@@ -292,8 +292,23 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
     WriteProgress("<-Erzeugung des Begrenzungspolygons beendet\n");
 }
 
+void TEdgeIndexWalk::ForEachEdge(TNode* node,
+                                 const std::function<bool(const TEdge*)>& visit) const {
+    for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
+        if (visit(entry->Edge)) {
+            return;
+        }
+    }
+}
+
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug) {
+    TransferWsp(profiles, nodes, axes, dams, TEdgeIndexWalk(), wetNodes, wetOnly, debug);
+}
+
+void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                 TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
+                 int debug) {
     WriteProgress("->Übertragen der Wasserstände gestartet\n");
     {
         TBorrowedNodes front;
@@ -328,7 +343,7 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
                 ++transferred;
             }
             front.Add(nearest);
-            const TSpreading spreading{profile, dams, wetNodes, wetOnly, debug, &transferred};
+            const TSpreading spreading{profile, dams, &walk, wetNodes, wetOnly, debug, &transferred};
             Spread(spreading, &front, &candidates);
             ++processed;
         }

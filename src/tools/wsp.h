@@ -7,6 +7,10 @@
 #include "xy/points.h"
 #include "xy/profiles.h"
 
+#include <functional>
+
+class TEdge;
+
 // Sets Wsp (cm) of every profile from levels (profiles without vertices,
 // station and level only): the level of the same station, or the level
 // interpolated linearly between the neighbouring stations, in integer
@@ -35,3 +39,25 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
 // errors of IntersectAxis, IntersectEdge and SaveNodes.
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug);
+
+// The edges at a node as the level transfer walks them.
+class TEdgeWalk {
+public:
+    virtual ~TEdgeWalk() = default;
+    // Calls visit with every edge at node, one after the other, until visit
+    // answers true. The edge lives only for the call.
+    virtual void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const = 0;
+};
+
+// The walk over the nodes' edge index (latest edge first).
+class TEdgeIndexWalk : public TEdgeWalk {
+public:
+    void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const override;
+};
+
+// TransferWsp over the edges that walk answers instead of the nodes' edge
+// index; the same result and the same lines for a walk that answers the
+// edges in the order of the index. nodes need their index (Sort) only.
+void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                 TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
+                 int debug);
