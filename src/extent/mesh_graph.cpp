@@ -6,6 +6,7 @@
 #include "tools/edgelist.h"
 #include "tools/geometry.h"
 #include "xy/elements.h"
+#include "xy/list_rules.h"
 #include "xy/nodes.h"
 #include "xy/profiles.h"
 
@@ -290,6 +291,9 @@ void TMeshGraph::AddSide(TNode* p, TNode* q, TEdgesByFrom* found) {
     // The checks of a new edge: no negative number, nodes at least 1 cm apart.
     static_cast<void>(TEdge(first, second));
     found->Add(a, EdgeCount());
+    // The edge list's growth, with its progress line.
+    GrowIfFull(From, "Kantenliste");
+    To.reserve(From.capacity());
     From.push_back(a);
     To.push_back(b);
 }
@@ -310,8 +314,9 @@ void TMeshGraph::CheckNoReverseEdges(const TEdgesByFrom& found) const {
     for (int e = 0; e < total; ++e) {
         WriteProgress("%d von %d Kanten getestet\n", e, total);
         if (found.Find(*this, To[e], From[e]) >= 0) {
-            WriteCriticalError(kExtentFile, kReverseEdgeLine, "Die Kante %d - %d dürfte es nicht geben",
-                               Node[To[e]]->Nr, Node[From[e]]->Nr);
+            WriteCriticalError(kExtentFile, kReverseEdgeLine,
+                               "Die Kante %d - %d dürfte es nicht geben", Node[To[e]]->Nr,
+                               Node[From[e]]->Nr);
         }
     }
     WriteProgress("%d von %d Kanten getestet\n", total, total);

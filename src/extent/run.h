@@ -83,7 +83,8 @@ void BuildRunArea(TExtentRun* run);
 // LoadDgm with the area.
 void LoadTerrain(TExtentRun* run);
 // Triangulate when the terrain brought no elements, then the graph of the
-// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the terrain lies in the area.
+// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the terrain lies in the
+// area.
 void MeshTerrain(TExtentRun* run);
 // TransferWsp, the water surface and the wet nodes. Warning 3402 when no
 // node is wet.

@@ -343,7 +343,8 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
                 ++transferred;
             }
             front.Add(nearest);
-            const TSpreading spreading{profile, dams, &walk, wetNodes, wetOnly, debug, &transferred};
+            const TSpreading spreading{profile, dams,  &walk,       wetNodes,
+                                       wetOnly, debug, &transferred};
             Spread(spreading, &front, &candidates);
             ++processed;
         }
