@@ -109,4 +109,21 @@ INSTANTIATE_TEST_SUITE_P(MeshesDamsAndWetOnly, EdgeWalk,
                              return std::string(test.param.Name);
                          });
 
+// Two neighbours with one number: the side they share is added once per
+// direction in which the two quads walk it, as the edge list does.
+TEST(EdgeWalkNumbers, RepeatedNodeNumberGivesTheEdgeListsEdgesInBothDirections) {
+    const std::unique_ptr<TParameter> parameter = MakeParameter({});
+    TExtentRun run(parameter.get());
+    const TGrid grid{-1000, -700, 4, 3, 200};
+    AddGridNodes(&run.Nodes, grid, ValleyHeight);
+    AddGridQuads(&run.Elements, run.Nodes, grid);
+    run.Nodes[grid.Index(2, 1)]->Nr = run.Nodes[grid.Index(1, 1)]->Nr;
+    const TEdgeComparison c = CompareEdgeBuilding(&run);
+    // 9 horizontal and 8 vertical sides, the shared one twice.
+    EXPECT_EQ(c.FromElements.EdgeCount(), 18);
+    EXPECT_EQ(c.FromElements.From, c.FromEdgeList.From);
+    EXPECT_EQ(c.FromElements.To, c.FromEdgeList.To);
+    EXPECT_EQ(c.LogFromElements, c.LogFromEdgeList);
+}
+
 } // namespace
