@@ -359,15 +359,14 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
 }
 
 void TGraphEdgeWalk::ForEachEdge(TNode* node,
-                                 const std::function<bool(const TEdge*)>& visit) const {
+                                 const std::function<bool(TNode*, TNode*)>& visit) const {
     const int v = Graph->IndexOf(node);
     if (v < 0) {
         return;
     }
     for (int k = Graph->First[v + 1] - 1; k >= Graph->First[v]; --k) {
         const int e = Graph->Around[k];
-        const TEdge edge(Graph->Node[Graph->From[e]], Graph->Node[Graph->To[e]]);
-        if (visit(&edge)) {
+        if (visit(Graph->Node[Graph->From[e]], Graph->Node[Graph->To[e]])) {
             return;
         }
     }

@@ -82,7 +82,7 @@ private:
 class TGraphEdgeWalk : public TEdgeWalk {
 public:
     explicit TGraphEdgeWalk(const TMeshGraph* graph) : Graph(graph) {}
-    void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const override;
+    void ForEachEdge(TNode* node, const std::function<bool(TNode*, TNode*)>& visit) const override;
 
 private:
     const TMeshGraph* Graph;

@@ -121,9 +121,9 @@ TNode* NearestNode(TNodeList* nodes, double x, double y, const TProfil* profile,
     return nearest;
 }
 
-bool CrossesDam(const TProfilList* dams, const TEdge* edge) {
+bool CrossesDam(const TProfilList* dams, const TNode* node1, const TNode* node2) {
     for (const TProfil* dam : *dams) {
-        if (dam->IntersectEdge(edge)) {
+        if (dam->IntersectSegment(node1, node2)) {
             return true;
         }
     }
@@ -158,15 +158,15 @@ void ConsiderNeighbour(const TSpreading& s, TNode* neighbour, TNodeList* candida
 // The neighbours of the front across edges that cross no dam.
 void CollectCandidates(const TSpreading& s, const TNodeList* front, TNodeList* candidates) {
     for (TNode* node : *front) {
-        s.Walk->ForEachEdge(node, [&](const TEdge* edge) {
-            if (CrossesDam(s.Dams, edge)) {
+        s.Walk->ForEachEdge(node, [&](TNode* node1, TNode* node2) {
+            if (CrossesDam(s.Dams, node1, node2)) {
                 return false;
             }
-            if (edge->Node1 == node) {
-                ConsiderNeighbour(s, edge->Node2, candidates);
+            if (node1 == node) {
+                ConsiderNeighbour(s, node2, candidates);
             }
-            if (edge->Node2 == node) {
-                ConsiderNeighbour(s, edge->Node1, candidates);
+            if (node2 == node) {
+                ConsiderNeighbour(s, node1, candidates);
             }
             return false;
         });
@@ -182,8 +182,8 @@ void WriteWetNode(const TSpreading& s, const TNode* node) {
 // form the next front.
 void TakeCandidates(const TSpreading& s, const TNodeList* candidates, TNodeList* front) {
     for (TNode* candidate : *candidates) {
-        s.Walk->ForEachEdge(candidate, [&](const TEdge* edge) {
-            if (!s.Profile->IntersectEdge(edge)) {
+        s.Walk->ForEachEdge(candidate, [&](const TNode* node1, const TNode* node2) {
+            if (!s.Profile->IntersectSegment(node1, node2)) {
                 return false;
             }
             if (s.MayGetWet(candidate)) {
@@ -293,9 +293,9 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
 }
 
 void TEdgeIndexWalk::ForEachEdge(TNode* node,
-                                 const std::function<bool(const TEdge*)>& visit) const {
+                                 const std::function<bool(TNode*, TNode*)>& visit) const {
     for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
-        if (visit(entry->Edge)) {
+        if (visit(entry->Edge->Node1, entry->Edge->Node2)) {
             return;
         }
     }

@@ -9,8 +9,6 @@
 
 #include <functional>
 
-class TEdge;
-
 // Sets Wsp (cm) of every profile from levels (profiles without vertices,
 // station and level only): the level of the same station, or the level
 // interpolated linearly between the neighbouring stations, in integer
@@ -44,15 +42,16 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
 class TEdgeWalk {
 public:
     virtual ~TEdgeWalk() = default;
-    // Calls visit with every edge at node, one after the other, until visit
-    // answers true. The edge lives only for the call.
-    virtual void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const = 0;
+    // Calls visit with the two nodes (Node1, Node2) of every edge at node,
+    // one edge after the other, until visit answers true.
+    virtual void ForEachEdge(TNode* node,
+                             const std::function<bool(TNode*, TNode*)>& visit) const = 0;
 };
 
 // The walk over the nodes' edge index (latest edge first).
 class TEdgeIndexWalk : public TEdgeWalk {
 public:
-    void ForEachEdge(TNode* node, const std::function<bool(const TEdge*)>& visit) const override;
+    void ForEachEdge(TNode* node, const std::function<bool(TNode*, TNode*)>& visit) const override;
 };
 
 // TransferWsp over the edges that walk answers instead of the nodes' edge

@@ -224,11 +224,13 @@ bool TProfil::IntersectAxis(const TGewaesserAchseList* axes, double* x, double* 
 }
 
 bool TProfil::IntersectEdge(const TEdge* edge) const {
+    return IntersectSegment(edge->Node1, edge->Node2);
+}
+
+bool TProfil::IntersectSegment(const TNode* n1, const TNode* n2) const {
     if (!HasSegments(PointList)) {
         return false;
     }
-    const TNode* n1 = edge->Node1;
-    const TNode* n2 = edge->Node2;
     for (auto p2 = std::next(PointList->begin()); p2 != PointList->end(); ++p2) {
         const TPoint* p1 = *std::prev(p2);
         CheckTraceSegment(p1, *p2);

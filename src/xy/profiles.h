@@ -78,6 +78,8 @@ public:
     // (end points included). Throws error 3207 for two coincident
     // consecutive trace vertices and 3220 when the edge's nodes coincide.
     bool IntersectEdge(const TEdge* edge) const;
+    // IntersectEdge for the segment from node1 to node2.
+    bool IntersectSegment(const TNode* node1, const TNode* node2) const;
 
     // Bounding box of the vertices (cm); all 0 while there is no vertex.
     int MinX = 0;
