@@ -3,10 +3,10 @@
 #include "file/dgm_read.h"
 #include "report/progress.h"
 #include "report/report.h"
+#include "tools/text.h"
 #include "xy/nodes.h"
 #include "xy/units.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,16 +20,15 @@ void CommasToPoints(char* line) {
         *c = '.';
 }
 
-// The same values as sscanf("%lf%lf%lf") (strtod skips the white space as
-// %lf does), at a fraction of its cost on files of millions of lines.
+// The same values as sscanf("%lf%lf%lf") (white space skipped as %lf
+// does), at a fraction of its cost on files of millions of lines.
 bool ReadThreeNumbers(const char* line, double* x, double* y, double* z) {
+    const char* lineEnd = line + std::strlen(line);
     double* values[3] = {x, y, z};
     for (double* value : values) {
-        char* end = nullptr;
-        *value = std::strtod(line, &end);
-        if (end == line)
+        line = ReadDouble(line, lineEnd, value);
+        if (line == nullptr)
             return false;
-        line = end;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "report/report.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -115,6 +116,36 @@ const char* ReadWideInteger(const char* text, long long* value, const char** sta
     char* end = nullptr;
     *value = std::strtoll(*start, &end, 10);
     return end == *start ? nullptr : end;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A number that from_chars reads exactly as strtod does: an optional minus,
+// then a digit or a point. A plus, infinity and NaN take the other way.
+bool StartsPlainDecimal(const char* text, const char* textEnd) {
+    if (text < textEnd && *text == '-')
+        ++text;
+    return text < textEnd && (IsDigit(*text) || *text == '.');
+}
+
+} // namespace
+
+const char* ReadDouble(const char* text, const char* textEnd, double* value) {
+    const char* start = text + std::strspn(text, " \t\n\v\f\r");
+    if (StartsPlainDecimal(start, textEnd)) {
+        const std::from_chars_result result = std::from_chars(start, textEnd, *value);
+        // "0x" goes on as a hexadecimal number for strtod; values out of
+        // range take strtod's infinity, zero or subnormal.
+        if (result.ec == std::errc() && (result.ptr == textEnd || (*result.ptr | 0x20) != 'x'))
+            return result.ptr;
+    }
+    char* end = nullptr;
+    *value = std::strtod(start, &end);
+    return end == start ? nullptr : end;
 }
 
 void SwapBytes4(void* bytes) {

@@ -35,6 +35,13 @@ char* CutToken(char* token);
 // the end of the digits, or null when there are none.
 const char* ReadWideInteger(const char* text, long long* value, const char** start);
 
+// The number at the start of text (up to textEnd, the end of its zero-
+// terminated string) as strtod reads it: the same value and the same end,
+// white space, sign, hexadecimal, infinity and values out of range included.
+// Plain decimals are converted by std::from_chars, the rest by strtod.
+// Answers the end of the number, or null when there is none (*value 0.0).
+const char* ReadDouble(const char* text, const char* textEnd, double* value);
+
 // Reverse the byte order of a 4- or 8-byte value in place.
 void SwapBytes4(void* bytes);
 void SwapBytes8(void* bytes);

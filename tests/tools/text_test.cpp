@@ -1,10 +1,14 @@
 #include "support/capture.h"
+#include "support/random.h"
 #include "tools/text.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -103,3 +107,74 @@ TEST(SwapBytes, ReversesFourAndEightBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// ReadDouble must end where strtod ends and give the same bits.
+void ExpectReadAsStrtod(const std::string& text) {
+    SCOPED_TRACE(text);
+    char* strtodEnd = nullptr;
+    const double expected = std::strtod(text.c_str(), &strtodEnd);
+    double value = -1.0;
+    const char* end = ReadDouble(text.c_str(), text.c_str() + text.size(), &value);
+    const char* expectedEnd = strtodEnd == text.c_str() ? nullptr : strtodEnd;
+    EXPECT_EQ(end, expectedEnd);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " != " << expected;
+}
+
+} // namespace
+
+TEST(ReadDouble, EndsAndRoundsAsStrtod) {
+    const char* cases[] = {"2.35",
+                           " \t\v\f\r\n-3500000.05 x",
+                           "+2.35",
+                           "-.5",
+                           ".5e2",
+                           "5.",
+                           "1e5",
+                           "1e",
+                           "1e+",
+                           "-1E-3z",
+                           "0x1A",
+                           "-0X1p3",
+                           "0x",
+                           "1x2",
+                           "007",
+                           "-0",
+                           "-0.0e0",
+                           "inf",
+                           "-Infinity",
+                           "nan",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "-1e-400",
+                           "4.9e-324",
+                           "2.2250738585072011e-308",
+                           "9007199254740993",
+                           "0.1000000000000000055511151231257827",
+                           "2.5.3",
+                           ".",
+                           "-",
+                           "-x",
+                           "",
+                           "   ",
+                           "abc",
+                           "1,5",
+                           "21474836.47",
+                           "-21474836.48"};
+    for (const char* text : cases)
+        ExpectReadAsStrtod(text);
+}
+
+TEST(ReadDouble, RandomDecimalsAsStrtod) {
+    TSampleRandom random(2026);
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        const int digits = random.Between(0, 9);
+        std::snprintf(text, sizeof text, "%s%d.%0*d%s", random.Between(0, 1) ? "-" : "",
+                      random.Between(0, 99999999), digits + 1, random.Between(0, 999999999),
+                      random.Between(0, 3) == 0 ? "e-7" : " 1");
+        ExpectReadAsStrtod(text);
+    }
+}
