@@ -48,6 +48,108 @@ SAHooks* LayerHooks() {
     return &hooks;
 }
 
+// A file opened only for reading, with the position its stream stands at
+// while that is known: shapelib seeks before every record, and a seek to
+// where the stream already stands is skipped (the standard library's costs a
+// system call each time).
+struct TReadingFile {
+    SAFile File;
+    SAOffset Position;
+    bool PositionKnown;
+};
+
+const SAHooks& DefaultHooks() {
+    static const SAHooks hooks = [] {
+        SAHooks defaults;
+        SASetupDefaultHooks(&defaults);
+        return defaults;
+    }();
+    return hooks;
+}
+
+TReadingFile* AsReadingFile(SAFile file) {
+    return reinterpret_cast<TReadingFile*>(file);
+}
+
+SAFile OpenReadingFile(const char* fileName, const char* access) {
+    SAFile file = DefaultHooks().FOpen(fileName, access);
+    if (file == nullptr)
+        return nullptr;
+    return reinterpret_cast<SAFile>(new TReadingFile{file, 0, true});
+}
+
+// The position moves on by whole transfers; after a short one it is unknown.
+void AdvanceBy(TReadingFile* file, SAOffset size, SAOffset wanted, SAOffset done) {
+    if (done == wanted)
+        file->Position += size * done;
+    else
+        file->PositionKnown = false;
+}
+
+SAOffset ReadFromReadingFile(void* buffer, SAOffset size, SAOffset count, SAFile handle) {
+    TReadingFile* file = AsReadingFile(handle);
+    const SAOffset done = DefaultHooks().FRead(buffer, size, count, file->File);
+    AdvanceBy(file, size, count, done);
+    return done;
+}
+
+SAOffset WriteToReadingFile(void* buffer, SAOffset size, SAOffset count, SAFile handle) {
+    TReadingFile* file = AsReadingFile(handle);
+    const SAOffset done = DefaultHooks().FWrite(buffer, size, count, file->File);
+    AdvanceBy(file, size, count, done);
+    return done;
+}
+
+SAOffset SeekInReadingFile(SAFile handle, SAOffset offset, int whence) {
+    TReadingFile* file = AsReadingFile(handle);
+    if (whence == SEEK_SET && file->PositionKnown && offset == file->Position)
+        return 0;
+    const SAOffset result = DefaultHooks().FSeek(file->File, offset, whence);
+    file->PositionKnown = result == 0 && whence == SEEK_SET;
+    file->Position = file->PositionKnown ? offset : 0;
+    return result;
+}
+
+SAOffset TellReadingFile(SAFile handle) {
+    TReadingFile* file = AsReadingFile(handle);
+    return file->PositionKnown ? file->Position : DefaultHooks().FTell(file->File);
+}
+
+int FlushReadingFile(SAFile handle) {
+    return DefaultHooks().FFlush(AsReadingFile(handle)->File);
+}
+
+int CloseReadingFile(SAFile handle) {
+    TReadingFile* file = AsReadingFile(handle);
+    const int result = DefaultHooks().FClose(file->File);
+    delete file;
+    return result;
+}
+
+// The layer's hooks with files that are opened only for reading.
+SAHooks* ReadingHooks() {
+    static SAHooks hooks = [] {
+        SAHooks reading = *LayerHooks();
+        reading.FOpen = OpenReadingFile;
+        reading.FRead = ReadFromReadingFile;
+        reading.FWrite = WriteToReadingFile;
+        reading.FSeek = SeekInReadingFile;
+        reading.FTell = TellReadingFile;
+        reading.FFlush = FlushReadingFile;
+        reading.FClose = CloseReadingFile;
+        return reading;
+    }();
+    return &hooks;
+}
+
+// Reading and writing on one stream need a real seek between them, so only
+// files opened to be read alone skip seeks.
+SAHooks* HooksFor(const char* access) {
+    const bool readOnly =
+        std::strchr(access, 'r') != nullptr && std::strchr(access, '+') == nullptr;
+    return readOnly ? ReadingHooks() : LayerHooks();
+}
+
 class TQuietLibrary {
 public:
     TQuietLibrary() { LibraryQuiet = true; }
@@ -215,7 +317,7 @@ DBFFieldType ShapelibFieldType(TFieldType type) {
 
 SHPHandle OpenShapeFile(const std::string& fileName, const char* access) {
     TQuietLibrary quiet;
-    SHPHandle file = SHPOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
+    SHPHandle file = SHPOpenLL(NativeFileName(fileName).c_str(), access, HooksFor(access));
     if (file != nullptr && !BeginsWithFileCode(file)) {
         SHPClose(file);
         return nullptr;
@@ -251,7 +353,7 @@ SHPHandle CreateShapeFile(const std::string& fileName, int shapeType) {
 
 DBFHandle OpenTable(const std::string& fileName, const char* access) {
     TQuietLibrary quiet;
-    return DBFOpenLL(NativeFileName(fileName).c_str(), access, LayerHooks());
+    return DBFOpenLL(NativeFileName(fileName).c_str(), access, HooksFor(access));
 }
 
 int RecordsInTable(DBFHandle table) {
