@@ -6,9 +6,11 @@
 #include "support/shape_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,100 @@ TEST(OpenShapeFile, TriesTheUpperCaseExtensionsButKeepsTheBaseName) {
             DBFClose(table);
         }
     }
+}
+
+// Lines of 1 to 7 vertices (records of different lengths) with a double
+// column VALUE; the last record is cut off when cut is set.
+void WriteLines(const std::string& base, int count, bool cut) {
+    std::vector<TFixtureShape> lines;
+    for (int i = 0; i < count; i++) {
+        TFixturePart part;
+        for (int v = 0; v <= i % 7; v++)
+            part.push_back({-3500000.25 + i * 10 + v, 5871600.75 - v, 0.0});
+        lines.push_back({part});
+    }
+    ASSERT_TRUE(WriteFixtureShapes(base + ".shp", SHPT_ARC, lines));
+    DBFHandle table = CreateFixtureTable(base + ".dbf", {{"VALUE", FTDouble, 12, 2}});
+    ASSERT_NE(table, nullptr);
+    for (int i = 0; i < count; i++)
+        DBFWriteDoubleAttribute(table, i, 0, i * 2.35 - 40.0);
+    DBFClose(table);
+    if (cut)
+        std::filesystem::resize_file(base + ".shp", std::filesystem::file_size(base + ".shp") - 12);
+}
+
+// The vertices of record index as "x y;" pairs, "null" when it cannot be read.
+std::string RecordText(SHPHandle shp, int index) {
+    SHPObject* object = SHPReadObject(shp, index);
+    if (object == nullptr)
+        return "null";
+    std::string text;
+    for (int v = 0; v < object->nVertices; v++)
+        text += std::to_string(object->padfX[v]) + " " + std::to_string(object->padfY[v]) + ";";
+    SHPDestroyObject(object);
+    return text;
+}
+
+// Reading in file order, backwards, twice in a row and across a record that
+// cannot be read gives what shapelib's own file access gives.
+TEST(OpenShapeFile, ReadsRecordsInAnyOrderAsShapelibDoes) {
+    std::string folder = FreshFolder("open_order");
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut off" : "whole");
+        const std::string base = folder + (cut ? "cut" : "whole");
+        WriteLines(base, 30, cut);
+        SHPHandle layer = OpenShapeFile(base + ".shp", "rb");
+        DBFHandle layerTable = OpenTable(base + ".dbf", "rb");
+        SHPHandle plain = SHPOpen((base + ".shp").c_str(), "rb");
+        DBFHandle plainTable = DBFOpen((base + ".dbf").c_str(), "rb");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layerTable, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(plainTable, nullptr);
+        std::vector<int> order;
+        for (int i = 0; i < 30; i++)
+            order.push_back(i);
+        for (int i : {29, 0, 0, 1, 28, 29, 3, 2, 1, 29, 5, 6, 17, 16, 17})
+            order.push_back(i);
+        for (int i : order) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(RecordText(layer, i), RecordText(plain, i));
+            EXPECT_EQ(DBFReadDoubleAttribute(layerTable, i, 0),
+                      DBFReadDoubleAttribute(plainTable, i, 0));
+        }
+        EXPECT_EQ(RecordText(layer, 29) == "null", cut);
+        EXPECT_EQ(RecordsInTable(layerTable), 30);
+        EXPECT_EQ(DBFReadDoubleAttribute(layerTable, 7, 0), 7 * 2.35 - 40.0);
+        SHPClose(layer);
+        SHPClose(plain);
+        DBFClose(layerTable);
+        DBFClose(plainTable);
+    }
+}
+
+// The position a file opened for reading reports after whole reads, a read
+// cut short by the file's end and seeks from its end.
+TEST(OpenShapeFile, TellsThePositionAfterEveryKindOfAccess) {
+    std::string folder = FreshFolder("open_position");
+    WriteLines(folder + "lines", 5, false);
+    SHPHandle shp = OpenShapeFile(folder + "lines.shp", "rb");
+    ASSERT_NE(shp, nullptr);
+    SAHooks& hooks = shp->sHooks;
+    const SAOffset size = std::filesystem::file_size(folder + "lines.shp");
+    unsigned char bytes[16] = {};
+    EXPECT_EQ(hooks.FSeek(shp->fpSHP, 0, SEEK_SET), 0u);
+    EXPECT_EQ(hooks.FRead(bytes, 4, 2, shp->fpSHP), 2u);
+    EXPECT_EQ(hooks.FTell(shp->fpSHP), 8u);
+    EXPECT_EQ(bytes[3], 0x0a);
+    EXPECT_EQ(hooks.FSeek(shp->fpSHP, size - 4, SEEK_SET), 0u);
+    EXPECT_EQ(hooks.FRead(bytes, 8, 1, shp->fpSHP), 0u);
+    EXPECT_EQ(hooks.FTell(shp->fpSHP), size);
+    EXPECT_EQ(hooks.FSeek(shp->fpSHP, 0, SEEK_SET), 0u);
+    EXPECT_EQ(hooks.FRead(bytes, 4, 1, shp->fpSHP), 1u);
+    EXPECT_EQ(bytes[3], 0x0a);
+    EXPECT_EQ(hooks.FSeek(shp->fpSHP, 0, SEEK_END), 0u);
+    EXPECT_EQ(hooks.FTell(shp->fpSHP), size);
+    SHPClose(shp);
 }
 
 TEST(OpenShapeFile, RefusesFilesWithoutTheShapefileFileCode) {
