@@ -129,21 +129,7 @@ void WriteLines(const std::string& folder, const std::string& base, int shapeTyp
         }
         shapes.push_back({part});
     }
-    const std::string name = folder + "/" + base + ".shp";
-    if (!WriteFixtureShapes(name, shapeType, shapes)) {
-        FailSamples("cannot write " + name);
-    }
-    WriteSampleProjection(folder, base);
-}
-
-DBFHandle CreateTable(const std::string& folder, const std::string& base,
-                      const std::vector<TFixtureField>& fields) {
-    const std::string name = folder + "/" + base + ".dbf";
-    DBFHandle dbf = CreateFixtureTable(name, fields);
-    if (dbf == nullptr) {
-        FailSamples("cannot write " + name);
-    }
-    return dbf;
+    WriteSampleShapes(folder, base, shapeType, shapes);
 }
 
 // ------------------------------------------------------------------ terrain
@@ -206,7 +192,7 @@ void WriteAxis(const std::string& folder, const std::vector<TAxisVertex>& axis) 
         line.push_back(v.Point);
     }
     WriteLines(folder, "tal_achse", SHPT_ARC, {line});
-    DBFHandle dbf = CreateTable(folder, "tal_achse", {{"GEW", FTString, 20, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "tal_achse", {{"GEW", FTString, 20, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Mäanderbach");
     DBFClose(dbf);
 }
@@ -237,8 +223,8 @@ void WriteTraces(const std::string& folder, const std::vector<TAxisVertex>& axis
         traces.push_back(Trace(AxisXAt(axis, TraceAlong(k))));
     }
     WriteLines(folder, "tal_profile", SHPT_ARC, traces);
-    DBFHandle dbf = CreateTable(folder, "tal_profile",
-                                {{"STATION", FTDouble, 12, 4}, {"NAME", FTString, 20, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "tal_profile",
+                                      {{"STATION", FTDouble, 12, 4}, {"NAME", FTString, 20, 0}});
     for (int k = 0; k < kTraceCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "QP %02d", k + 1);
@@ -272,8 +258,8 @@ void WriteDike(const std::string& folder) {
         crest.push_back(FloorHeight(x) + kDikeAboveFloor);
     }
     WriteLines(folder, "tal_deich", SHPT_ARCZ, {line}, {crest});
-    DBFHandle dbf =
-        CreateTable(folder, "tal_deich", {{"TYP", FTString, 12, 0}, {"NAME", FTString, 30, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "tal_deich",
+                                      {{"TYP", FTString, 12, 0}, {"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "DAMM");
     DBFWriteStringAttribute(dbf, 0, 1, "Polderdeich");
     DBFClose(dbf);
@@ -291,7 +277,7 @@ void WriteBoundary(const std::string& folder) {
     }
     ring.push_back(ring.front());
     WriteLines(folder, "tal_gebiet", SHPT_POLYGON, {ring});
-    DBFHandle dbf = CreateTable(folder, "tal_gebiet", {{"NAME", FTString, 30, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "tal_gebiet", {{"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Modellgebiet Mäanderbach");
     DBFClose(dbf);
 }

@@ -35,6 +35,25 @@ void WriteSampleProjection(const std::string& folder, const std::string& base) {
     std::fclose(file);
 }
 
+void WriteSampleShapes(const std::string& folder, const std::string& base, int shapeType,
+                       const std::vector<TFixtureShape>& shapes) {
+    const std::string name = folder + "/" + base + ".shp";
+    if (!WriteFixtureShapes(name, shapeType, shapes)) {
+        FailSamples("cannot write " + name);
+    }
+    WriteSampleProjection(folder, base);
+}
+
+DBFHandle CreateSampleTable(const std::string& folder, const std::string& base,
+                            const std::vector<TFixtureField>& fields) {
+    const std::string name = folder + "/" + base + ".dbf";
+    DBFHandle dbf = CreateFixtureTable(name, fields);
+    if (dbf == nullptr) {
+        FailSamples("cannot write " + name);
+    }
+    return dbf;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_test_daten <folder>\n");

@@ -75,21 +75,7 @@ void WriteShapes(const std::string& folder, const std::string& base, int shapeTy
         }
         inMetres.push_back(fixture);
     }
-    const std::string name = folder + "/" + base + ".shp";
-    if (!WriteFixtureShapes(name, shapeType, inMetres)) {
-        FailSamples("cannot write " + name);
-    }
-    WriteSampleProjection(folder, base);
-}
-
-DBFHandle CreateTable(const std::string& folder, const std::string& base,
-                      const std::vector<TFixtureField>& fields) {
-    const std::string name = folder + "/" + base + ".dbf";
-    DBFHandle dbf = CreateFixtureTable(name, fields);
-    if (dbf == nullptr) {
-        FailSamples("cannot write " + name);
-    }
-    return dbf;
+    WriteSampleShapes(folder, base, shapeType, inMetres);
 }
 
 FILE* CreateText(const std::string& folder, const std::string& fileName) {
@@ -186,7 +172,7 @@ void WriteAxis(const std::string& folder) {
     WriteShapes(folder, "achse", SHPT_ARC, shapes);
 
     DBFHandle dbf =
-        CreateTable(folder, "achse", {{"GEW", FTString, 20, 0}, {"TEIL", FTInteger, 4, 0}});
+        CreateSampleTable(folder, "achse", {{"GEW", FTString, 20, 0}, {"TEIL", FTInteger, 4, 0}});
     for (size_t i = 0; i < std::size(kAxisFileOrder); ++i) {
         DBFWriteStringAttribute(dbf, static_cast<int>(i), 0, "Talfluss");
         DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 1, kAxisFileOrder[i].Piece + 1);
@@ -210,7 +196,7 @@ void WriteHydraulicBoundary(const std::string& folder) {
     ring.push_back(ring.front());
     WriteShapes(folder, "hydgrenze", SHPT_POLYGON, {{ring}});
 
-    DBFHandle dbf = CreateTable(folder, "hydgrenze", {{"NAME", FTString, 30, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "hydgrenze", {{"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Modellgebiet");
     DBFClose(dbf);
 }
@@ -253,8 +239,8 @@ void WriteProfiles(const std::string& folder) {
     }
     WriteShapes(folder, "profile", SHPT_ARC, shapes);
 
-    DBFHandle dbf =
-        CreateTable(folder, "profile", {{"STATION", FTDouble, 12, 4}, {"NAME", FTString, 20, 0}});
+    DBFHandle dbf = CreateSampleTable(folder, "profile",
+                                      {{"STATION", FTDouble, 12, 4}, {"NAME", FTString, 20, 0}});
     for (size_t i = 0; i < std::size(stations); ++i) {
         DBFWriteDoubleAttribute(dbf, static_cast<int>(i), 0, stations[i]);
         DBFWriteStringAttribute(dbf, static_cast<int>(i), 1,
@@ -272,7 +258,7 @@ void WriteProfilesWithHeights(const std::string& folder) {
     }
     WriteShapes(folder, "profilez", SHPT_ARCZ, shapes);
 
-    DBFHandle dbf = CreateTable(folder, "profilez", {{"KM", FTDouble, 10, 3}});
+    DBFHandle dbf = CreateSampleTable(folder, "profilez", {{"KM", FTDouble, 10, 3}});
     for (size_t i = 0; i < std::size(stations); ++i) {
         DBFWriteDoubleAttribute(dbf, static_cast<int>(i), 0, stations[i]);
     }
@@ -330,7 +316,7 @@ void WriteLineStructures(const std::string& folder) {
     WriteShapes(folder, "linien", SHPT_ARCZ, shapes);
 
     DBFHandle dbf =
-        CreateTable(folder, "linien", {{"TYP", FTString, 12, 0}, {"NR", FTInteger, 4, 0}});
+        CreateSampleTable(folder, "linien", {{"TYP", FTString, 12, 0}, {"NR", FTInteger, 4, 0}});
     for (size_t i = 0; i < std::size(kStructures); ++i) {
         DBFWriteStringAttribute(dbf, static_cast<int>(i), 0, kStructures[i].Type);
         DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 1, static_cast<int>(i) + 1);
@@ -363,7 +349,7 @@ void WritePolygonStructures(const std::string& folder) {
                 {{Ring(10500.0, -380.0, 90.0, dike)}, {Ring(15000.0, 420.0, 70.0, ditch)}});
 
     DBFHandle dbf =
-        CreateTable(folder, "linien3", {{"Typ", FTString, 12, 0}, {"NAME", FTString, 30, 0}});
+        CreateSampleTable(folder, "linien3", {{"Typ", FTString, 12, 0}, {"NAME", FTString, 30, 0}});
     DBFWriteStringAttribute(dbf, 0, 0, "Ringdeich");
     DBFWriteStringAttribute(dbf, 0, 1, "Ortslage Unterdorf");
     DBFWriteStringAttribute(dbf, 1, 0, "Graben");
@@ -394,7 +380,7 @@ void WriteTextLevels(const std::string& folder) {
 
 // 32 levels at the gauges and surveyed traces.
 void WriteTableLevels(const std::string& folder) {
-    DBFHandle dbf = CreateTable(
+    DBFHandle dbf = CreateSampleTable(
         folder, "wsp",
         {{"STATION", FTDouble, 10, 4}, {"WSP", FTDouble, 8, 2}, {"NAME", FTString, 16, 0}});
     for (int i = 0; i < 32; ++i) {

@@ -2,8 +2,11 @@
 // The writers of the sample folder, one per family of samples. Each takes
 // the folder (native path, no trailing slash) and writes its files into it.
 
+#include "support/shape_fixture.h"
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The one projection line that every sample's .prj holds.
 extern const char* const kSampleProjection;
@@ -17,6 +20,14 @@ void WriteExtentSamples(const std::string& folder);
 
 // Writes folder/<base>.prj with kSampleProjection.
 void WriteSampleProjection(const std::string& folder, const std::string& base);
+// Writes folder/<base>.shp and .shx, one record per shape, and its .prj;
+// ends the generator when they cannot be written.
+void WriteSampleShapes(const std::string& folder, const std::string& base, int shapeType,
+                       const std::vector<TFixtureShape>& shapes);
+// Creates folder/<base>.dbf with fields, still without records; ends the
+// generator when it cannot. The caller writes the records and closes it.
+DBFHandle CreateSampleTable(const std::string& folder, const std::string& base,
+                            const std::vector<TFixtureField>& fields);
 
 // Ends the generator with "make_test_daten: <what>" on stderr and exit code 1.
 [[noreturn]] void FailSamples(const std::string& what);

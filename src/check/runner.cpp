@@ -48,22 +48,14 @@ int RunSuites(const std::vector<TSuite>& table, const char* argument) {
     try {
         RunSelected(table, argument);
     } catch (const std::runtime_error&) {
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Programmabbruch\n");
+        WriteRunAborted();
     } catch (const std::length_error&) {
-        WriteProgress("Es steht leider nicht genug Speicher zur Verfügung\n");
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Programmabbruch\n");
+        WriteOutOfMemoryAbort();
     } catch (const std::exception& e) {
-        WriteProgress("%s\n", e.what());
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Bitte informieren sie den Programmierer\n");
-        WriteProgress("Programmabbruch\n");
+        WriteUnexpectedAbort(e.what());
     } catch (...) {
         ReturnCode = 2;
-        WriteProgress("Unbekannter Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Bitte informieren sie den Programmierer\n");
-        WriteProgress("Programmabbruch\n");
+        WriteUnknownAbort();
     }
     return ReturnCode;
 }

@@ -223,29 +223,19 @@ int RunExtent(int argc, const char* const* argv) {
         TExtentRun run(&parameter);
         RunExtentSteps(&run);
     } catch (const std::runtime_error&) {
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Programmabbruch\n");
+        WriteRunAborted();
     } catch (const std::length_error&) {
         ReturnCode = 2;
-        WriteProgress("Es steht leider nicht genug Speicher zur Verfügung\n");
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Programmabbruch\n");
+        WriteOutOfMemoryAbort();
     } catch (const std::bad_alloc&) {
         ReturnCode = 2;
-        WriteProgress("Es steht leider nicht genug Speicher zur Verfügung\n");
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Programmabbruch\n");
+        WriteOutOfMemoryAbort();
     } catch (const std::exception& e) {
         ReturnCode = 2;
-        WriteProgress("%s\n", e.what());
-        WriteProgress("Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Bitte informieren sie den Programmierer\n");
-        WriteProgress("Programmabbruch\n");
+        WriteUnexpectedAbort(e.what());
     } catch (...) {
         ReturnCode = 2;
-        WriteProgress("Unbekannter Fehler wurde korrekt abgefangen\n");
-        WriteProgress("Bitte informieren sie den Programmierer\n");
-        WriteProgress("Programmabbruch\n");
+        WriteUnknownAbort();
     }
     return ReturnCode;
 }

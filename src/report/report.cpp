@@ -141,3 +141,26 @@ void WriteCriticalError(const char* file, int line, const char* format, ...) {
     Flush(ErrorStream);
     EndWithError("Problem");
 }
+
+void WriteRunAborted() {
+    WriteProgress("Fehler wurde korrekt abgefangen\n");
+    WriteProgress("Programmabbruch\n");
+}
+
+void WriteOutOfMemoryAbort() {
+    WriteProgress("Es steht leider nicht genug Speicher zur Verfügung\n");
+    WriteRunAborted();
+}
+
+void WriteUnexpectedAbort(const char* what) {
+    WriteProgress("%s\n", what);
+    WriteProgress("Fehler wurde korrekt abgefangen\n");
+    WriteProgress("Bitte informieren sie den Programmierer\n");
+    WriteProgress("Programmabbruch\n");
+}
+
+void WriteUnknownAbort() {
+    WriteProgress("Unbekannter Fehler wurde korrekt abgefangen\n");
+    WriteProgress("Bitte informieren sie den Programmierer\n");
+    WriteProgress("Programmabbruch\n");
+}

@@ -40,6 +40,14 @@ void WriteWarning(int code, const char* format, ...) __attribute__((format(print
 [[noreturn]] void WriteCriticalError(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The closing lines of a run that an exception ended, for the programs'
+// catch blocks: after a reported error, when memory ran out, after any other
+// exception (its what() first) and after one of unknown type.
+void WriteRunAborted();
+void WriteOutOfMemoryAbort();
+void WriteUnexpectedAbort(const char* what);
+void WriteUnknownAbort();
+
 // Local time of day for the log's time stamp: UTC shifted by the whole hours
 // of the time-zone offset, plus one hour in daylight-saving time.
 void GetTimeOfDay(long* hours, long* minutes, long* seconds);
