@@ -105,12 +105,18 @@ struct TOpenEdges {
     TOpenEdges(const TMeshGraph& graph, const std::vector<uint8_t>& separates,
                const std::vector<uint8_t>& closed)
         : First(graph.NodeCount() + 1, 0) {
+        // Each edge is walkable from both ends: its length is taken once.
+        std::vector<float> length(graph.EdgeCount());
+        for (int e = 0; e < graph.EdgeCount(); ++e) {
+            length[e] = static_cast<float>(graph.Length(e));
+        }
+        Step.reserve(2 * static_cast<size_t>(graph.EdgeCount()));
         for (int v = 0; v < graph.NodeCount(); ++v) {
             First[v + 1] = First[v];
             for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
                 const int e = graph.Around[k];
                 if (!separates[e] && !closed[e]) {
-                    Step.push_back({graph.Across(e, v), static_cast<float>(graph.Length(e))});
+                    Step.push_back({graph.Across(e, v), length[e]});
                     First[v + 1]++;
                 }
             }
