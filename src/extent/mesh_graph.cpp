@@ -399,13 +399,21 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
         return crossings;
     }
     const TSegmentGrid grid(graph, segments);
+    // The cells of the nodes, each taken once; the cell of a coordinate
+    // grows with it, so an edge spans the cells between its ends' cells.
+    std::vector<int> cellX(graph.NodeCount()), cellY(graph.NodeCount());
+    for (int v = 0; v < graph.NodeCount(); ++v) {
+        cellX[v] = grid.CellX(graph.X[v]);
+        cellY[v] = grid.CellY(graph.Y[v]);
+    }
     std::vector<int> testedBy(segments.size(), -1);
     std::vector<int> found;
     for (int e = 0; e < graph.EdgeCount(); ++e) {
-        const int ax = graph.X[graph.From[e]], ay = graph.Y[graph.From[e]];
-        const int bx = graph.X[graph.To[e]], by = graph.Y[graph.To[e]];
-        const int cx1 = grid.CellX(std::min(ax, bx)), cx2 = grid.CellX(std::max(ax, bx));
-        const int cy1 = grid.CellY(std::min(ay, by)), cy2 = grid.CellY(std::max(ay, by));
+        const int from = graph.From[e], to = graph.To[e];
+        const int ax = graph.X[from], ay = graph.Y[from];
+        const int bx = graph.X[to], by = graph.Y[to];
+        const int cx1 = std::min(cellX[from], cellX[to]), cx2 = std::max(cellX[from], cellX[to]);
+        const int cy1 = std::min(cellY[from], cellY[to]), cy2 = std::max(cellY[from], cellY[to]);
         found.clear();
         for (int cy = cy1; cy <= cy2; ++cy) {
             for (int cx = cx1; cx <= cx2; ++cx) {
