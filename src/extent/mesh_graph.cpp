@@ -337,11 +337,7 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     const int total = static_cast<int>(elements->size());
     int counter = 0;
     for (TElement* element : *elements) {
-        if (element->Type == 0) {
-            continue;
-        }
-        if (HasCornerNode(element)) {
-            element->Type = 0;
+        if (!GivesEdges(element)) {
             continue;
         }
         AddElementSides(element, &found);

@@ -307,6 +307,17 @@ bool HasCornerNode(const TElement* element) {
     return corner || (element->Type == 2 && element->Node4->Z == kCornerNodeZ);
 }
 
+bool GivesEdges(TElement* element) {
+    if (element->Type == 0) {
+        return false;
+    }
+    if (HasCornerNode(element)) {
+        element->Type = 0;
+        return false;
+    }
+    return true;
+}
+
 void BuildEdgeList(TNodeList* nodes, TElementList* elements, TEdgeList* edges, int debug) {
     WriteProgress("->Erzeugung der Kanten gestartet\n");
     nodes->ClearEdgeIndex();
@@ -317,11 +328,7 @@ void BuildEdgeList(TNodeList* nodes, TElementList* elements, TEdgeList* edges, i
     const int total = static_cast<int>(elements->size());
     int counter = 0;
     for (TElement* element : *elements) {
-        if (element->Type == 0) {
-            continue;
-        }
-        if (HasCornerNode(element)) {
-            element->Type = 0;
+        if (!GivesEdges(element)) {
             continue;
         }
         AddElementSides(edges, element);

@@ -9,6 +9,10 @@ class TElement;
 // Whether one of the element's nodes is a corner node (Z -1000000).
 bool HasCornerNode(const TElement* element);
 
+// Whether the element gives its sides to the mesh edges: a switched-off
+// element (Type 0) does not, and one with a corner node is switched off here.
+bool GivesEdges(TElement* element);
+
 // Empties edges (and the nodes' edge indexes) and fills them anew from the
 // elements: one edge per pair of adjacent nodes, Node1 the one with the
 // smaller number, IsBoundary true exactly for the edges of one element only,
