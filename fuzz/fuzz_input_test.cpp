@@ -4,12 +4,12 @@
 
 #include "file/prj.h"
 #include "report/report.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -17,11 +17,6 @@ namespace {
 
 std::vector<std::string> Split(const std::string& input) {
     return SplitParts(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
-std::string Contents(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(FuzzInput, SplitsAtEverySeparatorKeepingEmptyAndBinaryParts) {
@@ -37,14 +32,14 @@ TEST(FuzzInput, SplitsAtEverySeparatorKeepingEmptyAndBinaryParts) {
 
 TEST(FuzzInput, WritesOneFilePerPartAndLeavesLaterFilesMissing) {
     const std::string folder = WriteDataSet({"one", "two", "three"}, {"a.shp", "sub/b.shx"});
-    EXPECT_EQ(Contents(folder + "a.shp"), "one");
-    EXPECT_EQ(Contents(folder + "sub/b.shx"), "two");
+    EXPECT_EQ(ReadWholeFile(folder + "a.shp"), "one");
+    EXPECT_EQ(ReadWholeFile(folder + "sub/b.shx"), "two");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               2);
     const std::string again = WriteDataSet({"new"}, {"a.shp", "sub/b.shx"});
     EXPECT_EQ(again, folder);
-    EXPECT_EQ(Contents(folder + "a.shp"), "new");
+    EXPECT_EQ(ReadWholeFile(folder + "a.shp"), "new");
     EXPECT_FALSE(std::filesystem::exists(folder + "sub/b.shx"));
 }
 
