@@ -59,6 +59,22 @@ TEST(ObjectPool, LiveObjectsNeverShareStorage) {
     pool.Release(nullptr);
 }
 
+// Objects of sizes that are no multiple of 8 still start on 8-byte bounds,
+// so any object with doubles or pointers can live in them.
+TEST(ObjectPool, AlignsObjectsOfAnySize) {
+    for (const size_t size : {size_t(1), size_t(13), size_t(20), size_t(41)}) {
+        TObjectPool pool(size);
+        std::vector<void*> objects;
+        for (int i = 0; i < 5; ++i) {
+            objects.push_back(pool.Allocate());
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(objects.back()) % 8, 0u) << size;
+        }
+        for (void* object : objects) {
+            pool.Release(object);
+        }
+    }
+}
+
 TEST(ObjectPool, ServesSeveralThreadsAtOnce) {
     std::vector<std::thread> threads;
     std::vector<int> sums(4, 0);
