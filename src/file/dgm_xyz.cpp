@@ -15,11 +15,6 @@ bool IsBlankLine(const char* line) {
     return line[std::strspn(line, " \t\r\n")] == '\0';
 }
 
-void CommasToPoints(char* line) {
-    for (char* c = std::strchr(line, ','); c != nullptr; c = std::strchr(c + 1, ','))
-        *c = '.';
-}
-
 // The same values as sscanf("%lf%lf%lf") (white space skipped as %lf
 // does), at a fraction of its cost on files of millions of lines.
 bool ReadThreeNumbers(const char* line, double* x, double* y, double* z) {

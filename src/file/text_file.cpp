@@ -27,6 +27,12 @@ void RemoveLineEnd(char* line) {
     }
 }
 
+void CommasToPoints(char* line) {
+    for (char* c = std::strchr(line, ','); c != nullptr; c = std::strchr(c + 1, ',')) {
+        *c = '.';
+    }
+}
+
 bool TLineReader::Next() {
     if (!ReadLinePiece(File, Line)) {
         return false;

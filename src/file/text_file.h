@@ -32,6 +32,9 @@ bool ReadLinePiece(FILE* file, TLinePiece& piece);
 // Removes a trailing line feed, then a trailing carriage return.
 void RemoveLineEnd(char* line);
 
+// Turns every decimal comma of line into a point.
+void CommasToPoints(char* line);
+
 // The pieces of a text file one after the other, each with its line end
 // removed; Number counts them from 1.
 class TLineReader {

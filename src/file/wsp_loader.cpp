@@ -30,10 +30,6 @@ bool DueWspCounter(int debug, int counter) {
     return CounterDue(debug, counter, 100, 1000);
 }
 
-void CommasToPoints(char* line) {
-    std::replace(line, line + std::strlen(line), ',', '.');
-}
-
 // Stores one level; a station already present keeps its first level.
 void StoreLevel(TProfilList* levels, int station, int wsp) {
     TProfil* level = new TProfil(station, wsp);
