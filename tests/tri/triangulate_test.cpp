@@ -293,6 +293,21 @@ TEST(Triangulate, NodesSharingANumberGiveTheSameTriangles) {
     }
 }
 
+// A node moved after it was added leaves the list's box stale; one moved
+// exactly onto the left side of the corner square gets the same triangles.
+TEST(Triangulate, NodeOnTheSideOfTheCornerSquareGivesTheSameTriangles) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, RandomPlaces(200, 1000, 1000, -500, -300, 43));
+    TNode* moved = nodes[0];
+    moved->X = nodes.MinX - (nodes.MaxX - nodes.MinX) / 2;
+    moved->Y = (nodes.MinY + nodes.MaxY) / 2 + 1;
+    std::unique_ptr<TNodeList> copy(nodes.Copy());
+    Triangulate(&nodes, &elements, nullptr, 0);
+    EXPECT_TRUE(MatchesPlainFront(copy.get(), elements));
+}
+
 TEST(Triangulate, NodesOnOneLineLeaveOnlyTrianglesWithACorner) {
     TCapturedReports reports;
     TNodeList nodes;
