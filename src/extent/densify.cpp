@@ -81,7 +81,7 @@ void FillPair(const TProfil* a, const TProfil* b, long double distance, double m
     for (int k = 1; k < n; ++k) {
         const long double t = static_cast<long double>(k) / n;
         const long double s = a->Station + t * (static_cast<long double>(b->Station) - a->Station);
-        const int station = static_cast<int>(s + (s >= 0 ? 0.5L : -0.5L));
+        const int station = Rounded(s);
         if (profiles->FindByStation(station) != nullptr ||
             added->FindByStation(station) != nullptr) {
             continue;
