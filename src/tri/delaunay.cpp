@@ -9,6 +9,9 @@
 
 namespace {
 
+// Below this many sites a round is not thinned further.
+constexpr size_t kSmallestRound = 1000;
+
 // Position along a Hilbert curve over a 2^16 x 2^16 grid.
 uint32_t HilbertIndex(uint32_t x, uint32_t y) {
     constexpr uint32_t kSide = 1u << 16;
@@ -28,10 +31,51 @@ uint32_t HilbertIndex(uint32_t x, uint32_t y) {
     return index;
 }
 
-// The ids of the sites, ordered along the Hilbert curve over their box (one
-// scale for both axes): consecutive insertions then lie close together, and
-// so do the triangles they make. A two-pass radix sort on the 32-bit index.
-std::vector<int> CurveOrder(const std::vector<TSite>& sites) {
+// A well-mixed 64-bit value of i (the finaliser of SplitMix64): the same
+// for the same i on every machine.
+uint64_t Mixed(uint64_t i) {
+    uint64_t z = i + 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// The insertion round of site i out of rounds: about one site in eight
+// of each round is held back for the one before it, so every round refines
+// a sample that already covers the whole box evenly.
+int InsertionRound(size_t i, int rounds) {
+    uint64_t bits = Mixed(i);
+    int round = rounds - 1;
+    while (round > 0 && (bits & 7) == 0) {
+        bits >>= 3;
+        --round;
+    }
+    return round;
+}
+
+// Stable radix pass over the 16-bit digit of each key at shift.
+void SortByDigit(std::vector<uint64_t>* keyed, std::vector<uint64_t>* scratch, int shift,
+                 size_t digits) {
+    std::vector<size_t> start(digits + 1, 0);
+    for (const uint64_t key : *keyed) {
+        ++start[((key >> shift) & 0xffff) + 1];
+    }
+    for (size_t digit = 1; digit < start.size(); ++digit) {
+        start[digit] += start[digit - 1];
+    }
+    for (const uint64_t key : *keyed) {
+        (*scratch)[start[(key >> shift) & 0xffff]++] = key;
+    }
+    keyed->swap(*scratch);
+}
+
+// The ids of the sites in rounds of growing size, each round ordered along
+// the Hilbert curve over the box of the sites (one scale for both axes):
+// consecutive insertions lie close together, and every site lands among
+// triangles of a well-spread sample rather than in the slivers at the rim
+// of a region filled so far. Radix sorts on the 32-bit curve index, then on
+// the round.
+std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
     for (const TSite& site : sites) {
         minX = std::min<int64_t>(minX, site.X);
@@ -41,26 +85,24 @@ std::vector<int> CurveOrder(const std::vector<TSite>& sites) {
     }
     const double scale = 65535.0 / double(std::max<int64_t>(1, std::max(maxX - minX, maxY - minY)));
     const size_t count = sites.size();
+    int rounds = 1;
+    for (size_t sample = count; sample > kSmallestRound; sample /= 8) {
+        ++rounds;
+    }
     std::vector<uint64_t> keyed(count);
+    std::vector<uint64_t> scratch(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
         const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
         keyed[i] = uint64_t(HilbertIndex(x, y)) << 32 | uint32_t(i);
     }
-    std::vector<uint64_t> sorted(count);
-    for (int shift = 32; shift < 64; shift += 16) {
-        std::vector<size_t> start(65537, 0);
-        for (const uint64_t key : keyed) {
-            ++start[((key >> shift) & 0xffff) + 1];
-        }
-        for (size_t digit = 1; digit < start.size(); ++digit) {
-            start[digit] += start[digit - 1];
-        }
-        for (const uint64_t key : keyed) {
-            sorted[start[(key >> shift) & 0xffff]++] = key;
-        }
-        keyed.swap(sorted);
+    SortByDigit(&keyed, &scratch, 32, 0x10000);
+    SortByDigit(&keyed, &scratch, 48, 0x10000);
+    for (uint64_t& key : keyed) {
+        const size_t id = key & 0xffffffffu;
+        key = uint64_t(InsertionRound(id, rounds)) << 32 | id;
     }
+    SortByDigit(&keyed, &scratch, 32, size_t(rounds));
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i) {
         order[i] = int(keyed[i] & 0xffffffffu);
@@ -71,7 +113,7 @@ std::vector<int> CurveOrder(const std::vector<TSite>& sites) {
 } // namespace
 
 TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
-    const std::vector<int> order = CurveOrder(sites);
+    const std::vector<int> order = InsertionOrder(sites);
     Points.resize(sites.size());
     for (size_t i = 0; i < sites.size(); ++i) {
         Points[i] = {sites[i].X, sites[i].Y};

@@ -1,6 +1,7 @@
 #pragma once
 // The Delaunay triangulation of the triangulation's sites, built by inserting
-// them one by one along a space-filling curve. Every in-circle decision is
+// them one by one, in rounds of growing size along a space-filling curve
+// (the mesh is the same for every order). Every in-circle decision is
 // the exact sign; four co-circular sites are decided for the diagonal at the
 // (X, Y)-first of them, so that every co-circular polygon is fanned out from
 // its (X, Y)-first corner. This is the triangulation that the third-site
