@@ -36,6 +36,11 @@ public:
     // The half-edge of the opposite direction, in the triangle on the other
     // side; -1 on the outline of the square.
     int Twin(int h) const { return Opposite[h]; }
+    // Starts loading the triangle of h, which is read a little later.
+    void Prefetch(int h) const {
+        __builtin_prefetch(&Corner[h]);
+        __builtin_prefetch(&Opposite[h]);
+    }
 
 private:
     struct TPoint {

@@ -177,6 +177,29 @@ void SearchStep(TFrontRun& run, TSearchFront* front, int index) {
     MakeTriangle(run, a, b, best);
 }
 
+// The steps wander over the whole mesh, so the step at index starts loading
+// the triangle of a later edge, and the sites of the triangle of an edge in
+// between, whose corners are loaded by then. Always inlined: as a function
+// of its own the compiler finds it free of effects and drops the call.
+[[gnu::always_inline]] inline void PrefetchAhead(const TTriangulationSites& sites,
+                                                 const TDelaunayMesh& mesh, const TMeshFront& front,
+                                                 int index) {
+    constexpr int kTriangleAhead = 16;
+    constexpr int kSitesAhead = 8;
+    const int edges = static_cast<int>(front.Edges.size());
+    if (index + kTriangleAhead < edges && front.Edges[index + kTriangleAhead] >= 0) {
+        const int h = front.Edges[index + kTriangleAhead];
+        mesh.Prefetch(h);
+        __builtin_prefetch(&front.Made[h / 3]);
+    }
+    if (index + kSitesAhead < edges && front.Edges[index + kSitesAhead] >= 0) {
+        const int h = front.Edges[index + kSitesAhead];
+        __builtin_prefetch(&sites.Sites[mesh.Start(h)]);
+        __builtin_prefetch(&sites.Sites[mesh.Start(TDelaunayMesh::Next(h))]);
+        __builtin_prefetch(&sites.Sites[mesh.Apex(h)]);
+    }
+}
+
 // The same step with the triangle read from the mesh. The mesh's triangle is
 // the one the search chooses whenever its third site is among the search's
 // candidates; where it is not, the search decides, and false is returned if
@@ -185,6 +208,7 @@ void SearchStep(TFrontRun& run, TSearchFront* front, int index) {
 // consistency checks of the search step hold by construction.
 bool MeshStep(TFrontRun& run, const TDelaunayMesh& mesh, TMeshFront* front, int index) {
     const TTriangulationSites& sites = run.Sites;
+    PrefetchAhead(sites, mesh, *front, index);
     const int reverse = front->Edges[index];
     if (reverse < 0) {
         return true;
