@@ -103,32 +103,43 @@ inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, 
                  : InCircleSignIn<long double>(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
-// InCircleSign on coordinates whose differences are below kExactSpan, with a
-// filter: the double determinant decides where it is exact (small
-// differences) or exceeds its rounding bound, the 128-bit one only for
-// nearly co-circular points far apart.
+// While every coordinate difference lies in [-kInCircleSpan64, kInCircleSpan64),
+// the in-circle determinant is exact in 64 bits: squared lengths and cross
+// products are at most 2^29, each of its three terms at most 2^58.
+constexpr int64_t kInCircleSpan64 = int64_t(1) << 14;
+
+// InCircleSign on coordinates whose differences are below kExactSpan:
+// exactly in 64 bits for differences within kInCircleSpan64, else the double
+// determinant where it exceeds its rounding bound, else exactly in 128 bits
+// (nearly co-circular points far apart).
 inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
+    const int64_t ux = int64_t(bx) - ax, uy = int64_t(by) - ay;
+    const int64_t vx = int64_t(cx) - ax, vy = int64_t(cy) - ay;
+    const int64_t wx = int64_t(dx) - ax, wy = int64_t(dy) - ay;
+    // Each difference shifted by the span is below twice the span (as an
+    // unsigned value) exactly when the difference lies within the span.
+    const uint64_t shifted = uint64_t(ux + kInCircleSpan64) | uint64_t(uy + kInCircleSpan64) |
+                             uint64_t(vx + kInCircleSpan64) | uint64_t(vy + kInCircleSpan64) |
+                             uint64_t(wx + kInCircleSpan64) | uint64_t(wy + kInCircleSpan64);
+    if (shifted < uint64_t(2 * kInCircleSpan64)) {
+        const int64_t det = (ux * ux + uy * uy) * (vx * wy - vy * wx) +
+                            (vx * vx + vy * vy) * (wx * uy - wy * ux) +
+                            (wx * wx + wy * wy) * (ux * vy - uy * vx);
+        return det < 0 ? 1 : (det > 0 ? -1 : 0);
+    }
     // The rounding bound of the double determinant relative to its permanent,
     // with a wide margin over the exact factor of about 1.1e-15.
     constexpr double kFilter = 1e-14;
-    const double ux = double(bx) - ax, uy = double(by) - ay;
-    const double vx = double(cx) - ax, vy = double(cy) - ay;
-    const double wx = double(dx) - ax, wy = double(dy) - ay;
-    const double lu = ux * ux + uy * uy, lv = vx * vx + vy * vy, lw = wx * wx + wy * wy;
-    const double vw = vx * wy - vy * wx, wu = wx * uy - wy * ux, uv = ux * vy - uy * vx;
-    const double det = lu * vw + lv * wu + lw * uv;
-    // With every difference below 2^12 each product stays below 2^51: the
-    // double determinant is exact, 0 included.
-    constexpr double kExactInDouble = 4096;
-    const double widest = std::fmax(
-        std::fmax(std::fmax(std::fabs(ux), std::fabs(uy)), std::fmax(std::fabs(vx), std::fabs(vy))),
-        std::fmax(std::fabs(wx), std::fabs(wy)));
-    if (widest < kExactInDouble) {
-        return det < 0 ? 1 : (det > 0 ? -1 : 0);
-    }
-    const double permanent = lu * (std::fabs(vx * wy) + std::fabs(vy * wx)) +
-                             lv * (std::fabs(wx * uy) + std::fabs(wy * ux)) +
-                             lw * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    const double fux = double(ux), fuy = double(uy);
+    const double fvx = double(vx), fvy = double(vy);
+    const double fwx = double(wx), fwy = double(wy);
+    const double lu = fux * fux + fuy * fuy, lv = fvx * fvx + fvy * fvy;
+    const double lw = fwx * fwx + fwy * fwy;
+    const double det =
+        lu * (fvx * fwy - fvy * fwx) + lv * (fwx * fuy - fwy * fux) + lw * (fux * fvy - fuy * fvx);
+    const double permanent = lu * (std::fabs(fvx * fwy) + std::fabs(fvy * fwx)) +
+                             lv * (std::fabs(fwx * fuy) + std::fabs(fwy * fux)) +
+                             lw * (std::fabs(fux * fvy) + std::fabs(fuy * fvx));
     if (det > kFilter * permanent) {
         return -1;
     }

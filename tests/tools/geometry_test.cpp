@@ -163,6 +163,67 @@ TEST(FilteredInCircleSign, AgreesWithTheExactSign) {
     EXPECT_EQ(FilteredInCircleSign(0, 0, far, 0, 0, far, far, far + 1), -1);
 }
 
+// Rectangles whose sides lie at and around the span of the 64-bit path, with
+// the first corner at the lower left (positive differences) or the upper
+// right (negative ones), at the origin and at terrain coordinates: the fourth
+// corner lies on the circle, one centimetre inwards or outwards decides.
+TEST(FilteredInCircleSign, DecidesRectanglesAroundThe64BitSpan) {
+    const int limit = int(kInCircleSpan64);
+    const int sides[] = {limit - 1, limit, limit + 1, 3 * limit / 2};
+    const int origins[][2] = {{0, 0}, {-350000000, 587160000}, {-(1 << 29), -(1 << 29)}};
+    for (const auto& origin : origins) {
+        for (const int w : sides) {
+            for (const int h : sides) {
+                const int x0 = origin[0], y0 = origin[1], x1 = x0 + w, y1 = y0 + h;
+                // Lower left first: b lower right, c upper right, d upper left.
+                EXPECT_EQ(FilteredInCircleSign(x0, y0, x1, y0, x1, y1, x0, y1), 0) << w << " " << h;
+                EXPECT_EQ(FilteredInCircleSign(x0, y0, x1, y0, x1, y1, x0 + 1, y1), 1);
+                EXPECT_EQ(FilteredInCircleSign(x0, y0, x1, y0, x1, y1, x0, y1 + 1), -1);
+                // Upper right first: every difference is negative.
+                EXPECT_EQ(FilteredInCircleSign(x1, y1, x0, y1, x0, y0, x1, y0), 0) << w << " " << h;
+                EXPECT_EQ(FilteredInCircleSign(x1, y1, x0, y1, x0, y0, x1 - 1, y0), 1);
+                EXPECT_EQ(FilteredInCircleSign(x1, y1, x0, y1, x0, y0, x1, y0 - 1), -1);
+            }
+        }
+    }
+}
+
+// Points whose differences to the first one are drawn per coordinate from
+// spans below, at and above the 64-bit span up to 2^29, with either sign, so
+// that single far coordinates and determinants far beyond 64 bits occur;
+// half of the fourth points lie within a few centimetres of the fourth
+// corner of a rectangle, on or next to its circle.
+TEST(FilteredInCircleSign, AgreesWith128BitsAcrossAllSpans) {
+    TSampleRandom random(20261221);
+    const int64_t limit = kInCircleSpan64;
+    const int64_t spans[] = {8,         limit / 2, limit - 1,        limit,           limit + 1,
+                             2 * limit, 8 * limit, int64_t(1) << 22, int64_t(1) << 29};
+    auto offset = [&] {
+        const int64_t span = spans[random.Below(9)];
+        return int(random.Below(2 * span + 1) - span);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int ax = int(random.Below(int64_t(1) << 29)) - (1 << 28);
+        const int ay = int(random.Below(int64_t(1) << 29)) - (1 << 28);
+        int p[8] = {ax, ay};
+        for (int k = 2; k < 8; k += 2) {
+            p[k] = ax + offset();
+            p[k + 1] = ay + offset();
+        }
+        if (i % 2 == 1) {
+            // a, b = (bx, ay), c = (bx, cy), d near (ax, cy).
+            p[3] = ay;
+            p[4] = p[2];
+            p[6] = ax + int(random.Below(5)) - 2;
+            p[7] = p[5] + int(random.Below(5)) - 2;
+        }
+        EXPECT_EQ(FilteredInCircleSign(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]),
+                  InCircleSignIn<__int128>(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]))
+            << p[0] << "," << p[1] << " " << p[2] << "," << p[3] << " " << p[4] << "," << p[5]
+            << " " << p[6] << "," << p[7];
+    }
+}
+
 TEST(CircleCentre, IsRelativeToTheOrigin) {
     double ux = 0, uy = 0;
     CircleCentre(10, 0, 0, 10, &ux, &uy);
