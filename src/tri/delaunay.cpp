@@ -110,25 +110,48 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     return order;
 }
 
+// The site ids by rank: the four corners first, in their order, then the
+// other sites in the order of insertion.
+std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[4]) {
+    std::vector<int> order = InsertionOrder(sites);
+    // From the back, so that each id moves up before its place is taken.
+    size_t place = order.size();
+    for (size_t i = order.size(); i-- > 0;) {
+        const int site = order[i];
+        if (site != corners[0] && site != corners[1] && site != corners[2] && site != corners[3]) {
+            order[--place] = site;
+        }
+    }
+    std::copy(corners, corners + 4, order.begin());
+    return order;
+}
+
 } // namespace
 
+// The mesh is built on ranks, so that the coordinates of sites inserted one
+// after the other lie together in memory, and then renamed to site ids.
 TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
-    const std::vector<int> order = InsertionOrder(sites);
+    const std::vector<int> siteOfRank = SitesByRank(sites, corners);
+    const int count = int(sites.size());
     Points.resize(sites.size());
-    for (size_t i = 0; i < sites.size(); ++i) {
-        Points[i] = {sites[i].X, sites[i].Y};
+    for (int rank = 0; rank < count; ++rank) {
+        const TSite& site = sites[siteOfRank[rank]];
+        Points[rank] = {site.X, site.Y};
     }
     // n sites inside the square give 2n + 2 triangles.
     const size_t halfEdges = 3 * (2 * sites.size() + 2);
-    Corner.reserve(halfEdges);
-    Opposite.reserve(halfEdges);
-    StartWithSquare(corners);
-    for (const int site : order) {
-        if (site != corners[0] && site != corners[1] && site != corners[2] && site != corners[3]) {
-            Insert(site);
-        }
+    Corner.resize(halfEdges);
+    Opposite.resize(halfEdges);
+    StartWithSquare();
+    for (int rank = 4; rank < count; ++rank) {
+        Insert(rank);
     }
-    std::vector<int>().swap(Pending);
+    Corner.resize(3 * size_t(Triangles));
+    Opposite.resize(3 * size_t(Triangles));
+    for (int& corner : Corner) {
+        corner = siteOfRank[corner];
+    }
+    std::vector<TPoint>().swap(Points);
 }
 
 int TDelaunayMesh::FindHalfEdge(int from, int to) const {
@@ -140,11 +163,10 @@ int TDelaunayMesh::FindHalfEdge(int from, int to) const {
     return -1;
 }
 
-// The two triangles of the square, with the diagonal that the in-circle
-// rule keeps: the square's corners lie on one circle.
-void TDelaunayMesh::StartWithSquare(const int corners[4]) {
-    const int lowerLeft = corners[0], upperLeft = corners[1];
-    const int upperRight = corners[2], lowerRight = corners[3];
+// The two triangles of the square of the ranks 0 to 3, with the diagonal
+// that the in-circle rule keeps: the square's corners lie on one circle.
+void TDelaunayMesh::StartWithSquare() {
+    const int lowerLeft = 0, upperLeft = 1, upperRight = 2, lowerRight = 3;
     const int first = AddTriangle();
     const int second = AddTriangle();
     const int triangles[2][3] = {{lowerLeft, lowerRight, upperRight},
@@ -153,16 +175,21 @@ void TDelaunayMesh::StartWithSquare(const int corners[4]) {
         Corner[3 * first + k] = triangles[0][k];
         Corner[3 * second + k] = triangles[1][k];
     }
-    Link(3 * first + 2, 3 * second);
+    for (int h = 0; h < 6; ++h) {
+        Opposite[h] = -1;
+    }
+    const int diagonal = 3 * first + 2, twin = 3 * second;
+    Link(diagonal, twin);
     LastTriangle = first;
-    Legalize(3 * first + 2);
+    if (FlipImproves(Corner[diagonal], Corner[Next(diagonal)], Corner[Previous(diagonal)],
+                     Corner[Previous(twin)])) {
+        Flip(diagonal, twin);
+    }
 }
 
+// The storage holds all triangles from the start.
 int TDelaunayMesh::AddTriangle() {
-    const int triangle = int(Corner.size() / 3);
-    Corner.insert(Corner.end(), 3, -1);
-    Opposite.insert(Opposite.end(), 3, -1);
-    return triangle;
+    return Triangles++;
 }
 
 void TDelaunayMesh::Link(int h, int twin) {
@@ -239,9 +266,7 @@ void TDelaunayMesh::SplitTriangle(int triangle, int site) {
     Link(u, outer1);
     Link(w, outer2);
     LastTriangle = triangle;
-    Legalize(t);
-    Legalize(u);
-    Legalize(w);
+    LegalizeAround(t, 3);
 }
 
 // The site lies on the half-edge h from a to b, inside the triangle a, b, c
@@ -269,46 +294,51 @@ void TDelaunayMesh::SplitEdge(int h, int site) {
     Link(u + 2, x + 1);
     Link(w + 1, x + 2);
     LastTriangle = t / 3;
-    for (const auto& triangle : layout) {
-        Legalize(triangle[0]);
+    LegalizeAround(t, 4);
+}
+
+// Flips the sides opposite the site p just inserted until every one passes
+// the in-circle rule, going counter-clockwise around p from the triangle of
+// h, the side opposite p, through the count triangles around p not yet
+// checked. A flip replaces the triangle by two, both around p and unchecked;
+// a side that passes stays, as the flips of the others do not touch it.
+void TDelaunayMesh::LegalizeAround(int h, int count) {
+    int edge = h;
+    while (count > 0) {
+        const int twin = Opposite[edge];
+        if (twin >= 0 && FlipImproves(Corner[edge], Corner[Next(edge)], Corner[Previous(edge)],
+                                      Corner[Previous(twin)])) {
+            edge = Flip(edge, twin);
+            ++count;
+        } else {
+            // The next triangle around p shares the side from b to p.
+            edge = Next(Opposite[Next(edge)]);
+            --count;
+        }
     }
 }
 
-// Flips the sides opposite the site just inserted (the apex of h's triangle)
-// until every one passes the in-circle rule.
-void TDelaunayMesh::Legalize(int h) {
-    Pending.push_back(h);
-    while (!Pending.empty()) {
-        const int edge = Pending.back();
-        Pending.pop_back();
-        const int twin = Opposite[edge];
-        if (twin < 0) {
-            continue;
-        }
-        const int a = Corner[edge], b = Corner[Next(edge)], p = Corner[Previous(edge)];
-        const int d = Corner[Previous(twin)];
-        if (!FlipImproves(a, b, p, d)) {
-            continue;
-        }
-        // a b p and b a d become a d p and d b p.
-        const int outerPA = Opposite[Previous(edge)], outerBP = Opposite[Next(edge)];
-        const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
-        const int t = 3 * (edge / 3);
-        const int w = 3 * (twin / 3);
-        Corner[t] = a;
-        Corner[t + 1] = d;
-        Corner[t + 2] = p;
-        Corner[w] = d;
-        Corner[w + 1] = b;
-        Corner[w + 2] = p;
-        Link(t, outerAD);
-        Link(t + 1, w + 2);
-        Link(t + 2, outerPA);
-        Link(w, outerDB);
-        Link(w + 1, outerBP);
-        Pending.push_back(t);
-        Pending.push_back(w);
-    }
+// The triangles a b p (of edge, from a to b) and b a d (of its twin) become
+// a d p and d b p in the same places; answers the half-edge from a to d.
+int TDelaunayMesh::Flip(int edge, int twin) {
+    const int a = Corner[edge], b = Corner[Next(edge)], p = Corner[Previous(edge)];
+    const int d = Corner[Previous(twin)];
+    const int outerPA = Opposite[Previous(edge)], outerBP = Opposite[Next(edge)];
+    const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
+    const int t = 3 * (edge / 3);
+    const int w = 3 * (twin / 3);
+    Corner[t] = a;
+    Corner[t + 1] = d;
+    Corner[t + 2] = p;
+    Corner[w] = d;
+    Corner[w + 1] = b;
+    Corner[w + 2] = p;
+    Link(t, outerAD);
+    Link(t + 1, w + 2);
+    Link(t + 2, outerPA);
+    Link(w, outerDB);
+    Link(w + 1, outerBP);
+    return t;
 }
 
 // Whether the side a b of the triangle a, b, apex should give way to the

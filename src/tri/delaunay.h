@@ -20,7 +20,7 @@ public:
     // share a place and all coordinate differences are below kExactSpan.
     TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]);
 
-    int TriangleCount() const { return static_cast<int>(Corner.size() / 3); }
+    int TriangleCount() const { return Triangles; }
 
     // The half-edge from site from to site to, or -1; scans the whole mesh.
     int FindHalfEdge(int from, int to) const;
@@ -48,22 +48,23 @@ private:
         int Y;
     };
 
-    void StartWithSquare(const int corners[4]);
+    void StartWithSquare();
     void Insert(int site);
     int Locate(int site, int* onEdge) const;
     void SplitTriangle(int triangle, int site);
     void SplitEdge(int h, int site);
-    void Legalize(int h);
+    void LegalizeAround(int h, int count);
+    int Flip(int edge, int twin);
     bool FlipImproves(int a, int b, int apex, int across) const;
     int AddTriangle();
     void Link(int h, int twin);
     int Orientation(int from, int to, int site) const;
 
-    // The plane coordinates of the sites, packed by site id.
+    // The plane coordinates of the sites by rank, while the mesh is built.
     std::vector<TPoint> Points;
     // Per half-edge: its start site, and its twin or -1.
     std::vector<int> Corner;
     std::vector<int> Opposite;
-    std::vector<int> Pending;
+    int Triangles = 0;
     int LastTriangle = 0;
 };
