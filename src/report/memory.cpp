@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 TMemMap MemMap;
 
@@ -95,4 +96,10 @@ void FreeMemory(SHPObject* block) {
 }
 void FreeMemory(DBFInfo* block) {
     FreeBlock(block);
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

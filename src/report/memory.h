@@ -29,3 +29,8 @@ void FreeMemory(double* block);
 void FreeMemory(SHPInfo* block);
 void FreeMemory(SHPObject* block);
 void FreeMemory(DBFInfo* block);
+
+// Hands the free pages of the heap back to the system. The heap keeps what
+// large structures freed, which would otherwise stay resident beside what is
+// allocated next.
+void ReturnFreedMemory();

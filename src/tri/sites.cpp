@@ -274,7 +274,7 @@ private:
     double RegionRadiusSquared = 0;
 };
 
-TTriangulationSites::TTriangulationSites(const TNodeList* nodes) {
+TTriangulationSites::TTriangulationSites(const TNodeList* nodes) : Nodes(nodes) {
     BuildGrid(nodes);
     if (Sites.empty()) {
         return;
@@ -333,9 +333,9 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
     std::vector<int> fill = groupStart;
     Sites.resize(nodes->size());
     for (size_t i = 0; i < nodes->size(); ++i) {
-        TNode* node = (*nodes)[i];
-        Sites[fill[cellOf[i]]++] = {node->X, node->Y, node->Nr, node->Z == kCornerNodeZ ? 1 : 0,
-                                    node};
+        const TNode* node = (*nodes)[i];
+        Sites[fill[cellOf[i]]++] = {node->X, node->Y, node->Nr, unsigned(i),
+                                    node->Z == kCornerNodeZ ? 1u : 0u};
     }
     KeepFirstAtEachPlace(groupStart);
 }
@@ -399,9 +399,14 @@ void TTriangulationSites::KeepFirstAtEachPlace(const std::vector<int>& groupStar
 // Searched from the end: the corner nodes, which are looked up, lie outside
 // the grid box and so come last.
 int TTriangulationSites::IdOf(const TNode* node) const {
-    const auto found = std::find_if(Sites.rbegin(), Sites.rend(),
-                                    [node](const TSite& site) { return site.Node == node; });
+    const auto found = std::find_if(Sites.rbegin(), Sites.rend(), [&](const TSite& site) {
+        return (*Nodes)[site.NodeIndex] == node;
+    });
     return found == Sites.rend() ? -1 : int(Sites.rend() - found) - 1;
+}
+
+TNode* TTriangulationSites::NodeOf(int id) const {
+    return (*Nodes)[Sites[id].NodeIndex];
 }
 
 int TTriangulationSites::CellIndex(double value, int axis, int count) const {

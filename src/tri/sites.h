@@ -9,14 +9,14 @@
 class TNode;
 class TNodeList;
 
-// One node as the triangulation sees it: its plane position (cm), its number
-// and whether it is a corner node (Z -1000000).
+// One node as the triangulation sees it: its plane position (cm), its number,
+// its position in the node list and whether it is a corner node (Z -1000000).
 struct TSite {
     int X;
     int Y;
     int Nr;
-    int Corner;
-    TNode* Node;
+    unsigned NodeIndex : 31;
+    unsigned Corner : 1;
 };
 
 class TTriangulationSites {
@@ -28,6 +28,9 @@ public:
 
     // The id of a node's site; -1 for a node at the place of an earlier one.
     int IdOf(const TNode* node) const;
+
+    // The node of a site.
+    TNode* NodeOf(int id) const;
 
     // The third site of the Delaunay triangle on the left of a -> b: among the
     // sites that lie within the circle through a, b and the point 256 edge
@@ -66,6 +69,8 @@ private:
     void ConsiderCell(TSearch& search, int column, int row) const;
     // The cell along axis (0: x, 1: y) of a coordinate, clamped to the grid.
     int CellIndex(double value, int axis, int count) const;
+
+    const TNodeList* Nodes;
 
     // Largest extent of all sites (cm), for the rounding slack of side tests.
     double Span = 0;

@@ -1,9 +1,12 @@
 #include "tri/tri.h"
 
+#include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tri/delaunay.h"
+#include "tri/edge_queue.h"
+#include "tri/made_triangles.h"
 #include "tri/sites.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"
@@ -41,20 +44,27 @@ bool IsCorner(const TNode* node) {
     return node->Z == kCornerNodeZ;
 }
 
-// What every step of the front shares: the sites, the element list, and for
-// each element made whether it has a corner node.
+// What every step of the front shares: the sites, the element list, the
+// triangles whose elements are created later (null: each at once), and for
+// each triangle made whether it has a corner node.
 struct TFrontRun {
     const TTriangulationSites& Sites;
     TElementList* Elements;
+    TMadeTriangles* Later;
     int Debug;
     std::vector<uint8_t> WithCorner;
 };
+
+int MadeCount(const TFrontRun& run) {
+    const size_t later = run.Later != nullptr ? run.Later->size() : 0;
+    return static_cast<int>(run.Elements->size() + later);
+}
 
 // An edge at a node with a negative number fails as the edge's constructor
 // reports it.
 void RejectNegativeNumbers(const TTriangulationSites& sites, int from, int to) {
     if (sites.Sites[from].Nr < 0 || sites.Sites[to].Nr < 0) {
-        static_cast<void>(TEdge(sites.Sites[from].Node, sites.Sites[to].Node));
+        static_cast<void>(TEdge(sites.NodeOf(from), sites.NodeOf(to)));
     }
 }
 
@@ -66,7 +76,12 @@ void MakeTriangle(TFrontRun& run, int a, int b, int c) {
     const TSite& siteA = run.Sites.Sites[a];
     const TSite& siteB = run.Sites.Sites[b];
     const TSite& siteC = run.Sites.Sites[c];
-    run.Elements->Add(new TElement(siteA.Node, siteB.Node, siteC.Node));
+    if (run.Later != nullptr) {
+        run.Later->Add(siteA.NodeIndex, siteB.NodeIndex, siteC.NodeIndex);
+    } else {
+        run.Elements->Add(
+            new TElement(run.Sites.NodeOf(a), run.Sites.NodeOf(b), run.Sites.NodeOf(c)));
+    }
     run.WithCorner.push_back(siteA.Corner | siteB.Corner | siteC.Corner);
 }
 
@@ -122,20 +137,19 @@ private:
 // All triangles made are the mesh's, so the front holds an edge a -> b, other
 // than the edge it was started with, exactly when the triangle on the left
 // of a -> b has been made: one flag per mesh triangle tells.
+// With two edges per triangle it never outgrows the capacity reported for
+// the front.
 class TMeshFront {
 public:
-    TMeshFront(const TTriangulationSites& sites, const TDelaunayMesh& mesh, unsigned capacity)
-        : Made(mesh.TriangleCount(), 0), Sites(sites) {
-        Edges.reserve(capacity);
-    }
+    TMeshFront(const TTriangulationSites& sites, const TDelaunayMesh& mesh)
+        : Made(mesh.TriangleCount(), 0), Sites(sites) {}
 
     void Append(int from, int to, int reverse) {
         RejectNegativeNumbers(Sites, from, to);
-        GrowIfFull(Edges, "Kantenliste");
         Edges.push_back(reverse);
     }
 
-    std::vector<int> Edges;
+    TEdgeQueue Edges;
     std::vector<uint8_t> Made;
 
 private:
@@ -208,6 +222,7 @@ void SearchStep(TFrontRun& run, TSearchFront* front, int index) {
 // consistency checks of the search step hold by construction.
 bool MeshStep(TFrontRun& run, const TDelaunayMesh& mesh, TMeshFront* front, int index) {
     const TTriangulationSites& sites = run.Sites;
+    front->Edges.DropBefore(index);
     PrefetchAhead(sites, mesh, *front, index);
     const int reverse = front->Edges[index];
     if (reverse < 0) {
@@ -257,8 +272,7 @@ void AddCornerNodes(TNodeList* nodes) {
     }
 }
 
-void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, long long elapsed) {
-    const int made = static_cast<int>(elements->size());
+void WriteElementProgress(int made, const TNodeList* nodes, long long elapsed) {
     const int expected = 2 * static_cast<int>(nodes->size());
     WriteProgress("%d von ca. %d Elementen erzeugt\n", made, expected);
     if (made > 0) {
@@ -276,9 +290,8 @@ void WriteElementProgress(const TElementList* elements, const TNodeList* nodes, 
 // how many it holds, with a progress line per interval. Stops early, with
 // false, when a step answers false.
 template <class Step, class Count>
-bool RunSteps(const TNodeList* nodes, const TElementList* elements, int debug, Step step,
-              Count edges) {
-    const long long interval = debug >= 2 ? kDebugProgressInterval : kProgressInterval;
+bool RunSteps(const TFrontRun& run, const TNodeList* nodes, Step step, Count edges) {
+    const long long interval = run.Debug >= 2 ? kDebugProgressInterval : kProgressInterval;
     const long long start = NowMilliseconds();
     long long nextProgress = start + interval;
     for (int index = 0; index < edges(); ++index) {
@@ -288,7 +301,7 @@ bool RunSteps(const TNodeList* nodes, const TElementList* elements, int debug, S
         const long long now = NowMilliseconds();
         if (now > nextProgress) {
             nextProgress = now + interval;
-            WriteElementProgress(elements, nodes, now - start);
+            WriteElementProgress(MadeCount(run), nodes, now - start);
         }
     }
     return true;
@@ -305,13 +318,12 @@ void ReportFrontRelease(int total) {
 
 // The front with the mesh's triangles; false when the mesh stopped applying.
 // Answers the number of edges the front held in edgeCount.
-bool RunMeshFront(TFrontRun& run, const TDelaunayMesh& mesh, const int corners[4],
-                  unsigned capacity, TNodeList* nodes, int* edgeCount) {
-    TMeshFront front(run.Sites, mesh, capacity);
+bool RunMeshFront(TFrontRun& run, const TDelaunayMesh& mesh, const int corners[4], TNodeList* nodes,
+                  int* edgeCount) {
+    TMeshFront front(run.Sites, mesh);
     front.Append(corners[0], corners[1], mesh.FindHalfEdge(corners[1], corners[0]));
     const bool applied = RunSteps(
-        nodes, run.Elements, run.Debug,
-        [&](int index) { return MeshStep(run, mesh, &front, index); },
+        run, nodes, [&](int index) { return MeshStep(run, mesh, &front, index); },
         [&] { return static_cast<int>(front.Edges.size()); });
     *edgeCount = static_cast<int>(front.Edges.size());
     return applied;
@@ -321,7 +333,7 @@ int RunSearchFront(TFrontRun& run, const int corners[4], unsigned capacity, TNod
     TSearchFront front(run.Sites, capacity);
     front.Append(corners[0], corners[1]);
     RunSteps(
-        nodes, run.Elements, run.Debug,
+        run, nodes,
         [&](int index) {
             SearchStep(run, &front, index);
             return true;
@@ -330,29 +342,44 @@ int RunSearchFront(TFrontRun& run, const int corners[4], unsigned capacity, TNod
     return static_cast<int>(front.Edges.size());
 }
 
+void DeleteElementsFrom(TElementList* elements, size_t first) {
+    for (size_t i = first; i < elements->size(); ++i) {
+        delete (*elements)[i];
+    }
+    elements->resize(first);
+}
+
 // Triangulates the sites from the first edge, the left side of the corner
-// square, and answers for every element made whether it has a corner node.
+// square, and answers for every triangle made whether it has a corner node.
 // The mesh, where given, supplies the triangles; should it stop applying, the
-// elements made so far are dropped and the search makes them all.
+// triangles made so far are dropped and the search makes them all. The mesh's
+// triangles go to later when the element list has room for all of them, to
+// become elements once the mesh and the sites are gone (with room, no line
+// of the list's growth can come in between); the search makes elements.
 std::vector<uint8_t> RunFront(const TTriangulationSites& sites, const TDelaunayMesh* mesh,
                               const int corners[4], TNodeList* nodes, TElementList* elements,
-                              int debug) {
+                              TMadeTriangles* later, int debug) {
     const unsigned capacity =
         static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
     WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n", static_cast<int>(capacity));
 
-    TFrontRun run{sites, elements, debug, {}};
+    TFrontRun run{sites, elements, nullptr, debug, {}};
     run.WithCorner.reserve(elements->capacity() - elements->size());
     const size_t firstNew = elements->size();
     int edgeCount = 0;
-    if (mesh == nullptr || !RunMeshFront(run, *mesh, corners, capacity, nodes, &edgeCount)) {
-        for (size_t i = firstNew; i < elements->size(); ++i) {
-            delete (*elements)[i];
+    if (mesh != nullptr) {
+        const size_t room = elements->capacity() - elements->size();
+        run.Later = room >= size_t(mesh->TriangleCount()) ? later : nullptr;
+        if (RunMeshFront(run, *mesh, corners, nodes, &edgeCount)) {
+            ReportFrontRelease(edgeCount);
+            return run.WithCorner;
         }
-        elements->resize(firstNew);
+        later->Clear();
+        run.Later = nullptr;
+        DeleteElementsFrom(elements, firstNew);
         run.WithCorner.clear();
-        edgeCount = RunSearchFront(run, corners, capacity, nodes);
     }
+    edgeCount = RunSearchFront(run, corners, capacity, nodes);
     ReportFrontRelease(edgeCount);
     return run.WithCorner;
 }
@@ -375,6 +402,22 @@ bool MeshApplies(const TTriangulationSites& sites, const int corners[4]) {
         }
     }
     return true;
+}
+
+// The triangles of the nodes, with the sites, the mesh and the front gone
+// when it returns; see RunFront.
+std::vector<uint8_t> MakeTriangles(TNodeList* nodes, TElementList* elements, TMadeTriangles* later,
+                                   int debug) {
+    const TTriangulationSites sites(nodes);
+    int corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = sites.IdOf(nodes->at(nodes->size() - 4 + k));
+    }
+    std::unique_ptr<TDelaunayMesh> mesh;
+    if (MeshApplies(sites, corners)) {
+        mesh = std::make_unique<TDelaunayMesh>(sites.Sites, corners);
+    }
+    return RunFront(sites, mesh.get(), corners, nodes, elements, later, debug);
 }
 
 bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
@@ -436,19 +479,18 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     WriteProgress("Kapazität der Elementliste wurde auf %d erhöht\n",
                   static_cast<int>(elements->capacity()));
     const size_t firstNew = elements->size();
+    TMadeTriangles later;
     std::vector<uint8_t> withCorner;
-    {
-        const TTriangulationSites sites(nodes);
-        int corners[4];
-        for (int k = 0; k < 4; ++k) {
-            corners[k] = sites.IdOf(nodes->at(nodes->size() - 4 + k));
-        }
-        std::unique_ptr<TDelaunayMesh> mesh;
-        if (MeshApplies(sites, corners)) {
-            mesh = std::make_unique<TDelaunayMesh>(sites.Sites, corners);
-        }
-        withCorner = RunFront(sites, mesh.get(), corners, nodes, elements, debug);
+    try {
+        withCorner = MakeTriangles(nodes, elements, &later, debug);
+    } catch (...) {
+        // The triangles made before the error stay in the list.
+        later.CreateElements(*nodes, elements);
+        throw;
     }
+    // The sites and the mesh are gone: their memory serves the elements.
+    ReturnFreedMemory();
+    later.CreateElements(*nodes, elements);
     nodes->Unshift();
     DeleteSurplusElements(elements, firstNew, withCorner, boundary, debug);
     WriteProgress("<-Triangulierung der Knoten beendet\n");

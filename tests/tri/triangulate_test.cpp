@@ -112,11 +112,8 @@ TPlaces CocircularRings() {
     return places;
 }
 
-// The same triangles, in the same order and with the same first corner, as
-// the plain front on a copy of the nodes taken before the triangulation.
-testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& elements) {
-    TElementList expected;
-    reference::Triangulate(copy, &expected);
+// The same triangles, in the same order and with the same first corners.
+testing::AssertionResult SameElements(const TElementList& expected, const TElementList& elements) {
     if (expected.size() != elements.size()) {
         return testing::AssertionFailure()
                << expected.size() << " elements expected, " << elements.size() << " made";
@@ -130,6 +127,14 @@ testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& 
         }
     }
     return testing::AssertionSuccess();
+}
+
+// The elements of the plain front on a copy of the nodes taken before the
+// triangulation.
+testing::AssertionResult MatchesPlainFront(TNodeList* copy, const TElementList& elements) {
+    TElementList expected;
+    reference::Triangulate(copy, &expected);
+    return SameElements(expected, elements);
 }
 
 // A dense cluster inside sparse surroundings, and one node far away.
@@ -441,6 +446,23 @@ TEST(Triangulate, NegativeNodeNumbersFailAsTheEdgeConstructorReportsThem) {
     EXPECT_NE(errors.find("negativ (-7)"), std::string::npos) << errors;
 }
 
+// The error of an edge at a negative number comes in the middle of the
+// front: the elements made before it are in the list, as the plain front
+// makes them up to the same edge.
+TEST(Triangulate, ElementsMadeBeforeAFailingEdgeStayInTheList) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, GridPlaces(12, 12, 100, 100, 1));
+    nodes[100]->Nr = -3;
+    std::unique_ptr<TNodeList> copy(nodes.Copy());
+    TElementList expected;
+    EXPECT_THROW(reference::Triangulate(copy.get(), &expected), std::runtime_error);
+    EXPECT_THROW(Triangulate(&nodes, &elements, nullptr, 0), std::runtime_error);
+    ASSERT_GT(expected.size(), 20u);
+    EXPECT_TRUE(SameElements(expected, elements));
+}
+
 TEST(Triangulate, AppendsToEarlierElements) {
     TCapturedReports reports;
     TNodeList nodes;
@@ -562,6 +584,25 @@ TEST(Triangulate, ReportsItsSteps) {
         at = log.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << "\nin\n" << log;
     }
+}
+
+// An element list without room for the new elements grows while the front
+// runs: the line of its growth comes before the front's release.
+TEST(Triangulate, AFullElementListGrowsWhileTheFrontRuns) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    FillNodes(&nodes, RandomPlaces(20, 500, 500, -300, -200, 7));
+    while (elements.size() + 10 < 200000) {
+        elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
+    }
+    ASSERT_EQ(elements.capacity(), 200000u);
+    Triangulate(&nodes, &elements, nullptr, 0);
+    EXPECT_EQ(elements.size(), 200000u - 10 + 2 * 20 + 2);
+    const std::string log = reports.ProgressText();
+    const size_t growth = log.find("Kapazit\xe4t der Elementliste wurde auf 420000 erh\xf6ht\n");
+    ASSERT_NE(growth, std::string::npos) << log;
+    EXPECT_LT(growth, log.find("->Freigeben des Speichers der Kanten gestartet\n")) << log;
 }
 
 TEST(Triangulate, DeletionPassCountsTheKeptElementsAtLevel9) {

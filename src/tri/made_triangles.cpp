@@ -1,0 +1,61 @@
+#include "tri/made_triangles.h"
+
+#include "xy/elements.h"
+#include "xy/nodes.h"
+#include "xy/object_pool.h"
+
+#include <new>
+#include <utility>
+
+const size_t TMadeTriangles::kBlockTriangles = TObjectPool::kBlockBytes / (3 * sizeof(unsigned));
+
+void TMadeTriangles::Add(unsigned a, unsigned b, unsigned c) {
+    const size_t slot = Count % kBlockTriangles;
+    if (slot == 0) {
+        void* memory = std::aligned_alloc(TObjectPool::kBlockBytes, TObjectPool::kBlockBytes);
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        TBlock block(static_cast<unsigned*>(memory));
+        Blocks.push_back(std::move(block));
+    }
+    unsigned* corners = &Blocks.back()[3 * slot];
+    corners[0] = a;
+    corners[1] = b;
+    corners[2] = c;
+    ++Count;
+}
+
+// The nodes of a triangle lie anywhere in the list: their entries are loaded
+// a few triangles ahead.
+void TMadeTriangles::PrefetchNodes(const TNodeList& nodes, size_t triangle) const {
+    if (triangle < Count) {
+        const unsigned* corners =
+            &Blocks[triangle / kBlockTriangles][3 * (triangle % kBlockTriangles)];
+        for (int k = 0; k < 3; ++k) {
+            __builtin_prefetch(&nodes[corners[k]]);
+        }
+    }
+}
+
+void TMadeTriangles::CreateElements(const TNodeList& nodes, TElementList* elements) {
+    for (; Created < Count; ++Created) {
+        PrefetchNodes(nodes, Created + kNodesAhead);
+        TBlock& block = Blocks[Created / kBlockTriangles];
+        const unsigned* corners = &block[3 * (Created % kBlockTriangles)];
+        auto element =
+            std::make_unique<TElement>(nodes[corners[0]], nodes[corners[1]], nodes[corners[2]]);
+        elements->Add(element.get());
+        element.release();
+        if ((Created + 1) % kBlockTriangles == 0) {
+            block.reset();
+        }
+    }
+    Clear();
+}
+
+void TMadeTriangles::Clear() {
+    Blocks.clear();
+    Count = 0;
+    Created = 0;
+}
