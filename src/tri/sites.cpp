@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -62,6 +63,29 @@ template <class TLess> void SortStably(TSite* begin, TSite* end, TLess less) {
         }
         *at = moving;
     }
+}
+
+// Whether c, near a and b, lies on the left of a -> b and sees the edge under
+// a wide angle, of a cotangent of at most kWideCotangent; the probe circle's
+// arc has one of about kLargestProbe. Every circle through a and b holds, on
+// the left of the edge, the points that see it under more than its arc's
+// angle, so c then lies inside the probe circle, by a power of at least
+// (kLargestProbe - kWideCotangent) x twice the triangle's area (cm^2): far
+// beyond the rounding of the circle test and of the edge's integer midpoint
+// when every difference stays below kNearSpan cm.
+bool SeesEdgeWide(const TSite& a, const TSite& b, const TSite& c) {
+    constexpr int64_t kNearSpan = int64_t(1) << 14;
+    constexpr int64_t kWideCotangent = 128;
+    const int64_t ax = int64_t(a.X) - c.X, ay = int64_t(a.Y) - c.Y;
+    const int64_t bx = int64_t(b.X) - c.X, by = int64_t(b.Y) - c.Y;
+    for (const int64_t difference : {ax, ay, bx, by}) {
+        if (difference <= -kNearSpan || difference >= kNearSpan) {
+            return false;
+        }
+    }
+    const int64_t twiceArea = ax * by - ay * bx;
+    const int64_t dot = ax * bx + ay * by;
+    return twiceArea >= 1 && dot <= kWideCotangent * twiceArea;
 }
 
 } // namespace
@@ -438,6 +462,9 @@ void TTriangulationSites::CheckCircleAccuracy(int a, int b, int c) const {
 }
 
 bool TTriangulationSites::IsCandidate(int a, int b, int c) const {
+    if (SmallSpan && SeesEdgeWide(Sites[a], Sites[b], Sites[c])) {
+        return Sites[c].Nr != Sites[a].Nr && Sites[c].Nr != Sites[b].Nr;
+    }
     const TSearch search(*this, a, b);
     return search.IsCandidate(Sites[c]);
 }
