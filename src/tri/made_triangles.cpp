@@ -26,21 +26,18 @@ void TMadeTriangles::Add(unsigned a, unsigned b, unsigned c) {
     ++Count;
 }
 
-// The nodes of a triangle lie anywhere in the list: their entries are loaded
-// a few triangles ahead.
-void TMadeTriangles::PrefetchNodes(const TNodeList& nodes, size_t triangle) const {
-    if (triangle < Count) {
-        const unsigned* corners =
-            &Blocks[triangle / kBlockTriangles][3 * (triangle % kBlockTriangles)];
-        for (int k = 0; k < 3; ++k) {
-            __builtin_prefetch(&nodes[corners[k]]);
-        }
-    }
-}
-
 void TMadeTriangles::CreateElements(const TNodeList& nodes, TElementList* elements) {
     for (; Created < Count; ++Created) {
-        PrefetchNodes(nodes, Created + kNodesAhead);
+        // The nodes of a triangle lie anywhere in the list: their entries are
+        // loaded a few triangles ahead.
+        const size_t ahead = Created + kNodesAhead;
+        if (ahead < Count) {
+            const unsigned* corners =
+                &Blocks[ahead / kBlockTriangles][3 * (ahead % kBlockTriangles)];
+            for (int k = 0; k < 3; ++k) {
+                __builtin_prefetch(&nodes[corners[k]]);
+            }
+        }
         TBlock& block = Blocks[Created / kBlockTriangles];
         const unsigned* corners = &block[3 * (Created % kBlockTriangles)];
         auto element =

@@ -36,8 +36,6 @@ private:
     static const size_t kBlockTriangles;
     static constexpr size_t kNodesAhead = 16;
 
-    void PrefetchNodes(const TNodeList& nodes, size_t triangle) const;
-
     std::vector<TBlock> Blocks;
     size_t Count = 0;
     size_t Created = 0;
