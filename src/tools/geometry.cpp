@@ -180,6 +180,28 @@ bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3) 
     return bound < 0.1 * static_cast<double>(kRadiusTolerance);
 }
 
+int WideInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
+    // The rounding bound of the double determinant relative to its permanent,
+    // with a wide margin over the exact factor of about 1.1e-15.
+    constexpr double kFilter = 1e-14;
+    const double ux = double(bx) - ax, uy = double(by) - ay;
+    const double vx = double(cx) - ax, vy = double(cy) - ay;
+    const double wx = double(dx) - ax, wy = double(dy) - ay;
+    const double lu = ux * ux + uy * uy, lv = vx * vx + vy * vy, lw = wx * wx + wy * wy;
+    const double det =
+        lu * (vx * wy - vy * wx) + lv * (wx * uy - wy * ux) + lw * (ux * vy - uy * vx);
+    const double permanent = lu * (std::fabs(vx * wy) + std::fabs(vy * wx)) +
+                             lv * (std::fabs(wx * uy) + std::fabs(wy * ux)) +
+                             lw * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    if (det > kFilter * permanent) {
+        return -1;
+    }
+    if (det < -kFilter * permanent) {
+        return 1;
+    }
+    return InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy);
+}
+
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
                   double* sy) {
     *sx = 0;

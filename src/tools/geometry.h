@@ -108,10 +108,15 @@ inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, 
 // products are at most 2^29, each of its three terms at most 2^58.
 constexpr int64_t kInCircleSpan64 = int64_t(1) << 14;
 
+// InCircleSign on coordinates whose differences are below kExactSpan and
+// some of them outside kInCircleSpan64: the double determinant where it
+// exceeds its rounding bound, else exactly in 128 bits (nearly co-circular
+// points far apart).
+int WideInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy);
+
 // InCircleSign on coordinates whose differences are below kExactSpan:
-// exactly in 64 bits for differences within kInCircleSpan64, else the double
-// determinant where it exceeds its rounding bound, else exactly in 128 bits
-// (nearly co-circular points far apart).
+// exactly in 64 bits for differences within kInCircleSpan64, else
+// WideInCircleSign.
 inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
     const int64_t ux = int64_t(bx) - ax, uy = int64_t(by) - ay;
     const int64_t vx = int64_t(cx) - ax, vy = int64_t(cy) - ay;
@@ -121,32 +126,13 @@ inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, 
     const uint64_t shifted = uint64_t(ux + kInCircleSpan64) | uint64_t(uy + kInCircleSpan64) |
                              uint64_t(vx + kInCircleSpan64) | uint64_t(vy + kInCircleSpan64) |
                              uint64_t(wx + kInCircleSpan64) | uint64_t(wy + kInCircleSpan64);
-    if (shifted < uint64_t(2 * kInCircleSpan64)) {
-        const int64_t det = (ux * ux + uy * uy) * (vx * wy - vy * wx) +
-                            (vx * vx + vy * vy) * (wx * uy - wy * ux) +
-                            (wx * wx + wy * wy) * (ux * vy - uy * vx);
-        return det < 0 ? 1 : (det > 0 ? -1 : 0);
+    if (shifted >= uint64_t(2 * kInCircleSpan64)) {
+        return WideInCircleSign(ax, ay, bx, by, cx, cy, dx, dy);
     }
-    // The rounding bound of the double determinant relative to its permanent,
-    // with a wide margin over the exact factor of about 1.1e-15.
-    constexpr double kFilter = 1e-14;
-    const double fux = double(ux), fuy = double(uy);
-    const double fvx = double(vx), fvy = double(vy);
-    const double fwx = double(wx), fwy = double(wy);
-    const double lu = fux * fux + fuy * fuy, lv = fvx * fvx + fvy * fvy;
-    const double lw = fwx * fwx + fwy * fwy;
-    const double det =
-        lu * (fvx * fwy - fvy * fwx) + lv * (fwx * fuy - fwy * fux) + lw * (fux * fvy - fuy * fvx);
-    const double permanent = lu * (std::fabs(fvx * fwy) + std::fabs(fvy * fwx)) +
-                             lv * (std::fabs(fwx * fuy) + std::fabs(fwy * fux)) +
-                             lw * (std::fabs(fux * fvy) + std::fabs(fuy * fvx));
-    if (det > kFilter * permanent) {
-        return -1;
-    }
-    if (det < -kFilter * permanent) {
-        return 1;
-    }
-    return InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy);
+    const int64_t det = (ux * ux + uy * uy) * (vx * wy - vy * wx) +
+                        (vx * vx + vy * vy) * (wx * uy - wy * ux) +
+                        (wx * wx + wy * wy) * (ux * vy - uy * vx);
+    return det < 0 ? 1 : (det > 0 ? -1 : 0);
 }
 
 // The winding of the closed polygon around (x, y) in quarter turns: 0

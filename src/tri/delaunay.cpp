@@ -12,21 +12,54 @@ namespace {
 // Below this many sites a round is not thinned further.
 constexpr size_t kSmallestRound = 1000;
 
+// The Hilbert curve read four levels at a time. Below the levels read so far
+// the curve runs in one of four orientations (state): bit 0 exchanges x and
+// y, bit 1 mirrors both. An entry for a state and four bits each of x and y
+// (x in the high half) holds the curve's eight bits of position and, in its
+// low two bits, the orientation below them.
+struct THilbertTable {
+    uint16_t Entry[4][256];
+};
+
+constexpr THilbertTable MakeHilbertTable() {
+    THilbertTable table{};
+    for (int state = 0; state < 4; ++state) {
+        for (int bits = 0; bits < 256; ++bits) {
+            int orientation = state;
+            int position = 0;
+            for (int level = 3; level >= 0; --level) {
+                int rx = (bits >> (4 + level)) & 1, ry = (bits >> level) & 1;
+                if ((orientation & 1) != 0) {
+                    const int swapped = rx;
+                    rx = ry;
+                    ry = swapped;
+                }
+                if ((orientation & 2) != 0) {
+                    rx ^= 1;
+                    ry ^= 1;
+                }
+                position = position << 2 | ((3 * rx) ^ ry);
+                if (ry == 0) {
+                    orientation ^= rx == 1 ? 3 : 1;
+                }
+            }
+            table.Entry[state][bits] = uint16_t(position << 2 | orientation);
+        }
+    }
+    return table;
+}
+
+constexpr THilbertTable kHilbertTable = MakeHilbertTable();
+
 // Position along a Hilbert curve over a 2^16 x 2^16 grid.
 uint32_t HilbertIndex(uint32_t x, uint32_t y) {
-    constexpr uint32_t kSide = 1u << 16;
     uint32_t index = 0;
-    for (uint32_t s = kSide / 2; s > 0; s /= 2) {
-        const uint32_t rx = (x & s) != 0 ? 1 : 0;
-        const uint32_t ry = (y & s) != 0 ? 1 : 0;
-        index += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = kSide - 1 - x;
-                y = kSide - 1 - y;
-            }
-            std::swap(x, y);
-        }
+    int state = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const uint32_t bits = ((x >> shift) & 15) << 4 | ((y >> shift) & 15);
+        const uint32_t entry = kHilbertTable.Entry[state][bits];
+        index = index << 8 | entry >> 2;
+        state = int(entry & 3);
     }
     return index;
 }
@@ -53,18 +86,19 @@ int InsertionRound(size_t i, int rounds) {
     return round;
 }
 
-// Stable radix pass over the 16-bit digit of each key at shift.
+// Stable radix pass over the digit of width bits at shift of each key.
 void SortByDigit(std::vector<uint64_t>* keyed, std::vector<uint64_t>* scratch, int shift,
-                 size_t digits) {
-    std::vector<size_t> start(digits + 1, 0);
+                 int bits) {
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    std::vector<size_t> start(size_t(mask) + 2, 0);
     for (const uint64_t key : *keyed) {
-        ++start[((key >> shift) & 0xffff) + 1];
+        ++start[((key >> shift) & mask) + 1];
     }
     for (size_t digit = 1; digit < start.size(); ++digit) {
         start[digit] += start[digit - 1];
     }
     for (const uint64_t key : *keyed) {
-        (*scratch)[start[(key >> shift) & 0xffff]++] = key;
+        (*scratch)[start[(key >> shift) & mask]++] = key;
     }
     keyed->swap(*scratch);
 }
@@ -73,8 +107,10 @@ void SortByDigit(std::vector<uint64_t>* keyed, std::vector<uint64_t>* scratch, i
 // the Hilbert curve over the box of the sites (one scale for both axes):
 // consecutive insertions lie close together, and every site lands among
 // triangles of a well-spread sample rather than in the slivers at the rim
-// of a region filled so far. Radix sorts on the 32-bit curve index, then on
-// the round.
+// of a region filled so far. One key per site: the round in the top four
+// bits, the curve position on a 2^14 x 2^14 grid in the next 28 and the id
+// in the low 32, radix sorted in digits of at most 11 bits, which keep the
+// pass's places in the caches.
 std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
     for (const TSite& site : sites) {
@@ -94,15 +130,12 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     for (size_t i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
         const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
-        keyed[i] = uint64_t(HilbertIndex(x, y)) << 32 | uint32_t(i);
+        const uint64_t position = HilbertIndex(x, y) >> 4;
+        keyed[i] = (uint64_t(InsertionRound(i, rounds)) << 28 | position) << 32 | uint32_t(i);
     }
-    SortByDigit(&keyed, &scratch, 32, 0x10000);
-    SortByDigit(&keyed, &scratch, 48, 0x10000);
-    for (uint64_t& key : keyed) {
-        const size_t id = key & 0xffffffffu;
-        key = uint64_t(InsertionRound(id, rounds)) << 32 | id;
-    }
-    SortByDigit(&keyed, &scratch, 32, size_t(rounds));
+    SortByDigit(&keyed, &scratch, 32, 11);
+    SortByDigit(&keyed, &scratch, 43, 11);
+    SortByDigit(&keyed, &scratch, 54, 10);
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i) {
         order[i] = int(keyed[i] & 0xffffffffu);
