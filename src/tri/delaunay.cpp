@@ -5,9 +5,26 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sys/mman.h>
 #include <utility>
 
 namespace {
+
+// Sizes *values to count, in storage that the system is asked to back with
+// large pages where it can: the accesses of the mesh's build scatter over
+// tens of megabytes, and with small pages most of them would also miss the
+// address translation cache.
+template <class T> void ResizeOnLargePages(std::vector<T>* values, size_t count) {
+    values->reserve(count);
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin =
+        (reinterpret_cast<uintptr_t>(values->data()) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(values->data() + count) & ~(kPage - 1);
+    if (begin < end) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    values->resize(count);
+}
 
 // Below this many sites a round is not thinned further.
 constexpr size_t kSmallestRound = 1000;
@@ -125,8 +142,9 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     for (size_t sample = count; sample > kSmallestRound; sample /= 8) {
         ++rounds;
     }
-    std::vector<uint64_t> keyed(count);
-    std::vector<uint64_t> scratch(count);
+    std::vector<uint64_t> keyed, scratch;
+    ResizeOnLargePages(&keyed, count);
+    ResizeOnLargePages(&scratch, count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
         const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
@@ -166,30 +184,28 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[
 TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
     const std::vector<int> siteOfRank = SitesByRank(sites, corners);
     const int count = int(sites.size());
-    Points.resize(sites.size());
+    ResizeOnLargePages(&Points, sites.size());
     for (int rank = 0; rank < count; ++rank) {
         const TSite& site = sites[siteOfRank[rank]];
         Points[rank] = {site.X, site.Y};
     }
     // n sites inside the square give 2n + 2 triangles.
     const size_t halfEdges = 3 * (2 * sites.size() + 2);
-    Corner.resize(halfEdges);
-    Opposite.resize(halfEdges);
+    ResizeOnLargePages(&HalfEdges, halfEdges);
     StartWithSquare();
     for (int rank = 4; rank < count; ++rank) {
         Insert(rank);
     }
-    Corner.resize(3 * size_t(Triangles));
-    Opposite.resize(3 * size_t(Triangles));
-    for (int& corner : Corner) {
-        corner = siteOfRank[corner];
+    HalfEdges.resize(3 * size_t(Triangles));
+    for (THalfEdge& half : HalfEdges) {
+        half.Start = siteOfRank[half.Start];
     }
     std::vector<TPoint>().swap(Points);
 }
 
 int TDelaunayMesh::FindHalfEdge(int from, int to) const {
-    for (int h = 0; h < int(Corner.size()); ++h) {
-        if (Corner[h] == from && Corner[Next(h)] == to) {
+    for (int h = 0; h < int(HalfEdges.size()); ++h) {
+        if (HalfEdges[h].Start == from && HalfEdges[Next(h)].Start == to) {
             return h;
         }
     }
@@ -205,17 +221,17 @@ void TDelaunayMesh::StartWithSquare() {
     const int triangles[2][3] = {{lowerLeft, lowerRight, upperRight},
                                  {lowerLeft, upperRight, upperLeft}};
     for (int k = 0; k < 3; ++k) {
-        Corner[3 * first + k] = triangles[0][k];
-        Corner[3 * second + k] = triangles[1][k];
+        HalfEdges[3 * first + k].Start = triangles[0][k];
+        HalfEdges[3 * second + k].Start = triangles[1][k];
     }
     for (int h = 0; h < 6; ++h) {
-        Opposite[h] = -1;
+        HalfEdges[h].Twin = -1;
     }
     const int diagonal = 3 * first + 2, twin = 3 * second;
     Link(diagonal, twin);
     LastTriangle = first;
-    if (FlipImproves(Corner[diagonal], Corner[Next(diagonal)], Corner[Previous(diagonal)],
-                     Corner[Previous(twin)])) {
+    if (FlipImproves(HalfEdges[diagonal].Start, HalfEdges[Next(diagonal)].Start,
+                     HalfEdges[Previous(diagonal)].Start, HalfEdges[Previous(twin)].Start)) {
         Flip(diagonal, twin);
     }
 }
@@ -226,9 +242,9 @@ int TDelaunayMesh::AddTriangle() {
 }
 
 void TDelaunayMesh::Link(int h, int twin) {
-    Opposite[h] = twin;
+    HalfEdges[h].Twin = twin;
     if (twin >= 0) {
-        Opposite[twin] = h;
+        HalfEdges[twin].Twin = h;
     }
 }
 
@@ -264,9 +280,9 @@ int TDelaunayMesh::Locate(int site, int* onEdge) const {
             if (h == cameFrom) {
                 continue;
             }
-            const int side = Orientation(Corner[h], Corner[Next(h)], site);
+            const int side = Orientation(HalfEdges[h].Start, HalfEdges[Next(h)].Start, site);
             if (side < 0) {
-                next = Opposite[h];
+                next = HalfEdges[h].Twin;
             } else if (side == 0) {
                 zero = h;
             }
@@ -282,17 +298,17 @@ int TDelaunayMesh::Locate(int site, int* onEdge) const {
 
 void TDelaunayMesh::SplitTriangle(int triangle, int site) {
     const int t = 3 * triangle;
-    const int v0 = Corner[t], v1 = Corner[t + 1], v2 = Corner[t + 2];
-    const int outer1 = Opposite[t + 1], outer2 = Opposite[t + 2];
+    const int v0 = HalfEdges[t].Start, v1 = HalfEdges[t + 1].Start, v2 = HalfEdges[t + 2].Start;
+    const int outer1 = HalfEdges[t + 1].Twin, outer2 = HalfEdges[t + 2].Twin;
     const int u = 3 * AddTriangle();
     const int w = 3 * AddTriangle();
-    Corner[t + 2] = site;
-    Corner[u] = v1;
-    Corner[u + 1] = v2;
-    Corner[u + 2] = site;
-    Corner[w] = v2;
-    Corner[w + 1] = v0;
-    Corner[w + 2] = site;
+    HalfEdges[t + 2].Start = site;
+    HalfEdges[u].Start = v1;
+    HalfEdges[u + 1].Start = v2;
+    HalfEdges[u + 2].Start = site;
+    HalfEdges[w].Start = v2;
+    HalfEdges[w + 1].Start = v0;
+    HalfEdges[w + 2].Start = site;
     Link(t + 1, u + 2);
     Link(u + 1, w + 2);
     Link(w + 1, t + 2);
@@ -305,11 +321,12 @@ void TDelaunayMesh::SplitTriangle(int triangle, int site) {
 // The site lies on the half-edge h from a to b, inside the triangle a, b, c
 // and its neighbour b, a, d: four triangles c a p, b c p, a d p, d b p.
 void TDelaunayMesh::SplitEdge(int h, int site) {
-    const int twin = Opposite[h];
-    const int a = Corner[h], b = Corner[Next(h)], c = Corner[Previous(h)];
-    const int d = Corner[Previous(twin)];
-    const int outerBC = Opposite[Next(h)], outerCA = Opposite[Previous(h)];
-    const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
+    const int twin = HalfEdges[h].Twin;
+    const int a = HalfEdges[h].Start, b = HalfEdges[Next(h)].Start,
+              c = HalfEdges[Previous(h)].Start;
+    const int d = HalfEdges[Previous(twin)].Start;
+    const int outerBC = HalfEdges[Next(h)].Twin, outerCA = HalfEdges[Previous(h)].Twin;
+    const int outerAD = HalfEdges[Next(twin)].Twin, outerDB = HalfEdges[Previous(twin)].Twin;
     const int t = 3 * (h / 3);
     const int w = 3 * (twin / 3);
     const int u = 3 * AddTriangle();
@@ -317,9 +334,9 @@ void TDelaunayMesh::SplitEdge(int h, int site) {
     const int layout[4][4] = {
         {t, c, a, outerCA}, {u, b, c, outerBC}, {w, a, d, outerAD}, {x, d, b, outerDB}};
     for (const auto& triangle : layout) {
-        Corner[triangle[0]] = triangle[1];
-        Corner[triangle[0] + 1] = triangle[2];
-        Corner[triangle[0] + 2] = site;
+        HalfEdges[triangle[0]].Start = triangle[1];
+        HalfEdges[triangle[0] + 1].Start = triangle[2];
+        HalfEdges[triangle[0] + 2].Start = site;
         Link(triangle[0], triangle[3]);
     }
     Link(t + 1, w + 2);
@@ -338,14 +355,15 @@ void TDelaunayMesh::SplitEdge(int h, int site) {
 void TDelaunayMesh::LegalizeAround(int h, int count) {
     int edge = h;
     while (count > 0) {
-        const int twin = Opposite[edge];
-        if (twin >= 0 && FlipImproves(Corner[edge], Corner[Next(edge)], Corner[Previous(edge)],
-                                      Corner[Previous(twin)])) {
+        const int twin = HalfEdges[edge].Twin;
+        if (twin >= 0 &&
+            FlipImproves(HalfEdges[edge].Start, HalfEdges[Next(edge)].Start,
+                         HalfEdges[Previous(edge)].Start, HalfEdges[Previous(twin)].Start)) {
             edge = Flip(edge, twin);
             ++count;
         } else {
             // The next triangle around p shares the side from b to p.
-            edge = Next(Opposite[Next(edge)]);
+            edge = Next(HalfEdges[Next(edge)].Twin);
             --count;
         }
     }
@@ -353,19 +371,20 @@ void TDelaunayMesh::LegalizeAround(int h, int count) {
 
 // The triangles a b p (of edge, from a to b) and b a d (of its twin) become
 // a d p and d b p in the same places; answers the half-edge from a to d.
-int TDelaunayMesh::Flip(int edge, int twin) {
-    const int a = Corner[edge], b = Corner[Next(edge)], p = Corner[Previous(edge)];
-    const int d = Corner[Previous(twin)];
-    const int outerPA = Opposite[Previous(edge)], outerBP = Opposite[Next(edge)];
-    const int outerAD = Opposite[Next(twin)], outerDB = Opposite[Previous(twin)];
+inline int TDelaunayMesh::Flip(int edge, int twin) {
+    const int a = HalfEdges[edge].Start, b = HalfEdges[Next(edge)].Start,
+              p = HalfEdges[Previous(edge)].Start;
+    const int d = HalfEdges[Previous(twin)].Start;
+    const int outerPA = HalfEdges[Previous(edge)].Twin, outerBP = HalfEdges[Next(edge)].Twin;
+    const int outerAD = HalfEdges[Next(twin)].Twin, outerDB = HalfEdges[Previous(twin)].Twin;
     const int t = 3 * (edge / 3);
     const int w = 3 * (twin / 3);
-    Corner[t] = a;
-    Corner[t + 1] = d;
-    Corner[t + 2] = p;
-    Corner[w] = d;
-    Corner[w + 1] = b;
-    Corner[w + 2] = p;
+    HalfEdges[t].Start = a;
+    HalfEdges[t + 1].Start = d;
+    HalfEdges[t + 2].Start = p;
+    HalfEdges[w].Start = d;
+    HalfEdges[w + 1].Start = b;
+    HalfEdges[w + 2].Start = p;
     Link(t, outerAD);
     Link(t + 1, w + 2);
     Link(t + 2, outerPA);
@@ -377,17 +396,20 @@ int TDelaunayMesh::Flip(int edge, int twin) {
 // Whether the side a b of the triangle a, b, apex should give way to the
 // side apex, across: across lies inside the circle, or on it while apex or
 // across is the (X, Y)-first of the four.
-bool TDelaunayMesh::FlipImproves(int a, int b, int apex, int across) const {
+inline bool TDelaunayMesh::FlipImproves(int a, int b, int apex, int across) const {
     const TPoint &pa = Points[a], &pb = Points[b], &pc = Points[apex], &pd = Points[across];
     const int sign = FilteredInCircleSign(pa.X, pa.Y, pb.X, pb.Y, pc.X, pc.Y, pd.X, pd.Y);
-    if (sign != 0) {
-        return sign > 0;
-    }
-    const TPoint* first = &pa;
-    for (const TPoint* other : {&pb, &pc, &pd}) {
+    return sign != 0 ? sign > 0 : FirstIsThirdOrFourth(pa, pb, pc, pd);
+}
+
+// Whether the (X, Y)-first of the four points is c or d.
+bool TDelaunayMesh::FirstIsThirdOrFourth(const TPoint& a, const TPoint& b, const TPoint& c,
+                                         const TPoint& d) {
+    const TPoint* first = &a;
+    for (const TPoint* other : {&b, &c, &d}) {
         if (other->X < first->X || (other->X == first->X && other->Y < first->Y)) {
             first = other;
         }
     }
-    return first == &pc || first == &pd;
+    return first == &c || first == &d;
 }

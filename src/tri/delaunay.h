@@ -30,16 +30,17 @@ public:
     static int Next(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
     static int Previous(int h) { return h % 3 == 0 ? h + 2 : h - 1; }
     // The site where h starts.
-    int Start(int h) const { return Corner[h]; }
+    int Start(int h) const { return HalfEdges[h].Start; }
     // The site of h's triangle that is not on h.
-    int Apex(int h) const { return Corner[Previous(h)]; }
+    int Apex(int h) const { return HalfEdges[Previous(h)].Start; }
     // The half-edge of the opposite direction, in the triangle on the other
     // side; -1 on the outline of the square.
-    int Twin(int h) const { return Opposite[h]; }
+    int Twin(int h) const { return HalfEdges[h].Twin; }
     // Starts loading the triangle of h, which is read a little later.
     void Prefetch(int h) const {
-        __builtin_prefetch(&Corner[h]);
-        __builtin_prefetch(&Opposite[h]);
+        const int first = h - h % 3;
+        __builtin_prefetch(&HalfEdges[first]);
+        __builtin_prefetch(&HalfEdges[first + 2]);
     }
 
 private:
@@ -56,15 +57,21 @@ private:
     void LegalizeAround(int h, int count);
     int Flip(int edge, int twin);
     bool FlipImproves(int a, int b, int apex, int across) const;
+    static bool FirstIsThirdOrFourth(const TPoint& a, const TPoint& b, const TPoint& c,
+                                     const TPoint& d);
     int AddTriangle();
     void Link(int h, int twin);
     int Orientation(int from, int to, int site) const;
 
     // The plane coordinates of the sites by rank, while the mesh is built.
     std::vector<TPoint> Points;
-    // Per half-edge: its start site, and its twin or -1.
-    std::vector<int> Corner;
-    std::vector<int> Opposite;
+    // Per half-edge: its start site, and its twin or -1; the three half-edges
+    // of a triangle lie together.
+    struct THalfEdge {
+        int Start;
+        int Twin;
+    };
+    std::vector<THalfEdge> HalfEdges;
     int Triangles = 0;
     int LastTriangle = 0;
 };
