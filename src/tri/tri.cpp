@@ -416,6 +416,9 @@ std::vector<uint8_t> MakeTriangles(TNodeList* nodes, TElementList* elements, TMa
     std::unique_ptr<TDelaunayMesh> mesh;
     if (MeshApplies(sites, corners)) {
         mesh = std::make_unique<TDelaunayMesh>(sites.Sites, corners);
+        // What the build freed would stay resident beside the front's
+        // triangles.
+        ReturnFreedMemory();
     }
     return RunFront(sites, mesh.get(), corners, nodes, elements, later, debug);
 }
