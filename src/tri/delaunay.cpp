@@ -5,26 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sys/mman.h>
 #include <utility>
 
 namespace {
-
-// Sizes *values to count, in storage that the system is asked to back with
-// large pages where it can: the accesses of the mesh's build scatter over
-// tens of megabytes, and with small pages most of them would also miss the
-// address translation cache.
-template <class T> void ResizeOnLargePages(std::vector<T>* values, size_t count) {
-    values->reserve(count);
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t begin =
-        (reinterpret_cast<uintptr_t>(values->data()) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(values->data() + count) & ~(kPage - 1);
-    if (begin < end) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    values->resize(count);
-}
 
 // Below this many sites a round is not thinned further.
 constexpr size_t kSmallestRound = 1000;
@@ -142,9 +125,8 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     for (size_t sample = count; sample > kSmallestRound; sample /= 8) {
         ++rounds;
     }
-    std::vector<uint64_t> keyed, scratch;
-    ResizeOnLargePages(&keyed, count);
-    ResizeOnLargePages(&scratch, count);
+    std::vector<uint64_t> keyed(count);
+    std::vector<uint64_t> scratch(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
         const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
@@ -184,14 +166,14 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[
 TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
     const std::vector<int> siteOfRank = SitesByRank(sites, corners);
     const int count = int(sites.size());
-    ResizeOnLargePages(&Points, sites.size());
+    Points.resize(sites.size());
     for (int rank = 0; rank < count; ++rank) {
         const TSite& site = sites[siteOfRank[rank]];
         Points[rank] = {site.X, site.Y};
     }
     // n sites inside the square give 2n + 2 triangles.
     const size_t halfEdges = 3 * (2 * sites.size() + 2);
-    ResizeOnLargePages(&HalfEdges, halfEdges);
+    HalfEdges.resize(halfEdges);
     StartWithSquare();
     for (int rank = 4; rank < count; ++rank) {
         Insert(rank);
