@@ -198,23 +198,20 @@ int TDelaunayMesh::FindHalfEdge(int from, int to) const {
 // that the in-circle rule keeps: the square's corners lie on one circle.
 void TDelaunayMesh::StartWithSquare() {
     const int lowerLeft = 0, upperLeft = 1, upperRight = 2, lowerRight = 3;
-    const int first = AddTriangle();
-    const int second = AddTriangle();
-    const int triangles[2][3] = {{lowerLeft, lowerRight, upperRight},
+    const int first = 3 * AddTriangle();
+    const int second = 3 * AddTriangle();
+    // Both start with the diagonal.
+    const int triangles[2][3] = {{upperRight, lowerLeft, lowerRight},
                                  {lowerLeft, upperRight, upperLeft}};
     for (int k = 0; k < 3; ++k) {
-        HalfEdges[3 * first + k].Start = triangles[0][k];
-        HalfEdges[3 * second + k].Start = triangles[1][k];
+        HalfEdges[first + k] = {triangles[0][k], -1};
+        HalfEdges[second + k] = {triangles[1][k], -1};
     }
-    for (int h = 0; h < 6; ++h) {
-        HalfEdges[h].Twin = -1;
-    }
-    const int diagonal = 3 * first + 2, twin = 3 * second;
-    Link(diagonal, twin);
-    LastTriangle = first;
-    if (FlipImproves(HalfEdges[diagonal].Start, HalfEdges[Next(diagonal)].Start,
-                     HalfEdges[Previous(diagonal)].Start, HalfEdges[Previous(twin)].Start)) {
-        Flip(diagonal, twin);
+    Link(first, second);
+    LastTriangle = first / 3;
+    if (FlipImproves(Points[upperRight], Points[lowerLeft], Points[lowerRight],
+                     Points[upperLeft])) {
+        Flip(first, second);
     }
 }
 
@@ -228,12 +225,6 @@ void TDelaunayMesh::Link(int h, int twin) {
     if (twin >= 0) {
         HalfEdges[twin].Twin = h;
     }
-}
-
-int TDelaunayMesh::Orientation(int from, int to, int site) const {
-    const TPoint &p = Points[from], &q = Points[to], &r = Points[site];
-    const int64_t turn = ExactTurn(p.X, p.Y, q.X, q.Y, r.X, r.Y);
-    return turn > 0 ? 1 : (turn < 0 ? -1 : 0);
 }
 
 void TDelaunayMesh::Insert(int site) {
@@ -251,30 +242,32 @@ void TDelaunayMesh::Insert(int site) {
 // triangulation this ends. Answers the triangle that holds the site and, in
 // onEdge, the half-edge the site lies on (-1 when strictly inside).
 int TDelaunayMesh::Locate(int site, int* onEdge) const {
-    int triangle = LastTriangle;
+    const TPoint p = Points[site];
+    int t = 3 * LastTriangle;
     int cameFrom = -1;
     for (;;) {
-        const int base = 3 * triangle;
+        const TPoint corners[3] = {Points[HalfEdges[t].Start], Points[HalfEdges[t + 1].Start],
+                                   Points[HalfEdges[t + 2].Start]};
         int next = -1;
         int zero = -1;
         for (int k = 0; k < 3 && next < 0; ++k) {
-            const int h = base + k;
-            if (h == cameFrom) {
+            if (t + k == cameFrom) {
                 continue;
             }
-            const int side = Orientation(HalfEdges[h].Start, HalfEdges[Next(h)].Start, site);
-            if (side < 0) {
-                next = HalfEdges[h].Twin;
-            } else if (side == 0) {
-                zero = h;
+            const TPoint &from = corners[k], &to = corners[k == 2 ? 0 : k + 1];
+            const int64_t turn = ExactTurn(from.X, from.Y, to.X, to.Y, p.X, p.Y);
+            if (turn < 0) {
+                next = HalfEdges[t + k].Twin;
+            } else if (turn == 0) {
+                zero = t + k;
             }
         }
         if (next < 0) {
             *onEdge = zero;
-            return triangle;
+            return t / 3;
         }
         cameFrom = next;
-        triangle = next / 3;
+        t = next - next % 3;
     }
 }
 
@@ -330,40 +323,48 @@ void TDelaunayMesh::SplitEdge(int h, int site) {
 }
 
 // Flips the sides opposite the site p just inserted until every one passes
-// the in-circle rule, going counter-clockwise around p from the triangle of
-// h, the side opposite p, through the count triangles around p not yet
+// the in-circle rule, going counter-clockwise around p from the triangle
+// whose first half-edge is t through the count triangles around p not yet
 // checked. A flip replaces the triangle by two, both around p and unchecked;
 // a side that passes stays, as the flips of the others do not touch it.
-void TDelaunayMesh::LegalizeAround(int h, int count) {
-    int edge = h;
+// Every triangle around p holds p as its third corner (the splits and flips
+// place it there), so its first half-edge, from a to b, is the side opposite
+// p.
+void TDelaunayMesh::LegalizeAround(int t, int count) {
+    const TPoint p = Points[HalfEdges[t + 2].Start];
+    TPoint a = Points[HalfEdges[t].Start];
+    TPoint b = Points[HalfEdges[t + 1].Start];
     while (count > 0) {
-        const int twin = HalfEdges[edge].Twin;
-        if (twin >= 0 &&
-            FlipImproves(HalfEdges[edge].Start, HalfEdges[Next(edge)].Start,
-                         HalfEdges[Previous(edge)].Start, HalfEdges[Previous(twin)].Start)) {
-            edge = Flip(edge, twin);
-            ++count;
-        } else {
-            // The next triangle around p shares the side from b to p.
-            edge = Next(HalfEdges[Next(edge)].Twin);
-            --count;
+        const int twin = HalfEdges[t].Twin;
+        if (twin >= 0) {
+            const TPoint d = Points[HalfEdges[Previous(twin)].Start];
+            if (FlipImproves(a, b, p, d)) {
+                // t now holds a d p.
+                Flip(t, twin);
+                b = d;
+                ++count;
+                continue;
+            }
         }
+        // The next triangle around p shares the side b p; its third
+        // half-edge runs from p to b.
+        t = HalfEdges[t + 1].Twin - 2;
+        a = b;
+        b = Points[HalfEdges[t + 1].Start];
+        --count;
     }
 }
 
-// The triangles a b p (of edge, from a to b) and b a d (of its twin) become
-// a d p and d b p in the same places; answers the half-edge from a to d.
-inline int TDelaunayMesh::Flip(int edge, int twin) {
-    const int a = HalfEdges[edge].Start, b = HalfEdges[Next(edge)].Start,
-              p = HalfEdges[Previous(edge)].Start;
+// The triangles a b p, whose first half-edge t runs from a to b, and b a d,
+// of t's twin, become a d p in t's place and d b p in the twin's, each
+// starting with the half-edge named first.
+inline void TDelaunayMesh::Flip(int t, int twin) {
+    const int b = HalfEdges[t + 1].Start, p = HalfEdges[t + 2].Start;
     const int d = HalfEdges[Previous(twin)].Start;
-    const int outerPA = HalfEdges[Previous(edge)].Twin, outerBP = HalfEdges[Next(edge)].Twin;
+    const int outerPA = HalfEdges[t + 2].Twin, outerBP = HalfEdges[t + 1].Twin;
     const int outerAD = HalfEdges[Next(twin)].Twin, outerDB = HalfEdges[Previous(twin)].Twin;
-    const int t = 3 * (edge / 3);
-    const int w = 3 * (twin / 3);
-    HalfEdges[t].Start = a;
+    const int w = twin - twin % 3;
     HalfEdges[t + 1].Start = d;
-    HalfEdges[t + 2].Start = p;
     HalfEdges[w].Start = d;
     HalfEdges[w + 1].Start = b;
     HalfEdges[w + 2].Start = p;
@@ -372,26 +373,18 @@ inline int TDelaunayMesh::Flip(int edge, int twin) {
     Link(t + 2, outerPA);
     Link(w, outerDB);
     Link(w + 1, outerBP);
-    return t;
+}
+
+inline bool TDelaunayMesh::Precedes(const TPoint& p, const TPoint& q) {
+    return p.X < q.X || (p.X == q.X && p.Y < q.Y);
 }
 
 // Whether the side a b of the triangle a, b, apex should give way to the
 // side apex, across: across lies inside the circle, or on it while apex or
 // across is the (X, Y)-first of the four.
-inline bool TDelaunayMesh::FlipImproves(int a, int b, int apex, int across) const {
-    const TPoint &pa = Points[a], &pb = Points[b], &pc = Points[apex], &pd = Points[across];
-    const int sign = FilteredInCircleSign(pa.X, pa.Y, pb.X, pb.Y, pc.X, pc.Y, pd.X, pd.Y);
-    return sign != 0 ? sign > 0 : FirstIsThirdOrFourth(pa, pb, pc, pd);
-}
-
-// Whether the (X, Y)-first of the four points is c or d.
-bool TDelaunayMesh::FirstIsThirdOrFourth(const TPoint& a, const TPoint& b, const TPoint& c,
-                                         const TPoint& d) {
-    const TPoint* first = &a;
-    for (const TPoint* other : {&b, &c, &d}) {
-        if (other->X < first->X || (other->X == first->X && other->Y < first->Y)) {
-            first = other;
-        }
-    }
-    return first == &c || first == &d;
+inline bool TDelaunayMesh::FlipImproves(const TPoint& a, const TPoint& b, const TPoint& apex,
+                                        const TPoint& across) {
+    const int sign = FilteredInCircleSign(a.X, a.Y, b.X, b.Y, apex.X, apex.Y, across.X, across.Y);
+    return sign != 0 ? sign > 0
+                     : Precedes(Precedes(across, apex) ? across : apex, Precedes(b, a) ? b : a);
 }

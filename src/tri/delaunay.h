@@ -54,14 +54,14 @@ private:
     int Locate(int site, int* onEdge) const;
     void SplitTriangle(int triangle, int site);
     void SplitEdge(int h, int site);
-    void LegalizeAround(int h, int count);
-    int Flip(int edge, int twin);
-    bool FlipImproves(int a, int b, int apex, int across) const;
-    static bool FirstIsThirdOrFourth(const TPoint& a, const TPoint& b, const TPoint& c,
-                                     const TPoint& d);
+    void LegalizeAround(int t, int count);
+    void Flip(int t, int twin);
+    // Whether p comes before q in (X, Y) order.
+    static bool Precedes(const TPoint& p, const TPoint& q);
+    static bool FlipImproves(const TPoint& a, const TPoint& b, const TPoint& apex,
+                             const TPoint& across);
     int AddTriangle();
     void Link(int h, int twin);
-    int Orientation(int from, int to, int site) const;
 
     // The plane coordinates of the sites by rank, while the mesh is built.
     std::vector<TPoint> Points;
