@@ -154,7 +154,39 @@ bool CircumCircle(long double x1, long double y1, long double x2, long double y2
 // side) plus the rounding of their own sums, about 10 eps r^2. The bound is
 // formed in double with a factor 4 to spare and must stay below a tenth of
 // the tolerance.
+namespace {
+
+// Small triangles near the origin, the common case, pass the bound below
+// without working it out: with every coordinate below 2^20 cm, every
+// difference below 2^10 cm and twice the area at least 2^12 cm^2, the centre
+// errs by less than 1e-6 cm, the radius stays below 2^19 cm and the bound
+// below 0.012 cm^2.
+bool IsSmallNearOrigin(int x1, int y1, int x2, int y2, int x3, int y3) {
+    constexpr int64_t kNearOrigin = int64_t(1) << 20;
+    constexpr int64_t kShortSide = int64_t(1) << 10;
+    constexpr int64_t kLeastTwiceArea = int64_t(1) << 12;
+    for (const int64_t coordinate : {x1, y1, x2, y2, x3, y3}) {
+        if (coordinate <= -kNearOrigin || coordinate >= kNearOrigin) {
+            return false;
+        }
+    }
+    const int64_t ux = int64_t(x2) - x1, uy = int64_t(y2) - y1;
+    const int64_t vx = int64_t(x3) - x1, vy = int64_t(y3) - y1;
+    for (const int64_t difference : {ux, uy, vx, vy, vx - ux, vy - uy}) {
+        if (difference <= -kShortSide || difference >= kShortSide) {
+            return false;
+        }
+    }
+    const int64_t twiceArea = ux * vy - uy * vx;
+    return twiceArea >= kLeastTwiceArea || twiceArea <= -kLeastTwiceArea;
+}
+
+} // namespace
+
 bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3) {
+    if (IsSmallNearOrigin(x1, y1, x2, y2, x3, y3)) {
+        return true;
+    }
     constexpr double kEps = 0x1p-64;
     constexpr double kSpare = 4;
     const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3;

@@ -31,9 +31,11 @@ constexpr int kFreeProgressInterval = 100000;
 constexpr long long kProgressInterval = 5000;
 constexpr long long kDebugProgressInterval = 1000;
 constexpr int kDebugChecksLevel = 8;
+// A step takes well under a microsecond: the clock is read after every few.
+constexpr int kStepsPerClockReading = 64;
 
-// The coarse clock is read after every step: a few milliseconds of
-// resolution are plenty for lines seconds apart, and it costs far less.
+// The coarse clock: a few milliseconds of resolution are plenty for lines
+// seconds apart, and it costs far less than the precise one.
 long long NowMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -297,6 +299,9 @@ bool RunSteps(const TFrontRun& run, const TNodeList* nodes, Step step, Count edg
     for (int index = 0; index < edges(); ++index) {
         if (!step(index)) {
             return false;
+        }
+        if (index % kStepsPerClockReading != 0) {
+            continue;
         }
         const long long now = NowMilliseconds();
         if (now > nextProgress) {

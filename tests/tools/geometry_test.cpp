@@ -336,6 +336,48 @@ TEST(CircumCircleSurelyAccurate, NeverVouchesForACircleThatFailsItsCheck) {
     EXPECT_GT(vouched, 10000);
 }
 
+// Short sides anywhere in the int range, thin and wide: the pre-test still
+// vouches only for passing circles. Near the origin it vouches up to its
+// limits: coordinates of 2^20 - 1 cm, sides of 2^10 - 1 cm, twice the area
+// 2^12 cm^2.
+TEST(CircumCircleSurelyAccurate, SmallTrianglesAnywhereAndAtTheLimitsNearTheOrigin) {
+    TCapturedReports reports;
+    const auto passes = [](int x1, int y1, int x2, int y2, int x3, int y3) {
+        long double cx = 0, cy = 0, r2 = 0;
+        try {
+            CircumCircle(x1, y1, x2, y2, x3, y3, cx, cy, r2);
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        return true;
+    };
+    TSampleRandom random(1021);
+    int failing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t reach = int64_t(1) << (12 + i % 20);
+        const int x1 = int(random.Below(2 * reach) - reach),
+                  y1 = int(random.Below(2 * reach) - reach);
+        const int x2 = x1 + int(random.Below(2046)) - 1023,
+                  y2 = y1 + int(random.Below(2046)) - 1023;
+        const int x3 = x1 + int(random.Below(2046)) - 1023,
+                  y3 = y1 + int(random.Below(2046)) - 1023;
+        if (ExactTurn(x1, y1, x2, y2, x3, y3) == 0) {
+            continue;
+        }
+        const bool pass = passes(x1, y1, x2, y2, x3, y3);
+        failing += pass ? 0 : 1;
+        EXPECT_TRUE(pass || !CircumCircleSurelyAccurate(x1, y1, x2, y2, x3, y3))
+            << x1 << "," << y1 << " " << x2 << "," << y2 << " " << x3 << "," << y3;
+    }
+    EXPECT_GT(failing, 100);
+    constexpr int kFar = (1 << 20) - 1;
+    // Sides (-1000, -8) and (12, -4) from the first corner: twice the area 4096.
+    EXPECT_TRUE(CircumCircleSurelyAccurate(kFar - 12, kFar, kFar - 1012, kFar - 8, kFar, kFar - 4));
+    EXPECT_TRUE(passes(kFar - 12, kFar, kFar - 1012, kFar - 8, kFar, kFar - 4));
+    EXPECT_TRUE(
+        CircumCircleSurelyAccurate(-kFar + 12, -kFar, -kFar + 1012, -kFar + 8, -kFar, -kFar + 4));
+}
+
 struct TSegmentCase {
     int X1, Y1, X2, Y2, X3, Y3, X4, Y4;
     bool Crosses;
