@@ -246,28 +246,26 @@ int TDelaunayMesh::Locate(int site, int* onEdge) const {
     int t = 3 * LastTriangle;
     int cameFrom = -1;
     for (;;) {
-        const TPoint corners[3] = {Points[HalfEdges[t].Start], Points[HalfEdges[t + 1].Start],
-                                   Points[HalfEdges[t + 2].Start]};
-        int next = -1;
-        int zero = -1;
-        for (int k = 0; k < 3 && next < 0; ++k) {
-            if (t + k == cameFrom) {
-                continue;
-            }
-            const TPoint &from = corners[k], &to = corners[k == 2 ? 0 : k + 1];
-            const int64_t turn = ExactTurn(from.X, from.Y, to.X, to.Y, p.X, p.Y);
-            if (turn < 0) {
-                next = HalfEdges[t + k].Twin;
-            } else if (turn == 0) {
-                zero = t + k;
+        const TPoint c0 = Points[HalfEdges[t].Start], c1 = Points[HalfEdges[t + 1].Start];
+        const TPoint c2 = Points[HalfEdges[t + 2].Start];
+        const int64_t turn0 = t == cameFrom ? 1 : ExactTurn(c0.X, c0.Y, c1.X, c1.Y, p.X, p.Y);
+        int next = t;
+        if (turn0 >= 0) {
+            const int64_t turn1 =
+                t + 1 == cameFrom ? 1 : ExactTurn(c1.X, c1.Y, c2.X, c2.Y, p.X, p.Y);
+            next = t + 1;
+            if (turn1 >= 0) {
+                const int64_t turn2 =
+                    t + 2 == cameFrom ? 1 : ExactTurn(c2.X, c2.Y, c0.X, c0.Y, p.X, p.Y);
+                next = t + 2;
+                if (turn2 >= 0) {
+                    *onEdge = turn0 == 0 ? t : (turn1 == 0 ? t + 1 : (turn2 == 0 ? t + 2 : -1));
+                    return t / 3;
+                }
             }
         }
-        if (next < 0) {
-            *onEdge = zero;
-            return t / 3;
-        }
-        cameFrom = next;
-        t = next - next % 3;
+        cameFrom = HalfEdges[next].Twin;
+        t = cameFrom - cameFrom % 3;
     }
 }
 
