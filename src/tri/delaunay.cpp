@@ -265,7 +265,7 @@ int TDelaunayMesh::Locate(int site, int* onEdge) const {
             }
         }
         cameFrom = HalfEdges[next].Twin;
-        t = cameFrom - cameFrom % 3;
+        t = FirstOf(cameFrom);
     }
 }
 
@@ -361,7 +361,7 @@ inline void TDelaunayMesh::Flip(int t, int twin) {
     const int d = HalfEdges[Previous(twin)].Start;
     const int outerPA = HalfEdges[t + 2].Twin, outerBP = HalfEdges[t + 1].Twin;
     const int outerAD = HalfEdges[Next(twin)].Twin, outerDB = HalfEdges[Previous(twin)].Twin;
-    const int w = twin - twin % 3;
+    const int w = FirstOf(twin);
     HalfEdges[t + 1].Start = d;
     HalfEdges[w].Start = d;
     HalfEdges[w + 1].Start = b;

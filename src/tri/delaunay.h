@@ -38,12 +38,15 @@ public:
     int Twin(int h) const { return HalfEdges[h].Twin; }
     // Starts loading the triangle of h, which is read a little later.
     void Prefetch(int h) const {
-        const int first = h - h % 3;
+        const int first = FirstOf(h);
         __builtin_prefetch(&HalfEdges[first]);
         __builtin_prefetch(&HalfEdges[first + 2]);
     }
 
 private:
+    // The first half-edge of h's triangle.
+    static int FirstOf(int h) { return h - h % 3; }
+
     struct TPoint {
         int X;
         int Y;
