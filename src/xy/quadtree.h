@@ -98,12 +98,15 @@ private:
         TItem* Item;
     };
     // A node of InsertAll whose item is the first of the range Begin .. End
-    // of one of the two buffers; the rest of the range lies below it.
+    // of one of the two buffers; the rest of the range lies below it. Range
+    // positions count in the first buffer; in the second (the spare) they
+    // start at Base, the begin of the root's quarter above.
     struct TBuildStep {
         TQuadTree* Node;
         size_t Begin;
         size_t End;
         int Buffer;
+        size_t Base;
         int MinX;
         int MaxX;
         int MinY;
@@ -133,7 +136,8 @@ private:
         TQuadTree** children[4] = {&SouthWest, &NorthWest, &SouthEast, &NorthEast};
         return *children[quadrant];
     }
-    void SplitBuildStep(const TBuildStep& step, std::vector<TPlacedItem>* buffers,
+    template <class TSource>
+    void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to,
                         std::vector<TBuildStep>* pending);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
@@ -184,49 +188,67 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
         return;
     }
     ReservePool(items.size() - 1);
-    // The ranges of pending steps never overlap, so each step partitions its
-    // range into the same positions of the other buffer.
-    std::vector<TPlacedItem> buffers[2];
-    buffers[0].reserve(items.size());
-    for (TItem* item : items) {
-        buffers[0].push_back({item->X, item->Y, item});
-    }
-    buffers[1].resize(items.size());
     Item = items.front();
-    std::vector<TBuildStep> pending{{this, 0, items.size(), 0, minX, maxX, minY, maxY}};
+    // The root's step reads the list and sorts its items into placed. Below
+    // each quarter of the root the steps alternate between the quarter's part
+    // of placed and the start of spare, which serves the quarters in turn:
+    // the steps below a quarter are done before those of the next, and the
+    // ranges of pending steps never overlap.
+    std::unique_ptr<TPlacedItem[]> placed(new TPlacedItem[items.size()]);
+    std::vector<TBuildStep> pending;
+    const auto fromList = [&items](size_t i) {
+        return TPlacedItem{items[i]->X, items[i]->Y, items[i]};
+    };
+    // (The root's step is marked as reading the spare, so that its quarters
+    // are marked as lying in placed.)
+    SplitBuildStep({this, 0, items.size(), 1, 0, minX, maxX, minY, maxY}, fromList, placed.get(),
+                   &pending);
+    size_t largestQuarter = 0;
+    for (TBuildStep& quarter : pending) {
+        quarter.Base = quarter.Begin;
+        largestQuarter = std::max(largestQuarter, quarter.End - quarter.Begin);
+    }
+    std::unique_ptr<TPlacedItem[]> spare(new TPlacedItem[largestQuarter]);
+    const auto rangeIn = [&placed, &spare](int buffer, const TBuildStep& step) {
+        return buffer == 0 ? placed.get() + step.Begin : spare.get() + (step.Begin - step.Base);
+    };
     while (!pending.empty()) {
         const TBuildStep step = pending.back();
         pending.pop_back();
-        SplitBuildStep(step, buffers, &pending);
+        const TPlacedItem* from = rangeIn(step.Buffer, step);
+        SplitBuildStep(
+            step, [from](size_t i) { return from[i]; }, rangeIn(1 - step.Buffer, step), &pending);
     }
 }
 
 // Sorts the items after the step's first stably into the four quarters, as
 // Insert would send them one by one, and makes the first of each quarter its
 // child; items at the first one's place are dropped, as Insert rejects them.
+// from(i) is the i-th item of the step's range; to receives the range.
 template <class TList, class TItem>
-void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step,
-                                             std::vector<TPlacedItem>* buffers,
-                                             std::vector<TBuildStep>* pending) {
-    const TPlacedItem* from = buffers[step.Buffer].data();
-    TPlacedItem* to = buffers[1 - step.Buffer].data();
-    const TPlacedItem& first = from[step.Begin];
+template <class TSource>
+void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSource& from,
+                                             TPlacedItem* to, std::vector<TBuildStep>* pending) {
+    const size_t count = step.End - step.Begin;
+    const TPlacedItem first = from(0);
     const int midX = QuadTreeMidpoint(step.MinX, step.MaxX);
     const int midY = QuadTreeMidpoint(step.MinY, step.MaxY);
     size_t counts[4] = {0, 0, 0, 0};
-    for (size_t i = step.Begin + 1; i < step.End; ++i) {
-        if (from[i].X != first.X || from[i].Y != first.Y) {
-            ++counts[Quadrant(from[i].X, from[i].Y, midX, midY)];
+    for (size_t i = 1; i < count; ++i) {
+        const TPlacedItem item = from(i);
+        if (item.X != first.X || item.Y != first.Y) {
+            ++counts[Quadrant(item.X, item.Y, midX, midY)];
         }
     }
-    size_t starts[4] = {step.Begin + 1, 0, 0, 0};
+    size_t starts[4] = {1, 0, 0, 0};
     for (int quadrant = 1; quadrant < 4; ++quadrant) {
         starts[quadrant] = starts[quadrant - 1] + counts[quadrant - 1];
     }
     size_t fill[4] = {starts[0], starts[1], starts[2], starts[3]};
-    for (size_t i = step.Begin + 1; i < step.End; ++i) {
-        if (from[i].X != first.X || from[i].Y != first.Y) {
-            to[fill[Quadrant(from[i].X, from[i].Y, midX, midY)]++] = from[i];
+    for (size_t i = 1; i < count; ++i) {
+        const TPlacedItem item = from(i);
+        if (item.X != first.X || item.Y != first.Y) {
+            to[fill[Quadrant(item.X, item.Y, midX, midY)]++] = item;
         }
     }
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
@@ -237,8 +259,9 @@ void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step,
         step.Node->Child(quadrant) = child;
         const bool east = quadrant >= 2;
         const bool north = quadrant % 2 == 1;
-        pending->push_back({child, starts[quadrant], starts[quadrant] + counts[quadrant],
-                            1 - step.Buffer, east ? midX : step.MinX, east ? step.MaxX : midX,
+        const size_t begin = step.Begin + starts[quadrant];
+        pending->push_back({child, begin, begin + counts[quadrant], 1 - step.Buffer, step.Base,
+                            east ? midX : step.MinX, east ? step.MaxX : midX,
                             north ? midY : step.MinY, north ? step.MaxY : midY});
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -45,6 +46,10 @@ struct TBulkCase {
     int Box;
     int Size;
     int Count;
+    // Places are rounded down to multiples of lattice (from low), and with
+    // clusters > 0 drawn within 1/64 of the span around that many centres.
+    int Lattice = 1;
+    int Clusters = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const TBulkCase& bulkCase) {
@@ -56,11 +61,27 @@ protected:
     void SetUp() override {
         const TBulkCase& c = GetParam();
         uint64_t state = 88172645463325252ULL;
-        for (int i = 0; i < c.Count; ++i) {
+        const auto draw = [&state](int low, int high) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            const int span = c.High - c.Low + 1;
-            const int x = c.Low + static_cast<int>((state >> 33) % span);
-            const int y = c.Low + static_cast<int>((state >> 13) % span);
+            return low + static_cast<int>((state >> 33) % (int64_t(high) - low + 1));
+        };
+        std::vector<std::pair<int, int>> centres;
+        for (int k = 0; k < c.Clusters; ++k) {
+            centres.push_back({draw(c.Low, c.High), draw(c.Low, c.High)});
+        }
+        const int spread = c.Clusters > 0 ? static_cast<int>((int64_t(c.High) - c.Low) / 64) : 0;
+        for (int i = 0; i < c.Count; ++i) {
+            int x = 0, y = 0;
+            if (c.Clusters > 0) {
+                const auto& centre = centres[static_cast<size_t>(draw(0, c.Clusters - 1))];
+                x = std::clamp(centre.first + draw(-spread, spread), c.Low, c.High);
+                y = std::clamp(centre.second + draw(-spread, spread), c.Low, c.High);
+            } else {
+                x = draw(c.Low, c.High);
+                y = draw(c.Low, c.High);
+            }
+            x = c.Low + (x - c.Low) / c.Lattice * c.Lattice;
+            y = c.Low + (y - c.Low) / c.Lattice * c.Lattice;
             Owned.push_back(std::make_unique<TNode>(i, x, y, 0, kNoWsp));
             Items.push_back(Owned.back().get());
         }
@@ -119,7 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TBulkCase{"NegativeBox", -5000, 5000, -5000, 10000, 2000},
                     TBulkCase{"MostlyOutsideBox", -100000, 100000, 0, 100, 2000},
                     TBulkCase{"PointBox", -50, 50, 7, 0, 1500},
-                    TBulkCase{"OneItem", 3, 3, 0, 10, 1}),
+                    TBulkCase{"OneItem", 3, 3, 0, 10, 1},
+                    // Every place on a halving line of the upper levels.
+                    TBulkCase{"LatticeOnDividingLines", -4096, 4096, -4096, 8192, 3000, 256},
+                    TBulkCase{"Clusters", -700000, 900000, -700000, 1600000, 3000, 1, 5},
+                    // All items in one quarter of the root, the others empty.
+                    TBulkCase{"OneQuarter", 10, 400, 0, 1000, 2000},
+                    TBulkCase{"WideBox", -2000000000, 2000000000, -2100000000, 2147483647 - 100000,
+                              3000, 1, 3}),
     [](const testing::TestParamInfo<TBulkCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
