@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -300,23 +301,22 @@ private:
 
 TTriangulationSites::TTriangulationSites(const TNodeList* nodes) : Nodes(nodes) {
     BuildGrid(nodes);
-    if (Sites.empty()) {
-        return;
-    }
-    int64_t minX = Sites[0].X, maxX = minX, minY = Sites[0].Y, maxY = minY;
-    for (const TSite& site : Sites) {
-        minX = std::min<int64_t>(minX, site.X);
-        maxX = std::max<int64_t>(maxX, site.X);
-        minY = std::min<int64_t>(minY, site.Y);
-        maxY = std::max<int64_t>(maxY, site.Y);
-    }
-    Span = double(std::max(maxX - minX, maxY - minY));
-    SmallSpan = maxX - minX < kExactSpan && maxY - minY < kExactSpan;
 }
 
+// The box of all nodes gives Span, that of the nodes that are no corner
+// nodes the grid; both come from one pass.
 void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
+    int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (!nodes->empty()) {
+        minX = maxX = nodes->front()->X;
+        minY = maxY = nodes->front()->Y;
+    }
     bool any = false;
     for (const TNode* node : *nodes) {
+        minX = std::min<int64_t>(minX, node->X);
+        maxX = std::max<int64_t>(maxX, node->X);
+        minY = std::min<int64_t>(minY, node->Y);
+        maxY = std::max<int64_t>(maxY, node->Y);
         if (node->Z == kCornerNodeZ) {
             continue;
         }
@@ -331,6 +331,10 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
         GridBox[2] = std::max(GridBox[2], x);
         GridBox[3] = std::max(GridBox[3], y);
     }
+    if (!nodes->empty()) {
+        Span = double(std::max(maxX - minX, maxY - minY));
+        SmallSpan = maxX - minX < kExactSpan && maxY - minY < kExactSpan;
+    }
     if (any) {
         CellSize = FittingCellSize(nodes);
         Columns = int((GridBox[2] - GridBox[0] + 1) / CellSize) + 1;
@@ -338,30 +342,38 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
     }
     // A stable counting sort by cell keeps the list order within each cell,
     // where all nodes of one place meet; the nodes outside the grid form the
-    // last group.
-    const size_t cells = size_t(Columns) * Rows;
+    // last group. groupStart[group + 1] counts the group's nodes, then holds
+    // where the group begins and moves along while it is filled, so that it
+    // ends where the next group begins.
     std::vector<int> cellOf(nodes->size());
-    std::vector<int> groupStart(cells + 2, 0);
+    std::vector<int> groupStart(size_t(Columns) * Rows + 2, 0);
     for (size_t i = 0; i < nodes->size(); ++i) {
-        const TNode* node = (*nodes)[i];
-        const bool inside = any && node->X >= GridBox[0] && node->X <= GridBox[2] &&
-                            node->Y >= GridBox[1] && node->Y <= GridBox[3];
-        cellOf[i] = inside ? CellIndex(node->Y, 1, Rows) * Columns + CellIndex(node->X, 0, Columns)
-                           : int(cells);
-        ++groupStart[cellOf[i] + 1];
+        cellOf[i] = CellOf((*nodes)[i], any);
+        ++groupStart[size_t(cellOf[i]) + 1];
     }
+    int start = 0;
     for (size_t group = 1; group < groupStart.size(); ++group) {
-        groupStart[group] += groupStart[group - 1];
+        const int count = groupStart[group];
+        groupStart[group] = start;
+        start += count;
     }
-    groupStart.pop_back();
-    std::vector<int> fill = groupStart;
     Sites.resize(nodes->size());
     for (size_t i = 0; i < nodes->size(); ++i) {
         const TNode* node = (*nodes)[i];
-        Sites[fill[cellOf[i]]++] = {node->X, node->Y, node->Nr, unsigned(i),
-                                    node->Z == kCornerNodeZ ? 1u : 0u};
+        Sites[size_t(groupStart[size_t(cellOf[i]) + 1]++)] = {
+            node->X, node->Y, node->Nr, unsigned(i), node->Z == kCornerNodeZ ? 1u : 0u};
     }
-    KeepFirstAtEachPlace(groupStart);
+    groupStart.pop_back();
+    KeepFirstAtEachPlace(std::move(groupStart));
+}
+
+// The node's cell, row * Columns + column, or Columns * Rows outside the
+// grid box (always when no node lies in the grid, inGrid false).
+int TTriangulationSites::CellOf(const TNode* node, bool inGrid) const {
+    const bool inside = inGrid && node->X >= GridBox[0] && node->X <= GridBox[2] &&
+                        node->Y >= GridBox[1] && node->Y <= GridBox[3];
+    return inside ? CellIndex(node->Y, 1, Rows) * Columns + CellIndex(node->X, 0, Columns)
+                  : Columns * Rows;
 }
 
 // The cell size that gives about kSitesPerCell sites per cell where a typical
@@ -398,16 +410,17 @@ double TTriangulationSites::FittingCellSize(const TNodeList* nodes) const {
 
 // Leaves out every site at the place of an earlier one in the list: all
 // nodes of one place share a group, in list order. groupStart holds where
-// each group begins in Sites.
-void TTriangulationSites::KeepFirstAtEachPlace(const std::vector<int>& groupStart) {
+// each group begins in Sites; it becomes CellStart, each entry overwritten
+// once the group it begins has been read.
+void TTriangulationSites::KeepFirstAtEachPlace(std::vector<int> groupStart) {
     const auto byPlace = [](const TSite& p, const TSite& q) {
         return p.X != q.X ? p.X < q.X : p.Y < q.Y;
     };
-    CellStart.assign(groupStart.size(), 0);
+    CellStart = std::move(groupStart);
     size_t kept = 0;
-    for (size_t group = 0; group < groupStart.size(); ++group) {
-        const size_t begin = groupStart[group];
-        const size_t end = group + 1 < groupStart.size() ? groupStart[group + 1] : Sites.size();
+    for (size_t group = 0; group < CellStart.size(); ++group) {
+        const size_t begin = CellStart[group];
+        const size_t end = group + 1 < CellStart.size() ? CellStart[group + 1] : Sites.size();
         SortStably(Sites.data() + begin, Sites.data() + end, byPlace);
         CellStart[group] = int(kept);
         for (size_t at = begin; at < end; ++at) {

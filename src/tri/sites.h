@@ -59,8 +59,9 @@ private:
     class TSearch;
 
     void BuildGrid(const TNodeList* nodes);
+    int CellOf(const TNode* node, bool inGrid) const;
     double FittingCellSize(const TNodeList* nodes) const;
-    void KeepFirstAtEachPlace(const std::vector<int>& groupStart);
+    void KeepFirstAtEachPlace(std::vector<int> groupStart);
     void Seed(TSearch& search) const;
     void ConsiderRing(TSearch& search, int column, int row, int ring) const;
     void ConsiderOutside(TSearch& search) const;
