@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -108,9 +107,9 @@ void SortByDigit(std::vector<uint64_t>* keyed, std::vector<uint64_t>* scratch, i
 // consecutive insertions lie close together, and every site lands among
 // triangles of a well-spread sample rather than in the slivers at the rim
 // of a region filled so far. One key per site: the round in the top four
-// bits, the curve position on a 2^14 x 2^14 grid in the next 28 and the id
-// in the low 32, radix sorted in digits of at most 11 bits, which keep the
-// pass's places in the caches.
+// bits (2^31 sites make eight rounds), the curve position on a 2^14 x 2^14
+// grid in the next 28 and the id in the low 32, radix sorted in digits of
+// at most 11 bits, which keep the pass's places in the caches.
 std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
     for (const TSite& site : sites) {

@@ -66,7 +66,8 @@ private:
     int AddTriangle();
     void Link(int h, int twin);
 
-    // The plane coordinates of the sites by rank, while the mesh is built.
+    // The plane coordinates of the sites by rank (the corners first, then the
+    // others in the order of insertion), while the mesh is built.
     std::vector<TPoint> Points;
     // Per half-edge: its start site, and its twin or -1; the three half-edges
     // of a triangle lie together.
