@@ -257,6 +257,9 @@ void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSour
         }
         TQuadTree* child = NewChild(to[starts[quadrant]].Item);
         step.Node->Child(quadrant) = child;
+        if (counts[quadrant] == 1) {
+            continue; // a leaf: nothing lies below it
+        }
         const bool east = quadrant >= 2;
         const bool north = quadrant % 2 == 1;
         const size_t begin = step.Begin + starts[quadrant];
