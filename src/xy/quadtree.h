@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <vector>
 
 // Integer midpoint of [low, high]: the sum is formed in 64 bits so that large
@@ -42,11 +44,7 @@ public:
     // A tree of one node holding item (borrowed, not owned).
     explicit TQuadTree(TItem* item) : Item(item) {}
     // Releases all subtrees; the items are left untouched.
-    ~TQuadTree() {
-        if (Pool != nullptr && Pool->Root == this) {
-            delete Pool;
-        }
-    }
+    ~TQuadTree() { delete FindPool(); }
     TQuadTree(const TQuadTree&) = delete;
     TQuadTree& operator=(const TQuadTree&) = delete;
 
@@ -78,17 +76,58 @@ public:
     int Dump() const;
 
 private:
-    // Tree nodes below a root come from chunks owned by the root, so that a
-    // terrain-sized tree is built and released without one allocation per node.
+    // Tree nodes below a root come from page-aligned chunks of the root's
+    // pool, so that a terrain-sized tree is built and released without one
+    // allocation per node. Every page of a chunk begins with the pool's
+    // address: a root finds its pool through any of its children, and the
+    // nodes carry nothing but their five fields. The nodes in the chunks are
+    // never destroyed one by one; the pool frees the chunks whole.
     struct TPool {
-        explicit TPool(TQuadTree* root) : Root(root) {}
-        TQuadTree* Root;
-        std::vector<std::unique_ptr<TQuadTree[]>> Chunks;
-        size_t Used = 0;
-        size_t ChunkSize = 0;
+        TPool() = default;
+        TPool(const TPool&) = delete;
+        TPool& operator=(const TPool&) = delete;
+        ~TPool() {
+            for (void* chunk : Chunks) {
+                std::free(chunk);
+            }
+        }
+        std::vector<void*> Chunks;
+        // The pages of the last chunk not yet begun, and the free nodes of the
+        // page begun last.
+        char* NextPage = nullptr;
+        char* ChunkEnd = nullptr;
+        char* NextNode = nullptr;
+        char* PageEnd = nullptr;
     };
-    static constexpr size_t kFirstChunkSize = 64;
-    static constexpr size_t kLargestChunkSize = 65536;
+    static constexpr size_t kPageBytes = 4096;
+    static constexpr size_t kFirstNodeOffset = sizeof(TPool*);
+    static constexpr size_t kLargestChunkPages = 256;
+
+    // A pool made for a root's first children, owned here until a child
+    // links it into the tree.
+    class TPoolClaim {
+    public:
+        explicit TPoolClaim(const TQuadTree& root) : Root(root), Pool(root.FindPool()) {}
+        ~TPoolClaim() {
+            if (Made && Root.FindPool() != Pool) {
+                delete Pool;
+            }
+        }
+        TPoolClaim(const TPoolClaim&) = delete;
+        TPoolClaim& operator=(const TPoolClaim&) = delete;
+        TPool& Get() {
+            if (Pool == nullptr) {
+                Pool = new TPool();
+                Made = true;
+            }
+            return *Pool;
+        }
+
+    private:
+        const TQuadTree& Root;
+        TPool* Pool;
+        bool Made = false;
+    };
 
     // An item with its coordinates, so that the passes of InsertAll read
     // one array in order.
@@ -123,11 +162,14 @@ private:
         double Top;
     };
 
-    // Shared by every node of one tree; owned by the node it names as Root.
-    TPool* Pool = nullptr;
-
-    TQuadTree* NewChild(TItem* item);
-    void ReservePool(size_t count);
+    static size_t NodesPerPage() { return (kPageBytes - kFirstNodeOffset) / sizeof(TQuadTree); }
+    // The pool of this root, read at the start of a child's page; null
+    // while it has no children.
+    TPool* FindPool() const;
+    static TQuadTree* NewChild(TPool& pool, TItem* item);
+    // A chunk with room for count nodes, to be used next.
+    static void AddChunk(TPool& pool, size_t pages);
+    static void ReserveNodes(TPool& pool, size_t count);
     // 0 SouthWest, 1 NorthWest, 2 SouthEast, 3 NorthEast.
     static int Quadrant(int x, int y, int midX, int midY) {
         return (x >= midX ? 2 : 0) + (y >= midY ? 1 : 0);
@@ -137,42 +179,64 @@ private:
         return *children[quadrant];
     }
     template <class TSource>
-    void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to,
+    void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to, TPool& pool,
                         std::vector<TBuildStep>* pending);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
 };
 
 template <class TList, class TItem>
-TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TItem* item) {
-    if (Pool == nullptr) {
-        Pool = new TPool(this);
+typename TQuadTree<TList, TItem>::TPool* TQuadTree<TList, TItem>::FindPool() const {
+    for (const TQuadTree* child : {NorthWest, NorthEast, SouthWest, SouthEast}) {
+        if (child != nullptr) {
+            const uintptr_t page = reinterpret_cast<uintptr_t>(child) & ~uintptr_t(kPageBytes - 1);
+            return *reinterpret_cast<TPool* const*>(page);
+        }
     }
-    TPool& pool = *Pool;
-    if (pool.Used == pool.ChunkSize) {
-        pool.ChunkSize =
-            pool.Chunks.empty() ? kFirstChunkSize : std::min(pool.ChunkSize * 2, kLargestChunkSize);
-        pool.Chunks.push_back(std::make_unique<TQuadTree[]>(pool.ChunkSize));
-        pool.Used = 0;
-    }
-    TQuadTree* child = &pool.Chunks.back()[pool.Used++];
-    child->Item = item;
-    child->Pool = Pool;
-    return child;
+    return nullptr;
 }
 
-// One chunk that holds count more nodes, so that a bulk build allocates once.
-template <class TList, class TItem> void TQuadTree<TList, TItem>::ReservePool(size_t count) {
-    if (Pool == nullptr) {
-        Pool = new TPool(this);
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::AddChunk(TPool& pool, size_t pages) {
+    pool.Chunks.reserve(pool.Chunks.size() + 1);
+    void* chunk = std::aligned_alloc(kPageBytes, pages * kPageBytes);
+    if (chunk == nullptr) {
+        throw std::bad_alloc();
     }
-    TPool& pool = *Pool;
-    if (count == 0 || pool.ChunkSize - pool.Used >= count) {
-        return;
+    pool.Chunks.push_back(chunk);
+    pool.NextPage = static_cast<char*>(chunk);
+    pool.ChunkEnd = pool.NextPage + pages * kPageBytes;
+    pool.NextNode = pool.PageEnd = nullptr;
+}
+
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::ReserveNodes(TPool& pool, size_t count) {
+    const size_t pages = (count + NodesPerPage() - 1) / NodesPerPage();
+    if (pages > 0) {
+        AddChunk(pool, pages);
     }
-    pool.ChunkSize = std::max(count, kFirstChunkSize);
-    pool.Chunks.push_back(std::make_unique<TQuadTree[]>(pool.ChunkSize));
-    pool.Used = 0;
+}
+
+template <class TList, class TItem>
+TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TPool& pool, TItem* item) {
+    if (pool.NextNode == pool.PageEnd) {
+        if (pool.NextPage == pool.ChunkEnd) {
+            const size_t pages =
+                pool.Chunks.empty()
+                    ? 1
+                    : std::min(2 * size_t(pool.ChunkEnd - static_cast<char*>(pool.Chunks.back())) /
+                                   kPageBytes,
+                               kLargestChunkPages);
+            AddChunk(pool, pages);
+        }
+        *reinterpret_cast<TPool**>(pool.NextPage) = &pool;
+        pool.NextNode = pool.NextPage + kFirstNodeOffset;
+        pool.PageEnd = pool.NextNode + NodesPerPage() * sizeof(TQuadTree);
+        pool.NextPage += kPageBytes;
+    }
+    TQuadTree* child = new (pool.NextNode) TQuadTree(item);
+    pool.NextNode += sizeof(TQuadTree);
+    return child;
 }
 
 template <class TList, class TItem>
@@ -187,7 +251,9 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
     if (items.empty()) {
         return;
     }
-    ReservePool(items.size() - 1);
+    TPoolClaim claim(*this);
+    TPool& pool = claim.Get();
+    ReserveNodes(pool, items.size() - 1);
     Item = items.front();
     // The root's step reads the list and sorts its items into placed. Below
     // each quarter of the root the steps alternate between the quarter's part
@@ -202,7 +268,7 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
     // (The root's step is marked as reading the spare, so that its quarters
     // are marked as lying in placed.)
     SplitBuildStep({this, 0, items.size(), 1, 0, minX, maxX, minY, maxY}, fromList, placed.get(),
-                   &pending);
+                   pool, &pending);
     size_t largestQuarter = 0;
     for (TBuildStep& quarter : pending) {
         quarter.Base = quarter.Begin;
@@ -217,7 +283,8 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
         pending.pop_back();
         const TPlacedItem* from = rangeIn(step.Buffer, step);
         SplitBuildStep(
-            step, [from](size_t i) { return from[i]; }, rangeIn(1 - step.Buffer, step), &pending);
+            step, [from](size_t i) { return from[i]; }, rangeIn(1 - step.Buffer, step), pool,
+            &pending);
     }
 }
 
@@ -228,7 +295,8 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
 template <class TList, class TItem>
 template <class TSource>
 void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSource& from,
-                                             TPlacedItem* to, std::vector<TBuildStep>* pending) {
+                                             TPlacedItem* to, TPool& pool,
+                                             std::vector<TBuildStep>* pending) {
     const size_t count = step.End - step.Begin;
     const TPlacedItem first = from(0);
     const int midX = QuadTreeMidpoint(step.MinX, step.MaxX);
@@ -255,7 +323,7 @@ void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSour
         if (counts[quadrant] == 0) {
             continue;
         }
-        TQuadTree* child = NewChild(to[starts[quadrant]].Item);
+        TQuadTree* child = NewChild(pool, to[starts[quadrant]].Item);
         step.Node->Child(quadrant) = child;
         if (counts[quadrant] == 1) {
             continue; // a leaf: nothing lies below it
@@ -289,7 +357,8 @@ bool TQuadTree<TList, TItem>::Insert(int minX, int maxX, int minY, int maxY, TIt
         (east ? minX : maxX) = midX;
         (north ? minY : maxY) = midY;
         if (*child == nullptr) {
-            *child = NewChild(item);
+            TPoolClaim claim(*this);
+            *child = NewChild(claim.Get(), item);
             return true;
         }
         node = *child;

@@ -147,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // All items in one quarter of the root, the others empty.
                     TBulkCase{"OneQuarter", 10, 400, 0, 1000, 2000},
                     TBulkCase{"WideBox", -2000000000, 2000000000, -2100000000, 2147483647 - 100000,
-                              3000, 1, 3}),
+                              3000, 1, 3},
+                    // More nodes than the pool's chunks of growing size hold up to
+                    // the largest one.
+                    TBulkCase{"ManyPages", -3000000, 3000000, -1000000, 5000000, 60000}),
     [](const testing::TestParamInfo<TBulkCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
