@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double kSitesPerCell = 2;
+// About so many bands of cells take the sites on their way into the cells.
+constexpr size_t kBands = 1024;
 constexpr double kCoarseSitesPerCell = 32;
 constexpr double kMostCellsPerNode = 4;
 constexpr double kLargestProbe = 256;
@@ -342,14 +344,17 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
     }
     // A stable counting sort by cell keeps the list order within each cell,
     // where all nodes of one place meet; the nodes outside the grid form the
-    // last group. groupStart[group + 1] counts the group's nodes, then holds
-    // where the group begins and moves along while it is filled, so that it
-    // ends where the next group begins.
-    std::vector<int> cellOf(nodes->size());
-    std::vector<int> groupStart(size_t(Columns) * Rows + 2, 0);
-    for (size_t i = 0; i < nodes->size(); ++i) {
-        cellOf[i] = CellOf((*nodes)[i], any);
-        ++groupStart[size_t(cellOf[i]) + 1];
+    // last group. It goes through bands of consecutive cells first, so that
+    // neither the counts nor the sites are reached all over at once.
+    // groupStart[group + 1] counts the group's nodes, then holds where the
+    // group begins and moves along while it is filled, so that it ends where
+    // the next group begins.
+    const size_t groups = size_t(Columns) * Rows + 1;
+    const size_t groupsPerBand = std::max<size_t>(1, groups / kBands);
+    const std::vector<TCelledSite> byBand = SitesByBand(nodes, any, groupsPerBand);
+    std::vector<int> groupStart(groups + 1, 0);
+    for (const TCelledSite& celled : byBand) {
+        ++groupStart[size_t(celled.Cell) + 1];
     }
     int start = 0;
     for (size_t group = 1; group < groupStart.size(); ++group) {
@@ -358,13 +363,34 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
         start += count;
     }
     Sites.resize(nodes->size());
-    for (size_t i = 0; i < nodes->size(); ++i) {
-        const TNode* node = (*nodes)[i];
-        Sites[size_t(groupStart[size_t(cellOf[i]) + 1]++)] = {
-            node->X, node->Y, node->Nr, unsigned(i), node->Z == kCornerNodeZ ? 1u : 0u};
+    for (const TCelledSite& celled : byBand) {
+        Sites[size_t(groupStart[size_t(celled.Cell) + 1]++)] = celled.Site;
     }
     groupStart.pop_back();
     KeepFirstAtEachPlace(std::move(groupStart));
+}
+
+// The sites of the nodes with their cells, stably sorted by bands of
+// groupsPerBand consecutive cells.
+auto TTriangulationSites::SitesByBand(const TNodeList* nodes, bool inGrid,
+                                      size_t groupsPerBand) const -> std::vector<TCelledSite> {
+    std::vector<int> cellOf(nodes->size());
+    std::vector<int> bandStart((size_t(Columns) * Rows + 1) / groupsPerBand + 2, 0);
+    for (size_t i = 0; i < nodes->size(); ++i) {
+        cellOf[i] = CellOf((*nodes)[i], inGrid);
+        ++bandStart[size_t(cellOf[i]) / groupsPerBand + 1];
+    }
+    for (size_t band = 1; band < bandStart.size(); ++band) {
+        bandStart[band] += bandStart[band - 1];
+    }
+    std::vector<TCelledSite> byBand(nodes->size());
+    for (size_t i = 0; i < nodes->size(); ++i) {
+        const TNode* node = (*nodes)[i];
+        byBand[size_t(bandStart[size_t(cellOf[i]) / groupsPerBand]++)] = {
+            {node->X, node->Y, node->Nr, unsigned(i), node->Z == kCornerNodeZ ? 1u : 0u},
+            cellOf[i]};
+    }
+    return byBand;
 }
 
 // The node's cell, row * Columns + column, or Columns * Rows outside the

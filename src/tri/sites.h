@@ -4,6 +4,7 @@
 // triangle on one side of an edge. A site's position in the array is its id
 // throughout a triangulation.
 
+#include <cstddef>
 #include <vector>
 
 class TNode;
@@ -58,7 +59,14 @@ public:
 private:
     class TSearch;
 
+    struct TCelledSite {
+        TSite Site;
+        int Cell;
+    };
+
     void BuildGrid(const TNodeList* nodes);
+    std::vector<TCelledSite> SitesByBand(const TNodeList* nodes, bool inGrid,
+                                         size_t groupsPerBand) const;
     int CellOf(const TNode* node, bool inGrid) const;
     double FittingCellSize(const TNodeList* nodes) const;
     void KeepFirstAtEachPlace(std::vector<int> groupStart);
