@@ -3,6 +3,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "tools/radix_sort.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
@@ -226,30 +227,6 @@ std::vector<TPlaceKey> PlaceKeys(const TNodeList* nodes, int* keyBits) {
     return keys;
 }
 
-// Stable radix sort by the lowest keyBits bits of Key, in passes of at most
-// 11 bits.
-void SortByPlace(std::vector<TPlaceKey>* keys, int keyBits) {
-    constexpr int kLargestDigitBits = 11;
-    const int passes = (keyBits + kLargestDigitBits - 1) / kLargestDigitBits;
-    if (passes == 0)
-        return;
-    const int digitBits = (keyBits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t{1} << digitBits) - 1;
-    std::vector<TPlaceKey> other(keys->size());
-    std::vector<size_t> starts(mask + 1);
-    for (int shift = 0; shift < keyBits; shift += digitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const TPlaceKey& k : *keys)
-            ++starts[(k.Key >> shift) & mask];
-        size_t start = 0;
-        for (size_t& count : starts)
-            start += std::exchange(count, start);
-        for (const TPlaceKey& k : *keys)
-            other[starts[(k.Key >> shift) & mask]++] = k;
-        keys->swap(other);
-    }
-}
-
 // Every node that lies at the place of a node before it in the list, in list
 // order, with the first node at that place: the node a lookup in the index
 // answers, as the index holds the first of equal places.
@@ -259,7 +236,7 @@ std::vector<TLaterAtPlace> LaterNodesAtTheirPlace(const TNodeList* nodes) {
         return later;
     int keyBits = 0;
     std::vector<TPlaceKey> keys = PlaceKeys(nodes, &keyBits);
-    SortByPlace(&keys, keyBits);
+    SortStablyByBits(&keys, 0, keyBits, [](const TPlaceKey& k) { return k.Key; });
     for (size_t i = 1, first = 0; i < keys.size(); ++i) {
         if (keys[i].Key != keys[first].Key) {
             first = i;

@@ -1,6 +1,7 @@
 #include "tri/delaunay.h"
 
 #include "tools/geometry.h"
+#include "tools/radix_sort.h"
 #include "tri/sites.h"
 
 #include <algorithm>
@@ -85,31 +86,13 @@ int InsertionRound(size_t i, int rounds) {
     return round;
 }
 
-// Stable radix pass over the digit of width bits at shift of each key.
-void SortByDigit(std::vector<uint64_t>* keyed, std::vector<uint64_t>* scratch, int shift,
-                 int bits) {
-    const uint64_t mask = (uint64_t(1) << bits) - 1;
-    std::vector<size_t> start(size_t(mask) + 2, 0);
-    for (const uint64_t key : *keyed) {
-        ++start[((key >> shift) & mask) + 1];
-    }
-    for (size_t digit = 1; digit < start.size(); ++digit) {
-        start[digit] += start[digit - 1];
-    }
-    for (const uint64_t key : *keyed) {
-        (*scratch)[start[(key >> shift) & mask]++] = key;
-    }
-    keyed->swap(*scratch);
-}
-
 // The ids of the sites in rounds of growing size, each round ordered along
 // the Hilbert curve over the box of the sites (one scale for both axes):
 // consecutive insertions lie close together, and every site lands among
 // triangles of a well-spread sample rather than in the slivers at the rim
 // of a region filled so far. One key per site: the round in the top four
 // bits (2^31 sites make eight rounds), the curve position on a 2^14 x 2^14
-// grid in the next 28 and the id in the low 32, radix sorted in digits of
-// at most 11 bits, which keep the pass's places in the caches.
+// grid in the next 28 and the id in the low 32, radix sorted on the upper 32.
 std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
     int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
     for (const TSite& site : sites) {
@@ -125,16 +108,13 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
         ++rounds;
     }
     std::vector<uint64_t> keyed(count);
-    std::vector<uint64_t> scratch(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
         const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
         const uint64_t position = HilbertIndex(x, y) >> 4;
         keyed[i] = (uint64_t(InsertionRound(i, rounds)) << 28 | position) << 32 | uint32_t(i);
     }
-    SortByDigit(&keyed, &scratch, 32, 11);
-    SortByDigit(&keyed, &scratch, 43, 11);
-    SortByDigit(&keyed, &scratch, 54, 10);
+    SortStablyByBits(&keyed, 32, 32, [](uint64_t key) { return key; });
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i) {
         order[i] = int(keyed[i] & 0xffffffffu);
