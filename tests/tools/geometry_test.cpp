@@ -1,6 +1,7 @@
 #include "tools/geometry.h"
 
 #include "support/capture.h"
+#include "support/lattice_circle.h"
 #include "support/random.h"
 #include "support/reports.h"
 #include "xy/points.h"
@@ -133,14 +134,8 @@ TEST(FilteredInCircleSign, AgreesWithTheExactSign) {
     for (const int m : {8, 12}) {
         std::vector<std::pair<int, int>> onCircle;
         for (int k = 0; k <= 2 * m; ++k) {
-            int64_t re = 1, im = 0;
-            for (int j = 0; j < 2 * m; ++j) {
-                const int64_t sign = j < k ? 1 : -1;
-                const int64_t nextRe = 2 * re - sign * im;
-                im = 2 * im + sign * re;
-                re = nextRe;
-            }
-            onCircle.push_back({int(re - 7), int(im + 3)});
+            const auto point = LatticeCirclePoint(m, k);
+            onCircle.push_back({int(point.first - 7), int(point.second + 3)});
         }
         for (size_t i = 0; i + 3 < onCircle.size(); ++i) {
             auto a = onCircle[i], b = onCircle[i + 1], c = onCircle[i + 2];

@@ -1,6 +1,7 @@
 #include "tri/tri.h"
 
 #include "support/capture.h"
+#include "support/lattice_circle.h"
 #include "support/random.h"
 #include "tri/mesh_check.h"
 #include "tri/reference_triangulation.h"
@@ -91,13 +92,7 @@ TPlaces CocircularRings() {
     const int centres[3][2] = {{0, 0}, {700, 300}, {260, -410}};
     for (int k = 1; k <= 4; ++k) {
         for (int j = 0; j <= 2 * k; ++j) {
-            int64_t re = 1, im = 0;
-            for (int step = 0; step < 2 * k; ++step) {
-                const int64_t sign = step < j ? 1 : -1;
-                const int64_t nextRe = 2 * re - sign * im;
-                im = 2 * im + sign * re;
-                re = nextRe;
-            }
+            const auto [re, im] = LatticeCirclePoint(k, j);
             for (const auto& centre : centres) {
                 for (int mirror = 0; mirror < 4; ++mirror) {
                     add(centre[0] + int(mirror % 2 == 0 ? re : -re),
