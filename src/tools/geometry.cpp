@@ -158,13 +158,14 @@ namespace {
 
 // Small triangles near the origin, the common case, pass the bound below
 // without working it out: with every coordinate below 2^20 cm, every
-// difference below 2^10 cm and twice the area at least 2^12 cm^2, the centre
-// errs by less than 1e-6 cm, the radius stays below 2^19 cm and the bound
-// below 0.012 cm^2.
+// difference below 2^10 cm and the square of the largest difference D less
+// than 256 times twice the area, 2 delta L stays below 6e-6 D^2 / (twice the
+// area), the radius below 2^19 cm and the bound below 0.006 cm^2. The shape
+// limit, not a least area, keeps the dense sets' small triangles in.
 bool IsSmallNearOrigin(int x1, int y1, int x2, int y2, int x3, int y3) {
     constexpr int64_t kNearOrigin = int64_t(1) << 20;
     constexpr int64_t kShortSide = int64_t(1) << 10;
-    constexpr int64_t kLeastTwiceArea = int64_t(1) << 12;
+    constexpr int64_t kShapeFactor = 256;
     for (const int64_t coordinate : {x1, y1, x2, y2, x3, y3}) {
         if (coordinate <= -kNearOrigin || coordinate >= kNearOrigin) {
             return false;
@@ -172,13 +173,16 @@ bool IsSmallNearOrigin(int x1, int y1, int x2, int y2, int x3, int y3) {
     }
     const int64_t ux = int64_t(x2) - x1, uy = int64_t(y2) - y1;
     const int64_t vx = int64_t(x3) - x1, vy = int64_t(y3) - y1;
+    int64_t largest = 0;
     for (const int64_t difference : {ux, uy, vx, vy, vx - ux, vy - uy}) {
         if (difference <= -kShortSide || difference >= kShortSide) {
             return false;
         }
+        largest = std::max(largest, difference < 0 ? -difference : difference);
     }
     const int64_t twiceArea = ux * vy - uy * vx;
-    return twiceArea >= kLeastTwiceArea || twiceArea <= -kLeastTwiceArea;
+    const int64_t area = twiceArea < 0 ? -twiceArea : twiceArea;
+    return largest * largest < kShapeFactor * area;
 }
 
 } // namespace

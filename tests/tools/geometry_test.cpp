@@ -333,8 +333,8 @@ TEST(CircumCircleSurelyAccurate, NeverVouchesForACircleThatFailsItsCheck) {
 
 // Short sides anywhere in the int range, thin and wide: the pre-test still
 // vouches only for passing circles. Near the origin it vouches up to its
-// limits: coordinates of 2^20 - 1 cm, sides of 2^10 - 1 cm, twice the area
-// 2^12 cm^2.
+// limits: coordinates of 2^20 - 1 cm, differences of 2^10 - 1 cm, and down
+// to slivers of a few square centimetres.
 TEST(CircumCircleSurelyAccurate, SmallTrianglesAnywhereAndAtTheLimitsNearTheOrigin) {
     TCapturedReports reports;
     const auto passes = [](int x1, int y1, int x2, int y2, int x3, int y3) {
@@ -371,6 +371,10 @@ TEST(CircumCircleSurelyAccurate, SmallTrianglesAnywhereAndAtTheLimitsNearTheOrig
     EXPECT_TRUE(passes(kFar - 12, kFar, kFar - 1012, kFar - 8, kFar, kFar - 4));
     EXPECT_TRUE(
         CircumCircleSurelyAccurate(-kFar + 12, -kFar, -kFar + 1012, -kFar + 8, -kFar, -kFar + 4));
+    // Sides (16, 1) and (14, 1) from the first corner: twice the area 2, a
+    // sliver the size of a few centimetres.
+    EXPECT_TRUE(CircumCircleSurelyAccurate(-kFar, kFar - 1, -kFar + 16, kFar, -kFar + 14, kFar));
+    EXPECT_TRUE(passes(-kFar, kFar - 1, -kFar + 16, kFar, -kFar + 14, kFar));
 }
 
 struct TSegmentCase {
