@@ -130,7 +130,7 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[
     size_t place = order.size();
     for (size_t i = order.size(); i-- > 0;) {
         const int site = order[i];
-        if (site != corners[0] && site != corners[1] && site != corners[2] && site != corners[3]) {
+        if (!IsCornerId(corners, site)) {
             order[--place] = site;
         }
     }

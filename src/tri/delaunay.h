@@ -12,6 +12,11 @@
 
 struct TSite;
 
+// Whether site id is one of the four corner sites.
+inline bool IsCornerId(const int corners[4], int id) {
+    return id == corners[0] || id == corners[1] || id == corners[2] || id == corners[3];
+}
+
 class TDelaunayMesh {
 public:
     // Triangulates the sites inside the square of the four corner sites

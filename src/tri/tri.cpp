@@ -399,8 +399,7 @@ bool MeshApplies(const TTriangulationSites& sites, const int corners[4]) {
     const TSite& upperRight = sites.Sites[corners[2]];
     for (size_t id = 0; id < sites.Sites.size(); ++id) {
         const TSite& site = sites.Sites[id];
-        const bool corner = int(id) == corners[0] || int(id) == corners[1] ||
-                            int(id) == corners[2] || int(id) == corners[3];
+        const bool corner = IsCornerId(corners, int(id));
         if (!corner && (site.X <= lowerLeft.X || site.X >= upperRight.X || site.Y <= lowerLeft.Y ||
                         site.Y >= upperRight.Y)) {
             return false;
