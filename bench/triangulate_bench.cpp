@@ -1,7 +1,8 @@
 // Triangulates the same node sets with floodlib's Triangulate and with CGAL's
-// Delaunay_triangulation_2 and prints, per set, the median time of three runs
-// of the triangulation alone and the memory per node of a child process that
-// builds the input structure and triangulates once.
+// Delaunay_triangulation_2 and prints, per set, the median time of five runs
+// of the triangulation alone, the runs of the two alternating, and the memory
+// per node of a child process that builds the input structure and
+// triangulates once.
 //
 //   bench_triangulate                    the four standard sets
 //   bench_triangulate uniform-10000000   one set: uniform-<n> or grid-<n>
@@ -41,7 +42,7 @@ constexpr int kOriginY = 587160000;
 constexpr int kWidth = 150000;
 constexpr int kHeight = 240000;
 constexpr int kGridSpacing = 100;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 struct TSet {
     std::string Name;
@@ -136,13 +137,22 @@ double CgalMilliseconds(const TPlaces& places) {
     return Milliseconds([&] { delaunay.insert(points.begin(), points.end()); });
 }
 
-double Median(const std::function<double()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        times.push_back(run());
-    }
+double MedianOf(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
+    return times[times.size() / 2];
+}
+
+// The median times of kRuns runs of each, the runs of the two alternating,
+// so that on a shared machine both medians come from the same stretch of
+// time.
+std::pair<double, double> AlternatingMedians(const std::function<double()>& first,
+                                             const std::function<double()>& second) {
+    std::vector<double> firstTimes, secondTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        firstTimes.push_back(first());
+        secondTimes.push_back(second());
+    }
+    return {MedianOf(firstTimes), MedianOf(secondTimes)};
 }
 
 // Peak resident size (bytes) of a child that runs work and exits. The heap
@@ -179,8 +189,8 @@ void RunSet(const TSet& set) {
         TDelaunay delaunay;
         delaunay.insert(points.begin(), points.end());
     });
-    const double floodlibMs = Median([&] { return FloodlibMilliseconds(places); });
-    const double cgalMs = Median([&] { return CgalMilliseconds(places); });
+    const auto [floodlibMs, cgalMs] = AlternatingMedians(
+        [&] { return FloodlibMilliseconds(places); }, [&] { return CgalMilliseconds(places); });
     std::printf("triangulate %s n=%zu: floodlib %.1f ms, cgal %.1f ms, ratio %.2f, floodlib %.0f "
                 "B/node, cgal %.0f B/node\n",
                 set.Name.c_str(), places.size(), floodlibMs, cgalMs, floodlibMs / cgalMs,
