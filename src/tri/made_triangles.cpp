@@ -26,22 +26,22 @@ void TMadeTriangles::Add(unsigned a, unsigned b, unsigned c) {
     ++Count;
 }
 
-void TMadeTriangles::CreateElements(const TNodeList& nodes, TElementList* elements) {
+void TMadeTriangles::CreateElements(const std::vector<TNode*>& nodesByKey, TElementList* elements) {
     for (; Created < Count; ++Created) {
-        // The nodes of a triangle lie anywhere in the list: their entries are
-        // loaded a few triangles ahead.
+        // The nodes of a triangle may lie anywhere in the table: their entries
+        // are loaded a few triangles ahead.
         const size_t ahead = Created + kNodesAhead;
         if (ahead < Count) {
             const unsigned* corners =
                 &Blocks[ahead / kBlockTriangles][3 * (ahead % kBlockTriangles)];
             for (int k = 0; k < 3; ++k) {
-                __builtin_prefetch(&nodes[corners[k]]);
+                __builtin_prefetch(&nodesByKey[corners[k]]);
             }
         }
         TBlock& block = Blocks[Created / kBlockTriangles];
         const unsigned* corners = &block[3 * (Created % kBlockTriangles)];
-        auto element =
-            std::make_unique<TElement>(nodes[corners[0]], nodes[corners[1]], nodes[corners[2]]);
+        auto element = std::make_unique<TElement>(nodesByKey[corners[0]], nodesByKey[corners[1]],
+                                                  nodesByKey[corners[2]]);
         elements->Add(element.get());
         element.release();
         if ((Created + 1) % kBlockTriangles == 0) {

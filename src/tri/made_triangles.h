@@ -1,15 +1,15 @@
 #pragma once
-// Triangles waiting to become elements, as positions in the node list, kept
-// in blocks that are freed as their elements are created: the elements can
-// then take the place of the structures that found the triangles rather than
-// be held beside them.
+// Triangles waiting to become elements, as keys into a table of nodes (the
+// node list, or the nodes in another order), kept in blocks that are freed as
+// their elements are created: the elements can then take the place of the
+// structures that found the triangles rather than be held beside them.
 
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-class TNodeList;
+class TNode;
 class TElementList;
 
 class TMadeTriangles {
@@ -18,11 +18,11 @@ public:
 
     size_t size() const { return Count; }
 
-    // Appends an element of the nodes at each triangle's positions of nodes
+    // Appends an element of the nodes at each triangle's keys in nodesByKey
     // to elements, in the order added, and empties itself. Throws what the
     // element list throws when it grows; called again, it goes on with the
     // triangle that failed.
-    void CreateElements(const TNodeList& nodes, TElementList* elements);
+    void CreateElements(const std::vector<TNode*>& nodesByKey, TElementList* elements);
 
     void Clear();
 

@@ -472,6 +472,20 @@ TNode* TTriangulationSites::NodeOf(int id) const {
     return (*Nodes)[Sites[id].NodeIndex];
 }
 
+// The sites' entries of the list lie anywhere in it: they are loaded a few
+// sites ahead.
+std::vector<TNode*> TTriangulationSites::NodesById() const {
+    constexpr size_t kAhead = 32;
+    std::vector<TNode*> nodes(Sites.size());
+    for (size_t id = 0; id < Sites.size(); ++id) {
+        if (id + kAhead < Sites.size()) {
+            __builtin_prefetch(&(*Nodes)[Sites[id + kAhead].NodeIndex]);
+        }
+        nodes[id] = NodeOf(int(id));
+    }
+    return nodes;
+}
+
 int TTriangulationSites::CellIndex(double value, int axis, int count) const {
     const double cell = std::floor((value - GridBox[axis]) / CellSize);
     return int(std::max(0.0, std::min(double(count - 1), cell)));

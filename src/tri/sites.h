@@ -33,6 +33,9 @@ public:
     // The node of a site.
     TNode* NodeOf(int id) const;
 
+    // The nodes of all sites, by id.
+    std::vector<TNode*> NodesById() const;
+
     // The third site of the Delaunay triangle on the left of a -> b: among the
     // sites that lie within the circle through a, b and the point 256 edge
     // lengths to the left of the edge's integer midpoint (radius + 0.001 cm),

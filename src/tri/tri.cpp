@@ -33,6 +33,11 @@ constexpr long long kDebugProgressInterval = 1000;
 constexpr int kDebugChecksLevel = 8;
 // A step takes well under a microsecond: the clock is read after every few.
 constexpr int kStepsPerClockReading = 64;
+// From about a million nodes on, the node list outgrows the caches: the
+// triangles then wait as site ids, and their elements take the nodes from a
+// table in the order of the sites, near which the front's triangles follow
+// each other, instead of from all over the list.
+constexpr size_t kSiteTableLeastNodes = size_t(1) << 20;
 
 // The coarse clock: a few milliseconds of resolution are plenty for lines
 // seconds apart, and it costs far less than the precise one.
@@ -47,15 +52,21 @@ bool IsCorner(const TNode* node) {
 }
 
 // What every step of the front shares: the sites, the element list, the
-// triangles whose elements are created later (null: each at once), and for
-// each triangle made whether it has a corner node.
+// triangles whose elements are created later (null: each at once) with
+// whether they wait as site ids or as node list positions, and for each
+// triangle made whether it has a corner node.
 struct TFrontRun {
     const TTriangulationSites& Sites;
     TElementList* Elements;
     TMadeTriangles* Later;
+    bool KeysBySite;
     int Debug;
     std::vector<uint8_t> WithCorner;
 };
+
+unsigned WaitingKey(const TFrontRun& run, int id) {
+    return run.KeysBySite ? unsigned(id) : run.Sites.Sites[id].NodeIndex;
+}
 
 int MadeCount(const TFrontRun& run) {
     const size_t later = run.Later != nullptr ? run.Later->size() : 0;
@@ -79,7 +90,7 @@ void MakeTriangle(TFrontRun& run, int a, int b, int c) {
     const TSite& siteB = run.Sites.Sites[b];
     const TSite& siteC = run.Sites.Sites[c];
     if (run.Later != nullptr) {
-        run.Later->Add(siteA.NodeIndex, siteB.NodeIndex, siteC.NodeIndex);
+        run.Later->Add(WaitingKey(run, a), WaitingKey(run, b), WaitingKey(run, c));
     } else {
         run.Elements->Add(
             new TElement(run.Sites.NodeOf(a), run.Sites.NodeOf(b), run.Sites.NodeOf(c)));
@@ -360,15 +371,16 @@ void DeleteElementsFrom(TElementList* elements, size_t first) {
 // triangles made so far are dropped and the search makes them all. The mesh's
 // triangles go to later when the element list has room for all of them, to
 // become elements once the mesh and the sites are gone (with room, no line
-// of the list's growth can come in between); the search makes elements.
+// of the list's growth can come in between), as site ids when keysBySite;
+// the search makes elements.
 std::vector<uint8_t> RunFront(const TTriangulationSites& sites, const TDelaunayMesh* mesh,
                               const int corners[4], TNodeList* nodes, TElementList* elements,
-                              TMadeTriangles* later, int debug) {
+                              TMadeTriangles* later, bool keysBySite, int debug) {
     const unsigned capacity =
         static_cast<unsigned>(nodes->size() * kElementsPerNode * kElementsPerNode);
     WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n", static_cast<int>(capacity));
 
-    TFrontRun run{sites, elements, nullptr, debug, {}};
+    TFrontRun run{sites, elements, nullptr, keysBySite, debug, {}};
     run.WithCorner.reserve(elements->capacity() - elements->size());
     const size_t firstNew = elements->size();
     int edgeCount = 0;
@@ -409,9 +421,11 @@ bool MeshApplies(const TTriangulationSites& sites, const int corners[4]) {
 }
 
 // The triangles of the nodes, with the sites, the mesh and the front gone
-// when it returns; see RunFront.
+// when it returns; see RunFront. With nodesBySite given, the triangles in
+// later wait as site ids, and nodesBySite receives the nodes by site id. On
+// an error the triangles made before it become elements first.
 std::vector<uint8_t> MakeTriangles(TNodeList* nodes, TElementList* elements, TMadeTriangles* later,
-                                   int debug) {
+                                   std::vector<TNode*>* nodesBySite, int debug) {
     const TTriangulationSites sites(nodes);
     int corners[4];
     for (int k = 0; k < 4; ++k) {
@@ -424,7 +438,24 @@ std::vector<uint8_t> MakeTriangles(TNodeList* nodes, TElementList* elements, TMa
         // triangles.
         ReturnFreedMemory();
     }
-    return RunFront(sites, mesh.get(), corners, nodes, elements, later, debug);
+    std::vector<uint8_t> withCorner;
+    try {
+        withCorner = RunFront(sites, mesh.get(), corners, nodes, elements, later,
+                              nodesBySite != nullptr, debug);
+    } catch (...) {
+        // The triangles made before the error stay in the list.
+        if (nodesBySite != nullptr) {
+            later->CreateElements(sites.NodesById(), elements);
+        } else {
+            later->CreateElements(*nodes, elements);
+        }
+        throw;
+    }
+    if (nodesBySite != nullptr && later->size() > 0) {
+        mesh.reset();
+        *nodesBySite = sites.NodesById();
+    }
+    return withCorner;
 }
 
 bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
@@ -486,18 +517,16 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     WriteProgress("Kapazität der Elementliste wurde auf %d erhöht\n",
                   static_cast<int>(elements->capacity()));
     const size_t firstNew = elements->size();
+    const bool keysBySite = nodes->size() >= kSiteTableLeastNodes;
     TMadeTriangles later;
-    std::vector<uint8_t> withCorner;
-    try {
-        withCorner = MakeTriangles(nodes, elements, &later, debug);
-    } catch (...) {
-        // The triangles made before the error stay in the list.
-        later.CreateElements(*nodes, elements);
-        throw;
-    }
+    std::vector<TNode*> nodesBySite;
+    const std::vector<uint8_t> withCorner =
+        MakeTriangles(nodes, elements, &later, keysBySite ? &nodesBySite : nullptr, debug);
     // The sites and the mesh are gone: their memory serves the elements.
     ReturnFreedMemory();
-    later.CreateElements(*nodes, elements);
+    later.CreateElements(keysBySite ? nodesBySite : *nodes, elements);
+    // The table's memory is free for the deletion pass and the caller.
+    std::vector<TNode*>().swap(nodesBySite);
     nodes->Unshift();
     DeleteSurplusElements(elements, firstNew, withCorner, boundary, debug);
     WriteProgress("<-Triangulierung der Knoten beendet\n");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -456,6 +457,87 @@ TEST(Triangulate, ElementsMadeBeforeAFailingEdgeStayInTheList) {
     EXPECT_THROW(Triangulate(&nodes, &elements, nullptr, 0), std::runtime_error);
     ASSERT_GT(expected.size(), 20u);
     EXPECT_TRUE(SameElements(expected, elements));
+}
+
+// A jittered square grid of side x side nodes around the origin, in an order
+// that has nothing to do with their places.
+TPlaces ShuffledJitteredGrid(int side, uint64_t seed) {
+    TSampleRandom random(seed);
+    TPlaces places;
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            places.push_back({(column - side / 2) * 100 + random.Between(-35, 35),
+                              (row - side / 2) * 100 + random.Between(-35, 35)});
+        }
+    }
+    std::shuffle(places.begin(), places.end(), random);
+    return places;
+}
+
+using TCornerNumbers = std::vector<std::array<int, 3>>;
+
+// Triangulates the places after `earlier` elements, which leave the list
+// too little room for the new ones when there are more than a tenth as many
+// as nodes, and answers the node numbers of the new elements. The node
+// numbered failing, if any, gets a negative number; the error it raises is
+// caught.
+TCornerNumbers NewElementNumbers(const TPlaces& places, size_t earlier, int failing) {
+    TNodeList nodes;
+    FillNodes(&nodes, places);
+    if (failing > 0) {
+        nodes[size_t(failing) - 1]->Nr = -failing;
+    }
+    TElementList elements;
+    for (size_t i = 0; i < earlier; ++i) {
+        elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
+    }
+    try {
+        Triangulate(&nodes, &elements, nullptr, 0);
+    } catch (const std::runtime_error&) {
+        EXPECT_GT(failing, 0);
+    }
+    TCornerNumbers numbers;
+    for (size_t i = earlier; i < elements.size(); ++i) {
+        const TElement* e = elements[i];
+        numbers.push_back({e->Node1->Nr, e->Node2->Nr, e->Node3->Nr});
+    }
+    return numbers;
+}
+
+testing::AssertionResult SameNumbers(const TCornerNumbers& expected,
+                                     const TCornerNumbers& numbers) {
+    if (expected.size() != numbers.size()) {
+        return testing::AssertionFailure()
+               << expected.size() << " elements expected, " << numbers.size() << " made";
+    }
+    const auto differs = std::mismatch(expected.begin(), expected.end(), numbers.begin());
+    if (differs.first != expected.end()) {
+        return testing::AssertionFailure()
+               << "element " << (differs.first - expected.begin()) << " differs";
+    }
+    return testing::AssertionSuccess();
+}
+
+// Over a million nodes in no order of place: the triangles wait as site ids
+// and take their nodes from a table by site, while an element list without
+// room for them gets each element at once from the node list. Both give the
+// same elements, also up to an edge that fails at the node nearest the
+// middle.
+TEST(Triangulate, LargeNodeListsGiveTheSameElementsWithAndWithoutRoomInTheList) {
+    TCapturedReports reports;
+    const TPlaces places = ShuffledJitteredGrid(1024, 77);
+    const auto distance = [](const std::pair<int, int>& place) {
+        return int64_t(place.first) * place.first + int64_t(place.second) * place.second;
+    };
+    const auto middle = std::min_element(
+        places.begin(), places.end(), [&](auto& p, auto& q) { return distance(p) < distance(q); });
+    const int middleNr = int(middle - places.begin()) + 1;
+    const size_t crowding = places.size() / 4;
+    for (const int failing : {0, middleNr}) {
+        const TCornerNumbers waiting = NewElementNumbers(places, 0, failing);
+        ASSERT_GT(waiting.size(), failing == 0 ? 2 * places.size() : 1000);
+        EXPECT_TRUE(SameNumbers(NewElementNumbers(places, crowding, failing), waiting));
+    }
 }
 
 TEST(Triangulate, AppendsToEarlierElements) {
