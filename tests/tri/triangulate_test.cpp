@@ -108,21 +108,35 @@ TPlaces CocircularRings() {
     return places;
 }
 
-// The same triangles, in the same order and with the same first corners.
-testing::AssertionResult SameElements(const TElementList& expected, const TElementList& elements) {
-    if (expected.size() != elements.size()) {
-        return testing::AssertionFailure()
-               << expected.size() << " elements expected, " << elements.size() << " made";
-    }
-    for (size_t i = 0; i < elements.size(); ++i) {
+using TCornerNumbers = std::vector<std::array<int, 3>>;
+
+// The node numbers of the elements from first on.
+TCornerNumbers CornerNumbers(const TElementList& elements, size_t first) {
+    TCornerNumbers numbers;
+    for (size_t i = first; i < elements.size(); ++i) {
         const TElement* e = elements[i];
-        const TElement* x = expected[i];
-        if (e->Node1->Nr != x->Node1->Nr || e->Node2->Nr != x->Node2->Nr ||
-            e->Node3->Nr != x->Node3->Nr) {
-            return testing::AssertionFailure() << "element " << i << " differs";
-        }
+        numbers.push_back({e->Node1->Nr, e->Node2->Nr, e->Node3->Nr});
+    }
+    return numbers;
+}
+
+// The same triangles, in the same order and with the same first corners.
+testing::AssertionResult SameNumbers(const TCornerNumbers& expected,
+                                     const TCornerNumbers& numbers) {
+    if (expected.size() != numbers.size()) {
+        return testing::AssertionFailure()
+               << expected.size() << " elements expected, " << numbers.size() << " made";
+    }
+    const auto differs = std::mismatch(expected.begin(), expected.end(), numbers.begin());
+    if (differs.first != expected.end()) {
+        return testing::AssertionFailure()
+               << "element " << (differs.first - expected.begin()) << " differs";
     }
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SameElements(const TElementList& expected, const TElementList& elements) {
+    return SameNumbers(CornerNumbers(expected, 0), CornerNumbers(elements, 0));
 }
 
 // The elements of the plain front on a copy of the nodes taken before the
@@ -474,8 +488,6 @@ TPlaces ShuffledJitteredGrid(int side, uint64_t seed) {
     return places;
 }
 
-using TCornerNumbers = std::vector<std::array<int, 3>>;
-
 // Triangulates the places after `earlier` elements, which leave the list
 // too little room for the new ones when there are more than a tenth as many
 // as nodes, and answers the node numbers of the new elements. The node
@@ -496,26 +508,7 @@ TCornerNumbers NewElementNumbers(const TPlaces& places, size_t earlier, int fail
     } catch (const std::runtime_error&) {
         EXPECT_GT(failing, 0);
     }
-    TCornerNumbers numbers;
-    for (size_t i = earlier; i < elements.size(); ++i) {
-        const TElement* e = elements[i];
-        numbers.push_back({e->Node1->Nr, e->Node2->Nr, e->Node3->Nr});
-    }
-    return numbers;
-}
-
-testing::AssertionResult SameNumbers(const TCornerNumbers& expected,
-                                     const TCornerNumbers& numbers) {
-    if (expected.size() != numbers.size()) {
-        return testing::AssertionFailure()
-               << expected.size() << " elements expected, " << numbers.size() << " made";
-    }
-    const auto differs = std::mismatch(expected.begin(), expected.end(), numbers.begin());
-    if (differs.first != expected.end()) {
-        return testing::AssertionFailure()
-               << "element " << (differs.first - expected.begin()) << " differs";
-    }
-    return testing::AssertionSuccess();
+    return CornerNumbers(elements, earlier);
 }
 
 // Over a million nodes in no order of place: the triangles wait as site ids
