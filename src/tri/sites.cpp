@@ -350,8 +350,7 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
     // group begins and moves along while it is filled, so that it ends where
     // the next group begins.
     const size_t groups = size_t(Columns) * Rows + 1;
-    const size_t groupsPerBand = std::max<size_t>(1, groups / kBands);
-    const std::vector<TCelledSite> byBand = SitesByBand(nodes, any, groupsPerBand);
+    const std::vector<TCelledSite> byBand = SitesByBand(nodes, any, groups);
     std::vector<int> groupStart(groups + 1, 0);
     for (const TCelledSite& celled : byBand) {
         ++groupStart[size_t(celled.Cell) + 1];
@@ -371,11 +370,13 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
 }
 
 // The sites of the nodes with their cells, stably sorted by bands of
-// groupsPerBand consecutive cells.
-auto TTriangulationSites::SitesByBand(const TNodeList* nodes, bool inGrid,
-                                      size_t groupsPerBand) const -> std::vector<TCelledSite> {
+// consecutive groups (cells, and the group outside the grid), about kBands
+// of them.
+auto TTriangulationSites::SitesByBand(const TNodeList* nodes, bool inGrid, size_t groups) const
+    -> std::vector<TCelledSite> {
+    const size_t groupsPerBand = std::max<size_t>(1, groups / kBands);
     std::vector<int> cellOf(nodes->size());
-    std::vector<int> bandStart((size_t(Columns) * Rows + 1) / groupsPerBand + 2, 0);
+    std::vector<int> bandStart(groups / groupsPerBand + 2, 0);
     for (size_t i = 0; i < nodes->size(); ++i) {
         cellOf[i] = CellOf((*nodes)[i], inGrid);
         ++bandStart[size_t(cellOf[i]) / groupsPerBand + 1];

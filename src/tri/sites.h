@@ -68,8 +68,7 @@ private:
     };
 
     void BuildGrid(const TNodeList* nodes);
-    std::vector<TCelledSite> SitesByBand(const TNodeList* nodes, bool inGrid,
-                                         size_t groupsPerBand) const;
+    std::vector<TCelledSite> SitesByBand(const TNodeList* nodes, bool inGrid, size_t groups) const;
     int CellOf(const TNode* node, bool inGrid) const;
     double FittingCellSize(const TNodeList* nodes) const;
     void KeepFirstAtEachPlace(std::vector<int> groupStart);
