@@ -14,7 +14,7 @@ struct TKeyed {
     int Position;
 };
 
-// Ranges of 1 to 40 bits at several places in the key, with random bits
+// Ranges of 1 to 32 bits at several places in the key, with random bits
 // outside the range: the result equals std::stable_sort by the range's bits.
 TEST(SortStablyByBits, SortsByTheRangeAloneAndKeepsEqualKeysInOrder) {
     TSampleRandom random(2261);

@@ -489,7 +489,7 @@ TPlaces ShuffledJitteredGrid(int side, uint64_t seed) {
 }
 
 // Triangulates the places after `earlier` elements, which leave the list
-// too little room for the new ones when there are more than a tenth as many
+// too little room for the new ones when there are more than a fifth as many
 // as nodes, and answers the node numbers of the new elements. The node
 // numbered failing, if any, gets a negative number; the error it raises is
 // caught.
