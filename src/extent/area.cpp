@@ -4,6 +4,8 @@
 #include "tools/wsp.h"
 #include "xy/clip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 void BuildArea(const TProfilList* profiles, TXYZList* hydBoundary, TXYZList* area, int debug) {
@@ -24,4 +26,91 @@ void BuildArea(const TProfilList* profiles, TXYZList* hydBoundary, TXYZList* are
     }
     WriteProgress("%d Punkte im Gebietspolygon\n", static_cast<int>(area->size()));
     WriteProgress("<-Bestimmung des Berechnungsgebiets beendet\n");
+}
+
+namespace {
+
+long double PolygonArea(const TXYZList& polygon) {
+    long double twice = 0;
+    const TXYZ* previous = polygon.empty() ? nullptr : polygon.back();
+    for (const TXYZ* point : polygon) {
+        twice += static_cast<long double>(previous->X) * point->Y -
+                 static_cast<long double>(point->X) * previous->Y;
+        previous = point;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// Whether (px, py) lies within 0.005 cm of the side from a to b.
+bool OnSide(long double px, long double py, const TXYZ* a, const TXYZ* b) {
+    constexpr long double kOnSideCm = 0.005L;
+    const long double dx = static_cast<long double>(b->X) - a->X;
+    const long double dy = static_cast<long double>(b->Y) - a->Y;
+    const long double length2 = dx * dx + dy * dy;
+    const long double t =
+        length2 > 0 ? std::clamp(((px - a->X) * dx + (py - a->Y) * dy) / length2, 0.0L, 1.0L)
+                    : 0.0L;
+    return std::hypot(a->X + t * dx - px, a->Y + t * dy - py) <= kOnSideCm;
+}
+
+} // namespace
+
+double FirstMarginCm(const TXYZList& area) {
+    return std::max(1.0, static_cast<double>(std::sqrt(PolygonArea(area))) / 100);
+}
+
+double TerrainMarginCm(const TXYZList& loaded, size_t nodes) {
+    if (nodes == 0) {
+        return 0;
+    }
+    return kMarginSpacings * static_cast<double>(std::sqrt(PolygonArea(loaded) / nodes));
+}
+
+std::vector<uint8_t> InsidePolygon(const TXYZList& polygon, const std::vector<int>& x,
+                                   const std::vector<int>& y) {
+    std::vector<uint8_t> inside(x.size(), 0);
+    const size_t sides = polygon.size();
+    if (sides < 3) {
+        return inside;
+    }
+    long long minY = polygon[0]->Y, maxY = polygon[0]->Y;
+    for (const TXYZ* point : polygon) {
+        minY = std::min<long long>(minY, point->Y);
+        maxY = std::max<long long>(maxY, point->Y);
+    }
+    // Bands of equal height, each with the sides that reach into it.
+    const long long bands = static_cast<long long>(std::min<size_t>(sides, 4096));
+    const long long height = (maxY - minY) / bands + 1;
+    std::vector<std::vector<size_t>> band(static_cast<size_t>(bands));
+    for (size_t i = 0; i < sides; ++i) {
+        const TXYZ* a = polygon[i];
+        const TXYZ* b = polygon[(i + 1) % sides];
+        const long long low = (std::min(a->Y, b->Y) - minY) / height;
+        const long long high = (std::max(a->Y, b->Y) - minY) / height;
+        for (long long k = low; k <= high; ++k) {
+            band[static_cast<size_t>(k)].push_back(i);
+        }
+    }
+    for (size_t p = 0; p < x.size(); ++p) {
+        if (y[p] < minY || y[p] > maxY) {
+            continue;
+        }
+        const long double px = x[p], py = y[p];
+        bool in = false;
+        for (size_t i : band[static_cast<size_t>((y[p] - minY) / height)]) {
+            const TXYZ* a = polygon[i];
+            const TXYZ* b = polygon[(i + 1) % sides];
+            if (OnSide(px, py, a, b)) {
+                in = true;
+                break;
+            }
+            if ((a->Y > py) != (b->Y > py) &&
+                px < a->X + (py - a->Y) * (static_cast<long double>(b->X) - a->X) /
+                                (static_cast<long double>(b->Y) - a->Y)) {
+                in = !in;
+            }
+        }
+        inside[p] = in;
+    }
+    return inside;
 }

@@ -41,9 +41,11 @@ struct TTriangle {
 
 class TContouring {
 public:
+    // Contours the classes from kBegin up to, not including, kEnd.
     TContouring(const TMeshGraph& graph, const std::vector<int>& depth,
-                const TDepthClasses& classes, std::vector<TBoundarySide>* sides)
-        : Graph(graph), Depth(depth), Classes(classes), Sides(sides) {}
+                const TDepthClasses& classes, int kBegin, int kEnd,
+                std::vector<TBoundarySide>* sides)
+        : Graph(graph), Depth(depth), Classes(classes), Begin(kBegin), End(kEnd), Sides(sides) {}
 
     void Contour(TTriangle t) {
         if (!Orient(&t)) {
@@ -54,8 +56,8 @@ public:
             low = std::min(low, Depth[v]);
             high = std::max(high, Depth[v]);
         }
-        const int first = std::max(Classes.ClassOf(low), 0);
-        const int last = Classes.ClassOf(high);
+        const int first = std::max(Classes.ClassOf(low), Begin);
+        const int last = std::min(Classes.ClassOf(high), End - 1);
         for (int k = first; k <= last; ++k) {
             Band(t, k);
         }
@@ -144,6 +146,8 @@ private:
     const TMeshGraph& Graph;
     const std::vector<int>& Depth;
     const TDepthClasses& Classes;
+    const int Begin;
+    const int End;
     std::vector<TBoundarySide>* Sides;
 };
 
@@ -170,21 +174,21 @@ bool CornersOf(const TMeshGraph& graph, const TElement* element, int* corner) {
     return true;
 }
 
-bool IsContoured(const TElement* element, const TMeshGraph& graph, const std::vector<uint8_t>& wet,
-                 int* corner) {
-    if (element->Type != 1 && element->Type != 2) {
-        return false;
-    }
-    if (!CornersOf(graph, element, corner)) {
-        return false;
-    }
-    const int count = element->Type == 2 ? 4 : 3;
-    for (int i = 0; i < count; ++i) {
-        if (wet[corner[i]]) {
-            return true;
-        }
-    }
-    return false;
+// Which elements a pass contours, by the node indexes of their corners.
+using TElementTest = bool (*)(const int* corner, int count, const std::vector<uint8_t>& wet,
+                              const TMeshGraph& graph);
+
+bool HasWetCorner(const int* corner, int count, const std::vector<uint8_t>& wet,
+                  const TMeshGraph&) {
+    return std::any_of(corner, corner + count, [&](int v) { return wet[v] != 0; });
+}
+
+// The dry classes map the ground above the water surface wherever every
+// corner has a level, and next to the water.
+bool HasLevelsOrWetCorner(const int* corner, int count, const std::vector<uint8_t>& wet,
+                          const TMeshGraph& graph) {
+    return HasWetCorner(corner, count, wet, graph) ||
+           std::all_of(corner, corner + count, [&](int v) { return graph.Node[v]->Wsp != kNoWsp; });
 }
 
 long long Distance2(const TMeshGraph& graph, int a, int b) {
@@ -218,28 +222,37 @@ TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, b
                                int diff, int largestWetDepth) {
     const long long from = vonGiven ? von : 0;
     const long long to = bisGiven ? bis : largestWetDepth;
-    const long long step = diffGiven ? diff : std::max<long long>((to - from) / 10, 1);
+    // The default step is rounded up, so that the defaults give ten classes
+    // at most.
+    const long long step = diffGiven ? diff : std::max<long long>((to - from + 9) / 10, 1);
     const long long count = step > 0 && to > from ? (to - from + step - 1) / step : 1;
-    if (count > kMostDepthClasses) {
+    // Water and dry ground never share a class: 0 is always a limit of
+    // classes that begin below it.
+    const bool zeroAdded = from < 0 && !(-from % step == 0 && -from / step < count);
+    if (count + zeroAdded > kMostDepthClasses) {
         WriteError(1452,
                    "Mit -DELTA entstünden %lld Tiefenklassen.\nEs sind höchstens %lld möglich.\n",
-                   count, kMostDepthClasses);
+                   count + zeroAdded, kMostDepthClasses);
     }
     TDepthClasses classes;
     for (long long k = 0; k < count; ++k) {
         classes.Lower.push_back(ClampToInt(from + k * step));
     }
+    if (zeroAdded) {
+        classes.Lower.insert(std::upper_bound(classes.Lower.begin(), classes.Lower.end(), 0), 0);
+    }
     return classes;
 }
 
-std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet) {
+std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
+                               const std::vector<uint8_t>& cut) {
     const int n = graph.NodeCount();
     std::vector<int> depth(n, 0);
     for (int v = 0; v < n; ++v) {
         const TNode* node = graph.Node[v];
         if (node->Wsp != kNoWsp) {
             const long long d = DepthOf(node);
-            depth[v] = ClampToInt(wet[v] ? d : std::min<long long>(d, 0));
+            depth[v] = ClampToInt(wet[v] || cut[v] ? d : std::min<long long>(d, 0));
             continue;
         }
         int highest = kNoWsp;
@@ -267,14 +280,14 @@ int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet) {
     return ClampToInt(largest);
 }
 
-std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth,
-                                           const std::vector<uint8_t>& wet,
-                                           const TDepthClasses& classes) {
-    std::vector<TBoundarySide> sides;
-    if (classes.Lower.empty()) {
-        return sides;
-    }
+namespace {
+
+// The boundary sides of the classes kBegin up to, not including, kEnd over
+// the elements that take the test.
+void ContourElements(const TMeshGraph& graph, const TElementList* elements,
+                     const std::vector<int>& depth, const std::vector<uint8_t>& wet,
+                     const TDepthClasses& classes, int kBegin, int kEnd, TElementTest takes,
+                     std::vector<TBoundarySide>* sides) {
     // The contoured elements with their corners and side edges, and how many
     // of them share each mesh edge.
     struct TContoured {
@@ -286,11 +299,14 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TEleme
     std::vector<uint8_t> users(graph.EdgeCount(), 0);
     for (const TElement* element : *elements) {
         TContoured c;
-        if (!IsContoured(element, graph, wet, c.Corner)) {
+        if ((element->Type != 1 && element->Type != 2) || !CornersOf(graph, element, c.Corner)) {
             continue;
         }
         c.Quad = element->Type == 2;
         const int count = c.Quad ? 4 : 3;
+        if (!takes(c.Corner, count, wet, graph)) {
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % count]);
             if (c.Side[i] >= 0 && users[c.Side[i]] < 2) {
@@ -300,7 +316,7 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TEleme
         contoured.push_back(c);
     }
     const auto outer = [&](int edge) { return edge < 0 || users[edge] < 2; };
-    TContouring contouring(graph, depth, classes, &sides);
+    TContouring contouring(graph, depth, classes, kBegin, kEnd, sides);
     for (const TContoured& c : contoured) {
         const int a = c.Corner[0], b = c.Corner[1], cc = c.Corner[2];
         if (!c.Quad) {
@@ -316,6 +332,29 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TEleme
             contouring.Contour({{a, b, d}, {outer(c.Side[0]), false, outer(c.Side[3])}});
             contouring.Contour({{b, cc, d}, {outer(c.Side[1]), outer(c.Side[2]), false}});
         }
+    }
+}
+
+} // namespace
+
+int TDepthClasses::FirstWetClass() const {
+    return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());
+}
+
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
+                                           const std::vector<int>& depth,
+                                           const std::vector<uint8_t>& wet,
+                                           const TDepthClasses& classes) {
+    std::vector<TBoundarySide> sides;
+    const int count = static_cast<int>(classes.Lower.size());
+    const int firstWet = classes.FirstWetClass();
+    if (firstWet < count) {
+        ContourElements(graph, elements, depth, wet, classes, firstWet, count, HasWetCorner,
+                        &sides);
+    }
+    if (firstWet > 0) {
+        ContourElements(graph, elements, depth, wet, classes, 0, firstWet, HasLevelsOrWetCorner,
+                        &sides);
     }
     return sides;
 }

@@ -23,20 +23,30 @@ struct TDepthClasses {
     int ClassOf(long long depth) const;
     // Whether class k has an upper limit (every class but the last).
     bool Bounded(int k) const { return k + 1 < static_cast<int>(Lower.size()); }
+    // Whether class k is dry ground above the water surface (below 0).
+    bool Dry(int k) const { return Lower[k] < 0; }
+    // The first class of water (limit 0 and up); the number of classes when
+    // every class is dry.
+    int FirstWetClass() const;
 };
 
 // The classes from von in steps of diff while below bis, at least the one at
-// von; the last class takes every depth above. Values not given take their
-// defaults: von 0, bis the largest depth of a wet node, diff a tenth of
-// bis - von but at least 1 cm. Throws error 1452 for more than
-// kMostDepthClasses classes.
+// von; the last class takes every depth above. Classes that begin below 0
+// get 0 as a limit, so that no class holds both dry ground and water. Values
+// not given take their defaults: von 0, bis the largest depth of a wet node,
+// diff a tenth of bis - von rounded up to whole cm, at least 1 cm. Throws
+// error 1452 for more than kMostDepthClasses classes.
 TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
                                int diff, int largestWetDepth);
 
-// Per node index: the depth (cm) the contouring uses. Wet nodes: Wsp - Z.
-// Dry nodes with a level: min(Wsp - Z, 0). Nodes without level: min(W - Z,
-// 0) with W the highest level of their edge neighbours, 0 when none has one.
-std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
+// Per node index: the depth (cm) the contouring uses. Wet nodes, and dry
+// nodes that a line cuts off from the water (cut: behind a dam, on it, or
+// outside the area): Wsp - Z, so that the water runs on up to the line,
+// where the overlay ends it. Other dry nodes with a level (a terrain
+// barrier): min(Wsp - Z, 0). Nodes without level: min(W - Z, 0) with W the
+// highest level of their edge neighbours, 0 when none has one.
+std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
+                               const std::vector<uint8_t>& cut);
 
 // The largest Wsp - Z of a wet node; 0 when no node is wet.
 int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
@@ -55,35 +65,16 @@ struct TBoundarySide {
     int Class;
 };
 
-// The boundary sides of every class over the elements with at least one wet
-// node (triangles; quadrilaterals split along their shorter diagonal, the
-// one from Node1 to Node3 when both are equal). A node belongs to the class
-// of its depth (a node exactly on a limit to the upper class); a limit
-// crosses a mesh side at the point computed from the side's node of the
-// lower number towards the other, rounded to whole cm, so the two elements
-// of a side make the same point. Pieces on a mesh side that two such
-// elements share cancel; sides of length 0 are dropped. The graph must have
-// been built from the edge list of the elements.
+// The boundary sides of every class: the water classes over the elements
+// with at least one wet node, the dry classes (below 0) over those and the
+// elements whose corners all have a level (triangles; quadrilaterals split along their shorter
+// diagonal, the one from Node1 to Node3 when both are equal). A node belongs to the class of its
+// depth (a node exactly on a limit to the upper class); a limit crosses a mesh side at the point
+// computed from the side's node of the lower number towards the other, rounded to whole cm, so the
+// two elements of a side make the same point. Pieces on a mesh side that two such elements share
+// cancel; sides of length 0 are dropped. The graph must have been built from the edge list of the
+// elements.
 std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
                                            const std::vector<int>& depth,
                                            const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes);
-
-// Chains the sides into closed rings and appends them to rings, class by
-// class: at a point where several sides leave, the one turning first
-// clockwise from the way back is taken, so rings touching at a point stay
-// apart; a ring that still passes a point twice (a hole touching its outer
-// ring there) is split into loops that pass it once. Collinear points are
-// dropped, and rings with fewer than three points left. Each ring gets Diff = the lower limit of
-// its class (cm). A chain that does not close is dropped with warning 3404. Answers the signed area
-// of the rings of every class (m², outer rings positive, holes negative).
-std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDepthClasses& classes,
-                                    TErgebnisPolygonList* rings);
-
-// ClassBoundaries and BuildRings with the step's progress lines; answers the
-// areas of BuildRings.
-std::vector<long double> ContourClasses(const TMeshGraph& graph, const TElementList* elements,
-                                        const std::vector<int>& depth,
-                                        const std::vector<uint8_t>& wet,
-                                        const TDepthClasses& classes, TErgebnisPolygonList* rings,
-                                        int debug);

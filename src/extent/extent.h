@@ -5,6 +5,8 @@
 #include "extent/contour.h"
 #include "extent/densify.h"
 #include "extent/mesh_graph.h"
+#include "extent/overlay.h"
+#include "extent/rings.h"
 #include "extent/run.h"
 #include "extent/surface.h"
 #include "extent/wetting.h"

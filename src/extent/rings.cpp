@@ -1,4 +1,4 @@
-#include "extent/contour.h"
+#include "extent/rings.h"
 
 #include "report/progress.h"
 #include "report/report.h"
@@ -15,11 +15,6 @@ namespace {
 
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
 constexpr long double kCm2PerM2 = 10000;
-
-struct TXY {
-    int X;
-    int Y;
-};
 
 auto StartKey(const TBoundarySide& s) {
     return std::make_tuple(s.Class, s.X1, s.Y1);
@@ -42,47 +37,25 @@ long double ClockwiseTurn(const TBoundarySide& in, const TBoundarySide& out) {
     return turn;
 }
 
-// Drops repeated points and points on the line through their neighbours
-// until none is left.
-void DropCollinear(std::vector<TXY>* ring) {
-    bool changed = true;
-    while (changed && ring->size() >= 3) {
-        changed = false;
-        std::vector<TXY> kept;
-        const size_t n = ring->size();
-        for (size_t i = 0; i < n; ++i) {
-            const TXY& prev = kept.empty() ? (*ring)[(i + n - 1) % n] : kept.back();
-            const TXY& cur = (*ring)[i];
-            const TXY& next = (*ring)[(i + 1) % n];
-            if (CrossProduct(prev.X, prev.Y, cur.X, cur.Y, next.X, next.Y) == 0) {
-                changed = true;
-                continue;
-            }
-            kept.push_back(cur);
-        }
-        ring->swap(kept);
-    }
-}
-
-uint64_t PointKey(const TXY& p) {
+uint64_t PointKey(const TRingPoint& p) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32) | static_cast<uint32_t>(p.Y);
 }
 
 // Splits a ring that passes a point more than once into loops that pass
 // every point once (an outer ring and a hole touching it at a point become
 // two rings); a loop of two points (a spike out and back) disappears.
-std::vector<std::vector<TXY>> SplitAtRepeatedPoints(const std::vector<TXY>& ring) {
-    std::vector<std::vector<TXY>> loops;
-    std::vector<TXY> path;
+std::vector<std::vector<TRingPoint>> SplitAtRepeatedPoints(const std::vector<TRingPoint>& ring) {
+    std::vector<std::vector<TRingPoint>> loops;
+    std::vector<TRingPoint> path;
     std::unordered_map<uint64_t, size_t> position;
-    for (const TXY& point : ring) {
+    for (const TRingPoint& point : ring) {
         const auto found = position.find(PointKey(point));
         if (found == position.end()) {
             position.emplace(PointKey(point), path.size());
             path.push_back(point);
             continue;
         }
-        std::vector<TXY> loop(path.begin() + static_cast<long>(found->second), path.end());
+        std::vector<TRingPoint> loop(path.begin() + static_cast<long>(found->second), path.end());
         for (size_t i = found->second + 1; i < path.size(); ++i) {
             position.erase(PointKey(path[i]));
         }
@@ -91,16 +64,6 @@ std::vector<std::vector<TXY>> SplitAtRepeatedPoints(const std::vector<TXY>& ring
     }
     loops.push_back(std::move(path));
     return loops;
-}
-
-long double SignedArea(const std::vector<TXY>& ring) {
-    long double twice = 0;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const TXY& a = ring[i];
-        const TXY& b = ring[(i + 1) % ring.size()];
-        twice += static_cast<long double>(a.X) * b.Y - static_cast<long double>(b.X) * a.Y;
-    }
-    return twice / 2;
 }
 
 class TRingChainer {
@@ -114,7 +77,7 @@ public:
 
     // The next ring of points from the first unused side on, or false when
     // every side is used. *closed tells whether the chain came back.
-    bool NextRing(std::vector<TXY>* ring, int* cls, bool* closed) {
+    bool NextRing(std::vector<TRingPoint>* ring, int* cls, bool* closed) {
         while (Next < Sides.size() && Used[Next]) {
             Next++;
         }
@@ -176,11 +139,41 @@ private:
 
 } // namespace
 
+void DropCollinear(TRing* ring) {
+    bool changed = true;
+    while (changed && ring->size() >= 3) {
+        changed = false;
+        std::vector<TRingPoint> kept;
+        const size_t n = ring->size();
+        for (size_t i = 0; i < n; ++i) {
+            const TRingPoint& prev = kept.empty() ? (*ring)[(i + n - 1) % n] : kept.back();
+            const TRingPoint& cur = (*ring)[i];
+            const TRingPoint& next = (*ring)[(i + 1) % n];
+            if (CrossProduct(prev.X, prev.Y, cur.X, cur.Y, next.X, next.Y) == 0) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(cur);
+        }
+        ring->swap(kept);
+    }
+}
+
+long double SignedArea(const TRing& ring) {
+    long double twice = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TRingPoint& a = ring[i];
+        const TRingPoint& b = ring[(i + 1) % ring.size()];
+        twice += static_cast<long double>(a.X) * b.Y - static_cast<long double>(b.X) * a.Y;
+    }
+    return twice / 2;
+}
+
 std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDepthClasses& classes,
                                     TErgebnisPolygonList* rings) {
     std::vector<long double> areas(classes.Lower.size(), 0);
     TRingChainer chainer(std::move(sides));
-    std::vector<TXY> ring;
+    std::vector<TRingPoint> ring;
     int cls = 0;
     bool closed = false;
     while (chainer.NextRing(&ring, &cls, &closed)) {
@@ -191,7 +184,7 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
                          classes.Lower[cls] * 0.01, static_cast<int>(ring.size()));
             continue;
         }
-        for (std::vector<TXY>& loop : SplitAtRepeatedPoints(ring)) {
+        for (std::vector<TRingPoint>& loop : SplitAtRepeatedPoints(ring)) {
             DropCollinear(&loop);
             if (loop.size() < 3) {
                 continue;
@@ -199,7 +192,7 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
             areas[cls] += SignedArea(loop) / kCm2PerM2;
             TErgebnisPolygon* polygon = new TErgebnisPolygon(classes.Lower[cls]);
             rings->push_back(polygon);
-            for (const TXY& point : loop) {
+            for (const TRingPoint& point : loop) {
                 polygon->AddPoint(point.X, point.Y, 0);
             }
         }

@@ -1,7 +1,10 @@
 #include "extent/run.h"
 
 #include "extent/area.h"
+#include "extent/contour.h"
 #include "extent/densify.h"
+#include "extent/overlay.h"
+#include "extent/rings.h"
 #include "extent/surface.h"
 #include "extent/wetting.h"
 #include "file/achse_loader.h"
@@ -17,6 +20,7 @@
 #include "tri/tri.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -64,9 +68,11 @@ std::vector<const TProfil*> PipesOf(const TExtentRun& run) {
 
 void WriteSummary(const TExtentRun& run) {
     WriteProgress("->Zusammenfassung gestartet\n");
-    const std::vector<int>& lower = run.Classes.Lower;
-    for (size_t k = 0; k < lower.size(); ++k) {
-        if (run.Classes.Bounded(static_cast<int>(k))) {
+    const TDepthClasses& classes = run.Classes;
+    const std::vector<int>& lower = classes.Lower;
+    const int count = static_cast<int>(lower.size());
+    for (int k = classes.FirstWetClass(); k < count; ++k) {
+        if (classes.Bounded(k)) {
             WriteProgress("Wassertiefe %.2f m bis %.2f m: %.2f m²\n", lower[k] / kCmPerM,
                           lower[k + 1] / kCmPerM, static_cast<double>(run.ClassArea[k]));
         } else {
@@ -75,9 +81,55 @@ void WriteSummary(const TExtentRun& run) {
         }
     }
     WriteProgress("Überschwemmte Fläche insgesamt: %.2f m²\n", static_cast<double>(run.WetArea));
+    // Dry classes end at 0 at the latest: 0 is a limit of every class set
+    // that begins below it.
+    for (int k = 0; k < classes.FirstWetClass(); ++k) {
+        WriteProgress("Trockenes Gelände %.2f m bis %.2f m über dem Wasserspiegel: %.2f m²\n",
+                      -lower[k + 1] / kCmPerM, -lower[k] / kCmPerM,
+                      static_cast<double>(run.ClassArea[k]));
+    }
     WriteProgress("<-Zusammenfassung beendet\n");
 }
 
+// The trace whose polyline lies nearest to (x, y), and whether (x, y) lies
+// nearer to its last vertex than to its first.
+const TProfil* NearestTrace(const TProfilList& traces, int x, int y, bool* atEnd) {
+    const TProfil* nearest = nullptr;
+    long double best = 0;
+    for (const TProfil* trace : LinesOf(&traces)) {
+        const long double d = DistanceToLine(trace, x, y);
+        if (nearest == nullptr || d < best) {
+            nearest = trace;
+            best = d;
+        }
+    }
+    const auto distance = [&](const TPoint* p) {
+        return std::hypot(static_cast<long double>(p->X) - x, static_cast<long double>(p->Y) - y);
+    };
+    *atEnd = nearest != nullptr &&
+             distance(*nearest->PointList->rbegin()) < distance(*nearest->PointList->begin());
+    return nearest;
+}
+
+void WarnCutMap(const TExtentRun& run, const std::vector<TOutlineReach>& reaches) {
+    constexpr double kShortestReachM = 1;
+    for (const TOutlineReach& reach : reaches) {
+        if (reach.Length < kShortestReachM) {
+            continue;
+        }
+        bool atEnd = false;
+        const TProfil* trace = NearestTrace(run.Profiles, reach.X, reach.Y, &atEnd);
+        const char* where = run.Parameter->GebietGiven
+                                ? "hydraulische Grenze"
+                                : (atEnd ? "Ende der Profilspuren" : "Anfang der Profilspuren");
+        WriteWarning(3405,
+                     "Die Überschwemmungsfläche reicht auf %.2f m Länge an den Rand des "
+                     "Berechnungsgebiets\n(%s bei Station %.4f).\n"
+                     "Dort ist die Karte abgeschnitten: die Profilspuren verlängern oder das "
+                     "Gebiet erweitern.\n",
+                     reach.Length, where, trace != nullptr ? trace->Station * 0.0001 : 0.0);
+    }
+}
 } // namespace
 
 TExtentRun::TExtentRun(const TParameter* parameter)
@@ -107,12 +159,22 @@ void BuildRunArea(TExtentRun* run) {
 }
 
 void LoadTerrain(TExtentRun* run) {
-    LoadDgm(run->Parameter->DgmFileName, &run->Nodes, &run->Elements, &run->Area, run->Debug);
+    const std::string& fileName = run->Parameter->DgmFileName;
+    double margin = FirstMarginCm(run->Area);
+    GrowArea(run->Area, margin, &run->LoadArea);
+    LoadDgm(fileName, &run->Nodes, &run->Elements, &run->LoadArea, run->Debug);
+    const double needed = TerrainMarginCm(run->LoadArea, run->Nodes.size());
+    if (needed > margin) {
+        margin = needed;
+        GrowArea(run->Area, margin, &run->LoadArea);
+        LoadDgm(fileName, &run->Nodes, &run->Elements, &run->LoadArea, run->Debug);
+    }
+    WriteProgress("DGM bis %.2f m über das Berechnungsgebiet hinaus geladen\n", margin / kCmPerM);
 }
 
 void MeshTerrain(TExtentRun* run) {
     if (run->Elements.empty()) {
-        Triangulate(&run->Nodes, &run->Elements, &run->Area, run->Debug);
+        Triangulate(&run->Nodes, &run->Elements, &run->LoadArea, run->Debug);
     }
     if (!HasActiveElement(run->Elements)) {
         WriteError(3401, "Im Berechnungsgebiet liegt kein Element des DGM '%s'.\n",
@@ -129,20 +191,31 @@ void ComputeLevels(TExtentRun* run) {
                     TGraphEdgeWalk(&run->Graph), &seeds, p.Sperre, run->Debug);
     }
     const TMeshGraph& graph = run->Graph;
+    // Without an area (fewer than three points) every node lies in it.
+    const std::vector<uint8_t> inArea = run->Area.size() >= 3
+                                            ? InsidePolygon(run->Area, graph.X, graph.Y)
+                                            : std::vector<uint8_t>(graph.NodeCount(), 1);
     run->Seed.assign(graph.NodeCount(), 0);
     for (int v = 0; v < graph.NodeCount(); ++v) {
-        run->Seed[v] = graph.Node[v]->Wsp != kNoWsp;
+        run->Seed[v] = inArea[v] && graph.Node[v]->Wsp != kNoWsp;
     }
     const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
-    const std::vector<TLineCrossing> damCrossings = FindCrossings(graph, dams);
-    const std::vector<uint8_t> closed = CrossedEdges(graph, damCrossings);
+    run->DamCrossings = FindCrossings(graph, dams);
+    const std::vector<uint8_t> closed = CrossedEdges(graph, run->DamCrossings);
     ComputeWaterSurface(graph, LinesOf(&run->Profiles), closed, run->Debug);
     WriteProgress("->Ermittlung der nassen Knoten gestartet\n");
-    WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(damCrossings.size()));
+    WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(run->DamCrossings.size()));
     const auto links = PipeLinks(graph, PipesOf(*run));
     WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(links.size()));
-    run->Wet = FindWetNodes(graph, run->Seed, closed, NodesOnLines(graph, damCrossings, dams),
-                            links, p.Sperre);
+    std::vector<uint8_t> blocked = NodesOnLines(graph, run->DamCrossings, dams);
+    for (int v = 0; v < graph.NodeCount(); ++v) {
+        blocked[v] = blocked[v] || !inArea[v];
+    }
+    run->Wet = FindWetNodes(graph, run->Seed, closed, blocked, links, p.Sperre);
+    run->CutOff = blocked;
+    for (const TLineCrossing& c : run->DamCrossings) {
+        run->CutOff[graph.From[c.Edge]] = run->CutOff[graph.To[c.Edge]] = 1;
+    }
     int wet = 0;
     for (uint8_t flag : run->Wet) {
         wet += flag;
@@ -160,14 +233,24 @@ void ComputeContours(TExtentRun* run) {
     const int largest = LargestWetDepth(run->Graph, run->Wet);
     run->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
                                     p.DeltaDiffGiven, p.DeltaDiff, largest);
-    const std::vector<int> depth = ContourDepths(run->Graph, run->Wet);
-    run->ClassArea = ContourClasses(run->Graph, &run->Elements, depth, run->Wet, run->Classes,
-                                    &run->Rings, run->Debug);
+    const std::vector<int> depth = ContourDepths(run->Graph, run->Wet, run->CutOff);
+    ContourClasses(run->Graph, &run->Elements, depth, run->Wet, run->Classes, &run->Rings,
+                   run->Debug);
+    WriteProgress("->Verschneidung mit Gebiet und Dämmen gestartet\n");
+    const std::vector<TRing> dry = DryPiecesBehindDams(run->Graph, &run->Elements, run->Wet,
+                                                       run->DamCrossings, LinesOf(&run->Dams));
+    WriteProgress("%d Teilflächen hinter Dämmen\n", static_cast<int>(dry.size()));
+    std::vector<TOutlineReach> reaches;
+    run->ClassArea = CutClassRings(&run->Rings, run->Classes, run->Area, dry,
+                                   *run->Profiles.begin(), *run->Profiles.rbegin(), &reaches);
+    WriteProgress("%d Ringe nach der Verschneidung\n", static_cast<int>(run->Rings.size()));
+    WriteProgress("<-Verschneidung mit Gebiet und Dämmen beendet\n");
     run->WetArea = 0;
-    for (long double area : run->ClassArea) {
-        run->WetArea += area;
+    for (size_t k = run->Classes.FirstWetClass(); k < run->ClassArea.size(); ++k) {
+        run->WetArea += run->ClassArea[k];
     }
     WriteSummary(*run);
+    WarnCutMap(*run, reaches);
 }
 
 void WriteResults(TExtentRun* run) {

@@ -55,6 +55,9 @@ public:
     TProfilList Pipes2;
     // The area of the computation.
     TXYZList Area;
+    // The area grown by the terrain's margin: the terrain is loaded and
+    // meshed inside it.
+    TXYZList LoadArea;
     TNodeList Nodes;
     TElementList Elements;
     // The edges, built from the elements (no TEdgeList is kept).
@@ -63,10 +66,17 @@ public:
     std::vector<uint8_t> Seed;
     // Per node index: wet.
     std::vector<uint8_t> Wet;
+    // Per node index: a line (a dam, the area's outline) cuts it off from
+    // the water: it lies on a dam, outside the area, or at an edge across a
+    // dam.
+    std::vector<uint8_t> CutOff;
+    // The edges that cross a dam.
+    std::vector<TLineCrossing> DamCrossings;
     TDepthClasses Classes;
     // The rings of every class, Diff = the class's lower limit (cm).
     TErgebnisPolygonList Rings;
-    // Signed ring area per class (m²) and their sum.
+    // Area per class (m²) and the flooded area: the sum of the water
+    // classes (from 0 up).
     std::vector<long double> ClassArea;
     long double WetArea = 0;
     TExtentTimes Times;
@@ -80,16 +90,21 @@ public:
 void LoadRiver(TExtentRun* run);
 // The area (BuildArea), with -GEBIET from LoadHydGrenze.
 void BuildRunArea(TExtentRun* run);
-// LoadDgm with the area.
+// LoadDgm inside the area grown by a margin of kMarginSpacings node
+// spacings (a first margin from the area's size, loaded once more with a
+// wider one when the terrain's spacing asks for it).
 void LoadTerrain(TExtentRun* run);
-// Triangulate when the terrain brought no elements, then the graph of the
-// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the terrain lies in the
-// area.
+// Triangulate inside the grown area when the terrain brought no elements,
+// then the graph of the edges (TMeshGraph::BuildFromElements). Error 3401
+// when no element of the terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
-// TransferWsp, the water surface and the wet nodes. Warning 3402 when no
-// node is wet.
+// TransferWsp, the water surface and the wet nodes: nodes outside the area
+// are never wet and seed nothing. Warning 3402 when no node is wet.
 void ComputeLevels(TExtentRun* run);
-// Depth classes, rings, class areas and the summary on the log.
+// Depth classes, rings cut to the area and to the wet side of the dams,
+// class areas and the summary on the log; warning 3405 for every stretch of
+// at least 1 m where the water reaches the area's outline away from the
+// first and the last trace.
 void ComputeContours(TExtentRun* run);
 // SaveResultPolygons to -AUSGABE and the outputs of -SAVESOL, -SAVETRI,
 // -SAVE2DM. Empties the rings' Diff (SaveResultPolygons).

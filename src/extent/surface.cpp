@@ -184,16 +184,16 @@ long double SegmentDistance(long double px, long double py, const TPoint* a, con
 
 } // namespace
 
-TNearestTraces FindNearestTraces(const TMeshGraph& graph,
+TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed) {
     const int n = graph.NodeCount();
     const TOpenEdges open(graph, CrossedEdges(graph, traceCrossings), closed);
     const TReaches reaches(open, n);
-    std::vector<TReachTraces> traces(reaches.Count);
+    std::vector<TReachTraces> reachTraces(reaches.Count);
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
-            traces[reaches.Of[v]].Add(c.Line);
+            reachTraces[reaches.Of[v]].Add(c.Line);
         }
     }
     TNearestTraces nearest;
@@ -201,7 +201,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
     nearest.Second.assign(n, -1);
     bool anyMany = false;
     for (int v = 0; v < n; ++v) {
-        const TReachTraces& t = traces[reaches.Of[v]];
+        const TReachTraces& t = reachTraces[reaches.Of[v]];
         anyMany = anyMany || t.Many;
         if (!t.Many) {
             nearest.First[v] = t.Trace[0];
@@ -223,21 +223,16 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
             }
         }
     };
-    // The sources all lie at distance 0: they are settled first, without
-    // passing through the heap.
-    std::vector<std::pair<int, int>> sources;
+    // Each source starts at its own plane distance to its trace, so that a
+    // node beside a trace is not given that trace outright.
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
-            if (traces[reaches.Of[v]].Many && labels.Offer(v, c.Line, 0)) {
-                sources.emplace_back(v, c.Line);
+            const double d =
+                static_cast<double>(DistanceToLine(traces[c.Line], graph.X[v], graph.Y[v]));
+            if (reachTraces[reaches.Of[v]].Many && labels.Offer(v, c.Line, d)) {
+                heap.push({d, v, c.Line});
             }
         }
-    }
-    for (const auto& [v, trace] : sources) {
-        labels.Settle(v, trace, 0);
-    }
-    for (const auto& [v, trace] : sources) {
-        relax(v, trace, 0);
     }
     while (!heap.empty()) {
         const THeapEntry top = heap.top();
@@ -247,7 +242,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph,
         }
     }
     for (int v = 0; v < n; ++v) {
-        if (traces[reaches.Of[v]].Many) {
+        if (reachTraces[reaches.Of[v]].Many) {
             labels.Result(v, &nearest.First[v], &nearest.Second[v]);
         }
     }
@@ -290,7 +285,8 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
     }
     const std::vector<TLineCrossing> crossings = FindCrossings(graph, withLevel);
     WriteProgress("%d Kanten schneiden eine Profilspur\n", static_cast<int>(crossings.size()));
-    const TNearestTraces nearest = FindNearestTraces(graph, crossings, damClosed);
+    const TNearestTraces nearest = FindNearestTraces(graph, withLevel, crossings, damClosed);
+    const std::vector<uint8_t> onTrace = NodesOnLines(graph, crossings, withLevel);
     int given = 0;
     const int total = graph.NodeCount();
     for (int v = 0; v < total; ++v) {
@@ -299,7 +295,7 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
             WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", v, total,
                           given);
         }
-        if (node->Wsp != kNoWsp || nearest.First[v] < 0) {
+        if ((onTrace[v] && node->Wsp != kNoWsp) || nearest.First[v] < 0) {
             continue;
         }
         const TProfil* a = withLevel[nearest.First[v]];

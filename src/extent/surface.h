@@ -21,12 +21,13 @@ struct TNearestTraces {
 
 // The reaches are the connected parts of the mesh over the edges that cross
 // no trace and are not flagged in closed; both nodes of every crossing belong
-// to its trace. A reach touched by at most two traces gives them to all its
-// nodes (each of them reaches exactly those). In a reach touched by more,
-// multi-source shortest paths decide (Dijkstra, binary heap, edge length as
-// weight, the nodes of the crossings at distance 0, settled before the heap
-// runs): every node keeps the first two distinct traces that reach it.
-TNearestTraces FindNearestTraces(const TMeshGraph& graph,
+// to its trace (traceCrossings index traces). A reach touched by at most two
+// traces gives them to all its nodes (each of them reaches exactly those). In
+// a reach touched by more, multi-source shortest paths decide (Dijkstra,
+// binary heap, edge length as weight, each node of a crossing starting at its
+// plane distance to the crossed trace): every node keeps the first two
+// distinct traces that reach it.
+TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed);
 
@@ -42,9 +43,11 @@ int RoundLevel(long double cm);
 // mean of both when both distances are 0.
 int BlendLevel(int wspI, long double dI, int wspJ, long double dJ);
 
-// Gives every node without level (kNoWsp) the level of its traces: blended
-// from the two nearest it reaches, that trace's level when it reaches one,
-// none when it reaches none. Traces without level are no sources. Edges
+// Gives every node the level of its traces: blended from the two nearest it
+// reaches, that trace's level when it reaches one; a node that reaches none
+// keeps what it has. A node lying exactly on a trace keeps a level it has
+// (the trace's own, from TransferWsp); every other level is replaced, so that
+// the nodes beside a trace follow the blend too. Traces without level are no sources. Edges
 // flagged in damClosed are not walked. Writes its progress lines; answers the
 // number of nodes that got a level.
 int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,

@@ -2,6 +2,7 @@
 // and rings that are closed, simple, and fit their neighbours exactly.
 
 #include "extent/contour.h"
+#include "extent/rings.h"
 #include "extent_fixture.h"
 #include "tools/geometry.h"
 #include "tri/tri.h"
@@ -69,12 +70,20 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
         std::vector<int> Lower;
     };
     const TCase cases[] = {
-        // Nothing given: 0 up to the largest wet depth in tenths.
-        {false, 0, false, 0, false, 0, 235, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207, 230}},
+        // Nothing given: 0 up to the largest wet depth in tenths rounded up,
+        // ten classes at most.
+        {false, 0, false, 0, false, 0, 235, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
+        {false, 0, false, 0, false, 0, 230, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207}},
+        {false, 0, false, 0, false, 0, 231, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
         // A tenth below 1 cm is 1 cm.
         {false, 0, false, 0, false, 0, 7, {0, 1, 2, 3, 4, 5, 6}},
         {true, 10, true, 200, true, 50, 999, {10, 60, 110, 160}},
-        {true, -30, true, 20, true, 25, 0, {-30, -5}},
+        // Classes below 0 end at 0: it is added as a limit where the steps
+        // pass it, and kept where they meet it.
+        {true, -30, true, 20, true, 25, 0, {-30, -5, 0}},
+        {true, -50, true, -20, true, 10, 0, {-50, -40, -30, 0}},
+        {true, -30, true, 30, true, 15, 0, {-30, -15, 0, 15}},
+        {true, -35, false, 0, false, 0, 0, {-35, -31, -27, -23, -19, -15, -11, -7, -3, 0}},
         // Diff beyond Bis - Von, and Von = Bis: one class at Von.
         {true, 10, true, 40, true, 50, 0, {10}},
         {true, 40, true, 40, true, 0, 0, {40}},
@@ -91,8 +100,8 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
     EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
 }
 
-// Wet nodes count their depth, dry ones at most 0, and nodes without level
-// the water surface of their highest neighbour.
+// Wet nodes count their depth, dry ones at most 0 unless a line cuts them
+// off, and nodes without level the water surface of their highest neighbour.
 TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
     TDepthMesh mesh;
     // Z, Wsp per node of a fan around node 0.
@@ -110,13 +119,18 @@ TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
     // Node 4 touches no node with a level but through node 0 and node 1.
     BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
     mesh.Graph.Build(&mesh.Nodes, &mesh.Edges);
-    // Node 1 lies below its level but is cut off (dry).
+    // Node 1 lies below its level but is dry.
     const std::vector<uint8_t> wet = {1, 0, 0, 0, 0};
+    const std::vector<uint8_t> none(5, 0);
     // 250 - 100; min(170, 0); min(-40, 0); min(260 - 120, 0); min(250 - 90, 0).
-    EXPECT_EQ(ContourDepths(mesh.Graph, wet), (std::vector<int>{150, 0, -40, 0, 0}));
+    EXPECT_EQ(ContourDepths(mesh.Graph, wet, none), (std::vector<int>{150, 0, -40, 0, 0}));
+    // Cut off by a line (behind a dam): its own depth, wet or not, and a cut
+    // node above its level stays below 0.
+    EXPECT_EQ(ContourDepths(mesh.Graph, wet, {0, 1, 1, 0, 0}),
+              (std::vector<int>{150, 170, -40, 0, 0}));
     n[3]->Z = 275;
     n[4]->Z = 251;
-    EXPECT_EQ(ContourDepths(mesh.Graph, wet), (std::vector<int>{150, 0, -40, 15 - 30, -1}));
+    EXPECT_EQ(ContourDepths(mesh.Graph, wet, none), (std::vector<int>{150, 0, -40, 15 - 30, -1}));
     EXPECT_EQ(LargestWetDepth(mesh.Graph, wet), 150);
     EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 1, 0, 0, 0}), 170);
     EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 0, 0, 0, 0}), 0);

@@ -113,12 +113,11 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
     // Polder nodes have a level either way: they reach the traces.
     EXPECT_EQ(c.NodeAt(3000, 5000)->Wsp, 287);
     if (b.DamX == 2250 && !b.WithPipe) {
-        // Depth < 0.5 m: 8.33 m on the left bank, and between the last wet
-        // node (22 m, 1.45 m) and the first dry one behind the dam, which
-        // enters with depth 0 although it lies 1.59 m under its level
-        // (whole-cm points on the diagonals move this by under 1 m²).
-        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[0]), (50.0 / 6 + 50.0 / 145) * 100, 2.0);
-        EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.5 * 100, 0.5);
+        // Depth < 0.5 m: 8.33 m on the left bank only. The water ends on
+        // the dam line at 22.5 m, between the last wet node (22 m, 1.45 m)
+        // and the first one behind the dam (1.59 m under its level, dry).
+        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[0]), 50.0 / 6 * 100, 1.0);
+        EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.0 * 100, 0.5);
     }
 }
 

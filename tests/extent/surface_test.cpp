@@ -13,6 +13,23 @@
 
 namespace {
 
+// Distance from (x, y) to the polyline of the line's vertices, in double and
+// apart from the code under test.
+double PlaneDistance(const TProfil* line, int x, int y) {
+    double best = 1e300;
+    const TPoint* previous = nullptr;
+    for (const TPoint* point : *line->PointList) {
+        const double ax = previous ? previous->X : point->X, ay = previous ? previous->Y : point->Y;
+        const double dx = point->X - ax, dy = point->Y - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t =
+            length2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(ax + t * dx - x, ay + t * dy - y));
+        previous = point;
+    }
+    return best;
+}
+
 TEST(BlendLevel, WeightsByTheOtherDistanceAndRoundsHalfAwayFromZero) {
     struct TCase {
         int WspI;
@@ -89,17 +106,21 @@ protected:
 };
 
 TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
-    Nodes[6]->Wsp = 12345; // (60 m, 0): a seed keeps its level
+    // A seed on a trace keeps its level, one beside it follows the blend.
+    Nodes[10]->Wsp = 28541; // (100 m, 0)
+    Nodes[6]->Wsp = 12345;  // (60 m, 0)
     const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
     EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, 0), 32);
     // On a trace: its level.
     EXPECT_EQ(LevelAt(0, 1000), 30000);
     EXPECT_EQ(LevelAt(10000, 2000), 28537);
+    EXPECT_EQ(LevelAt(10000, 0), 28541);
     // (30000 * 1750 + 29000 * 2000) / 3750 = 29466.67
     EXPECT_EQ(LevelAt(2000, 0), 29467);
     // (29000 * 6000 + 28537 * 250) / 6250 = 28981.48
     EXPECT_EQ(LevelAt(4000, 2000), 28981);
-    EXPECT_EQ(LevelAt(6000, 0), 12345);
+    // (29000 * 4000 + 28537 * 2250) / 6250 = 28833.32
+    EXPECT_EQ(LevelAt(6000, 0), 28833);
     EXPECT_EQ(LevelAt(5000, 5000), kNoWsp);
 }
 
@@ -115,8 +136,8 @@ TEST_F(Strip, ADamCutsTheNodesBehindItOffFromTheTracesBeforeIt) {
 
 TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
     const std::vector<TLineCrossing> crossings = FindCrossings(Graph, LinesOf(&Traces));
-    const TNearestTraces nearest =
-        FindNearestTraces(Graph, crossings, std::vector<uint8_t>(Graph.EdgeCount(), 0));
+    const TNearestTraces nearest = FindNearestTraces(Graph, LinesOf(&Traces), crossings,
+                                                     std::vector<uint8_t>(Graph.EdgeCount(), 0));
     // The two traces of a node, the lower position first.
     const auto at = [&](int x, int y) {
         for (int v = 0; v < Graph.NodeCount(); ++v) {
@@ -137,7 +158,8 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
 
 // Traces that end inside a scattered mesh (so nodes reach three and more)
 // and a dam: every node's two traces are the two nearest that a separate
-// shortest-path search per trace finds.
+// shortest-path search per trace finds, each crossing's nodes starting at
+// their plane distance to the trace.
 TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
     TCapturedReports reports;
     TNodeList nodes;
@@ -166,7 +188,7 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
     const std::vector<TLineCrossing> crossings = FindCrossings(graph, lines);
     const std::vector<uint8_t> closed = CrossedEdges(graph, FindCrossings(graph, LinesOf(&dams)));
     const std::vector<uint8_t> separates = CrossedEdges(graph, crossings);
-    const TNearestTraces nearest = FindNearestTraces(graph, crossings, closed);
+    const TNearestTraces nearest = FindNearestTraces(graph, lines, crossings, closed);
 
     const int n = graph.NodeCount();
     const double kFar = 1e300;
@@ -178,8 +200,11 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
         for (const TLineCrossing& c : crossings) {
             if (c.Line == t) {
                 for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
-                    d[v] = 0;
-                    heap.push({0, v});
+                    const double start = PlaneDistance(lines[t], graph.X[v], graph.Y[v]);
+                    if (start < d[v]) {
+                        d[v] = start;
+                        heap.push({start, v});
+                    }
                 }
             }
         }

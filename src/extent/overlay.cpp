@@ -1,0 +1,492 @@
+#include "extent/overlay.h"
+
+#include "extent/surface.h"
+#include "report/report.h"
+#include "xy/elements.h"
+#include "xy/ergebnis.h"
+#include "xy/nodes.h"
+#include "xy/points.h"
+#include "xy/profiles.h"
+
+#include <geos_c.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Every overlay snaps its result to whole centimetres.
+constexpr double kGridCm = 1.0;
+constexpr long double kCm2PerM2 = 10000;
+constexpr double kCmPerM = 100;
+// Outline points within this distance of an end trace lie on it: the area's
+// corners on a trace are rounded to whole cm.
+constexpr long double kOnTraceCm = 1.5;
+// Segments per quarter circle of a grown area's rounded corners.
+constexpr int kQuarterSegments = 2;
+
+struct TGeometryDeleter {
+    GEOSContextHandle_t Handle;
+    void operator()(GEOSGeometry* geometry) const { GEOSGeom_destroy_r(Handle, geometry); }
+};
+using TGeometry = std::unique_ptr<GEOSGeometry, TGeometryDeleter>;
+
+// One GEOS context; a failed operation ends in error 3406 with GEOS's reason.
+class TGeos {
+public:
+    TGeos() : Handle(GEOS_init_r()) {
+        GEOSContext_setErrorMessageHandler_r(Handle, &TGeos::Remember, &Message);
+    }
+    ~TGeos() { GEOS_finish_r(Handle); }
+    TGeos(const TGeos&) = delete;
+    TGeos& operator=(const TGeos&) = delete;
+
+    TGeometry Own(GEOSGeometry* geometry) {
+        if (geometry == nullptr) {
+            WriteError(3406,
+                       "Die Verschneidung der Überschwemmungsfläche ist fehlgeschlagen:\n%s\n"
+                       "Bitte das Gebiet und die Bauwerkslinien prüfen.\n",
+                       Message.c_str());
+        }
+        return TGeometry(geometry, {Handle});
+    }
+
+    GEOSCoordSequence* Sequence(const TRing& points, bool closed) {
+        const unsigned size = static_cast<unsigned>(points.size() + (closed ? 1 : 0));
+        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(Handle, size, 2);
+        for (unsigned i = 0; i < size; ++i) {
+            const TRingPoint& p = points[i % points.size()];
+            GEOSCoordSeq_setXY_r(Handle, sequence, i, p.X, p.Y);
+        }
+        return sequence;
+    }
+
+    GEOSGeometry* LinearRing(const TRing& ring) {
+        return GEOSGeom_createLinearRing_r(Handle, Sequence(ring, true));
+    }
+
+    TGeometry Line(const TRing& points) {
+        return Own(GEOSGeom_createLineString_r(Handle, Sequence(points, false)));
+    }
+
+    TGeometry Polygon(const TRing& shell, const std::vector<const TRing*>& holes = {}) {
+        std::vector<GEOSGeometry*> inner;
+        for (const TRing* hole : holes) {
+            inner.push_back(LinearRing(*hole));
+        }
+        return Own(GEOSGeom_createPolygon_r(Handle, LinearRing(shell), inner.data(),
+                                            static_cast<unsigned>(inner.size())));
+    }
+
+    TGeometry Collection(int type, std::vector<TGeometry> parts) {
+        std::vector<GEOSGeometry*> raw;
+        for (TGeometry& part : parts) {
+            raw.push_back(part.release());
+        }
+        return Own(GEOSGeom_createCollection_r(Handle, type, raw.data(),
+                                               static_cast<unsigned>(raw.size())));
+    }
+
+    // The geometry itself when valid, else its repaired form.
+    TGeometry Valid(TGeometry geometry) {
+        if (GEOSisValid_r(Handle, geometry.get()) == 1) {
+            return geometry;
+        }
+        return Own(GEOSMakeValid_r(Handle, geometry.get()));
+    }
+
+    TGeometry Intersection(const GEOSGeometry* a, const GEOSGeometry* b) {
+        return Own(GEOSIntersectionPrec_r(Handle, a, b, kGridCm));
+    }
+    TGeometry Difference(const GEOSGeometry* a, const GEOSGeometry* b) {
+        return Own(GEOSDifferencePrec_r(Handle, a, b, kGridCm));
+    }
+    TGeometry Union(const GEOSGeometry* a) { return Own(GEOSUnaryUnionPrec_r(Handle, a, kGridCm)); }
+
+    // The points of a ring or line, the closing point left out for a ring.
+    TRing Points(const GEOSGeometry* curve, bool ring) {
+        const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(Handle, curve);
+        unsigned size = 0;
+        GEOSCoordSeq_getSize_r(Handle, sequence, &size);
+        if (ring && size > 0) {
+            size--;
+        }
+        TRing points(size);
+        for (unsigned i = 0; i < size; ++i) {
+            double x = 0, y = 0;
+            GEOSCoordSeq_getXY_r(Handle, sequence, i, &x, &y);
+            points[i] = {static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y))};
+        }
+        return points;
+    }
+
+    // Every part of a collection, or the geometry itself.
+    std::vector<const GEOSGeometry*> Parts(const GEOSGeometry* geometry) {
+        std::vector<const GEOSGeometry*> parts;
+        const int count = GEOSGetNumGeometries_r(Handle, geometry);
+        for (int i = 0; i < count; ++i) {
+            parts.push_back(GEOSGetGeometryN_r(Handle, geometry, i));
+        }
+        return parts;
+    }
+
+    GEOSContextHandle_t Handle;
+
+private:
+    static void Remember(const char* message, void* userdata) {
+        *static_cast<std::string*>(userdata) = message;
+    }
+
+    std::string Message;
+};
+
+TRing RingOf(const TXYZList& polygon) {
+    TRing ring;
+    for (const TXYZ* point : polygon) {
+        ring.push_back({point->X, point->Y});
+    }
+    return ring;
+}
+
+TGeometry AreaPolygon(TGeos* geos, const TXYZList& area) {
+    return geos->Valid(geos->Polygon(RingOf(area)));
+}
+
+// A ring with the orientation asked for.
+TRing Oriented(TRing ring, bool anticlockwise) {
+    if ((SignedArea(ring) > 0) != anticlockwise) {
+        std::reverse(ring.begin(), ring.end());
+    }
+    return ring;
+}
+
+// The shell and the holes of every polygon of a polygonal result, shells
+// anticlockwise and holes clockwise, as rings of depth diff.
+void AppendRings(TGeos* geos, const GEOSGeometry* result, double diff,
+                 TErgebnisPolygonList* rings) {
+    const auto append = [&](const GEOSGeometry* curve, bool shell) {
+        TRing ring = geos->Points(curve, true);
+        DropCollinear(&ring);
+        if (ring.size() < 3) {
+            return;
+        }
+        TErgebnisPolygon* polygon = new TErgebnisPolygon(diff);
+        rings->push_back(polygon);
+        for (const TRingPoint& p : Oriented(std::move(ring), shell)) {
+            polygon->AddPoint(p.X, p.Y, 0);
+        }
+    };
+    for (const GEOSGeometry* part : geos->Parts(result)) {
+        if (GEOSGeomTypeId_r(geos->Handle, part) != GEOS_POLYGON) {
+            continue;
+        }
+        append(GEOSGetExteriorRing_r(geos->Handle, part), true);
+        const int holes = GEOSGetNumInteriorRings_r(geos->Handle, part);
+        for (int h = 0; h < holes; ++h) {
+            append(GEOSGetInteriorRingN_r(geos->Handle, part, h), false);
+        }
+    }
+}
+
+bool RingContains(const TRing& ring, long double x, long double y) {
+    bool inside = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const long double xi = ring[i].X, yi = ring[i].Y, xj = ring[j].X, yj = ring[j].Y;
+        if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+struct TBox {
+    int MinX, MinY, MaxX, MaxY;
+    explicit TBox(const TRing& ring)
+        : MinX(ring[0].X), MinY(ring[0].Y), MaxX(ring[0].X), MaxY(ring[0].Y) {
+        for (const TRingPoint& p : ring) {
+            MinX = std::min(MinX, p.X);
+            MinY = std::min(MinY, p.Y);
+            MaxX = std::max(MaxX, p.X);
+            MaxY = std::max(MaxY, p.Y);
+        }
+    }
+    bool Holds(long double x, long double y) const {
+        return x >= MinX && x <= MaxX && y >= MinY && y <= MaxY;
+    }
+};
+
+// The rings of one class as polygons: every hole goes to the smallest outer
+// ring around the middle of its first side.
+TGeometry ClassPolygons(TGeos* geos, const std::vector<TRing>& rings) {
+    struct TOuter {
+        const TRing* Ring;
+        long double Area;
+        TBox Box;
+        std::vector<const TRing*> Holes;
+    };
+    std::vector<TOuter> outers;
+    std::vector<const TRing*> holes;
+    for (const TRing& ring : rings) {
+        const long double area = SignedArea(ring);
+        if (area > 0) {
+            outers.push_back({&ring, area, TBox(ring), {}});
+        } else {
+            holes.push_back(&ring);
+        }
+    }
+    std::sort(outers.begin(), outers.end(),
+              [](const TOuter& a, const TOuter& b) { return a.Area < b.Area; });
+    for (const TRing* hole : holes) {
+        const long double x = ((*hole)[0].X + static_cast<long double>((*hole)[1].X)) / 2;
+        const long double y = ((*hole)[0].Y + static_cast<long double>((*hole)[1].Y)) / 2;
+        for (TOuter& outer : outers) {
+            if (outer.Box.Holds(x, y) && RingContains(*outer.Ring, x, y)) {
+                outer.Holes.push_back(hole);
+                break;
+            }
+        }
+    }
+    std::vector<TGeometry> polygons;
+    for (const TOuter& outer : outers) {
+        polygons.push_back(geos->Polygon(*outer.Ring, outer.Holes));
+    }
+    return geos->Valid(geos->Collection(GEOS_MULTIPOLYGON, std::move(polygons)));
+}
+
+bool OnTrace(const TProfil* trace, const TRingPoint& p) {
+    return trace != nullptr && trace->PointList != nullptr && !trace->PointList->empty() &&
+           DistanceToLine(trace, p.X, p.Y) <= kOnTraceCm;
+}
+
+// The stretches of the area's outline that lie on neither end trace, as
+// lines.
+TGeometry OutlineSides(TGeos* geos, const TRing& outline, const TProfil* first,
+                       const TProfil* last) {
+    const size_t n = outline.size();
+    std::vector<uint8_t> onTrace(n);
+    for (size_t i = 0; i < n; ++i) {
+        onTrace[i] = OnTrace(first, outline[i]) || OnTrace(last, outline[i]);
+    }
+    // A side segment has an end off the traces; runs of them become lines,
+    // starting after a segment on a trace where there is one.
+    const auto side = [&](size_t i) { return !onTrace[i] || !onTrace[(i + 1) % n]; };
+    size_t start = 0;
+    while (start < n && side(start)) {
+        start++;
+    }
+    std::vector<TGeometry> lines;
+    TRing run;
+    for (size_t k = 1; k <= n; ++k) {
+        const size_t i = (start + k) % n;
+        if (side(i)) {
+            if (run.empty()) {
+                run.push_back(outline[i]);
+            }
+            run.push_back(outline[(i + 1) % n]);
+        } else if (!run.empty()) {
+            lines.push_back(geos->Line(run));
+            run.clear();
+        }
+    }
+    if (!run.empty()) {
+        lines.push_back(geos->Line(run));
+    }
+    return geos->Collection(GEOS_MULTILINESTRING, std::move(lines));
+}
+
+void AppendReaches(TGeos* geos, std::vector<TGeometry> pieces,
+                   std::vector<TOutlineReach>* reaches) {
+    if (pieces.empty()) {
+        return;
+    }
+    const TGeometry all =
+        geos->Union(geos->Collection(GEOS_GEOMETRYCOLLECTION, std::move(pieces)).get());
+    const TGeometry merged = geos->Own(GEOSLineMerge_r(geos->Handle, all.get()));
+    for (const GEOSGeometry* part : geos->Parts(merged.get())) {
+        if (GEOSGeomTypeId_r(geos->Handle, part) != GEOS_LINESTRING) {
+            continue;
+        }
+        double length = 0;
+        GEOSLength_r(geos->Handle, part, &length);
+        const TGeometry middle = geos->Own(GEOSInterpolate_r(geos->Handle, part, length / 2));
+        double x = 0, y = 0;
+        GEOSGeomGetX_r(geos->Handle, middle.get(), &x);
+        GEOSGeomGetY_r(geos->Handle, middle.get(), &y);
+        reaches->push_back({length / kCmPerM, static_cast<int>(std::llround(x)),
+                            static_cast<int>(std::llround(y))});
+    }
+}
+
+// The node indexes of an active element's corners, false for an inactive
+// element or one with a corner the graph does not know.
+bool CornersOf(const TMeshGraph& graph, const TElement* element, std::vector<int>* corners) {
+    if (element->Type != 1 && element->Type != 2) {
+        return false;
+    }
+    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    corners->assign(element->Type == 2 ? 4 : 3, -1);
+    for (size_t i = 0; i < corners->size(); ++i) {
+        (*corners)[i] = graph.IndexOf(nodes[i]);
+        if ((*corners)[i] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
+    TGeos geos;
+    const TGeometry polygon = AreaPolygon(&geos, area);
+    const TGeometry buffer =
+        geos.Own(GEOSBufferWithStyle_r(geos.Handle, polygon.get(), marginCm, kQuarterSegments,
+                                       GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 2.0));
+    grown->Clear();
+    for (const GEOSGeometry* part : geos.Parts(buffer.get())) {
+        if (GEOSGeomTypeId_r(geos.Handle, part) == GEOS_POLYGON) {
+            for (const TRingPoint& p :
+                 geos.Points(GEOSGetExteriorRing_r(geos.Handle, part), true)) {
+                grown->AddPoint(p.X, p.Y, 0);
+            }
+            return;
+        }
+    }
+}
+
+std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementList* elements,
+                                       const std::vector<uint8_t>& wet,
+                                       const std::vector<TLineCrossing>& damCrossings,
+                                       const std::vector<const TProfil*>& dams) {
+    std::vector<TRing> dry;
+    if (damCrossings.empty()) {
+        return dry;
+    }
+    // The dams whose crossings touch a node.
+    std::unordered_map<int, std::vector<int>> damsAt;
+    for (const TLineCrossing& c : damCrossings) {
+        for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
+            std::vector<int>& lines = damsAt[v];
+            if (std::find(lines.begin(), lines.end(), c.Line) == lines.end()) {
+                lines.push_back(c.Line);
+            }
+        }
+    }
+    TGeos geos;
+    std::vector<TGeometry> damLines;
+    for (const TProfil* dam : dams) {
+        TRing points;
+        for (const TPoint* p : *dam->PointList) {
+            points.push_back({p->X, p->Y});
+        }
+        damLines.push_back(geos.Line(points));
+    }
+    std::vector<int> corners;
+    for (const TElement* element : *elements) {
+        if (!CornersOf(graph, element, &corners)) {
+            continue;
+        }
+        bool anyWet = false;
+        std::vector<int> lines;
+        for (int v : corners) {
+            anyWet = anyWet || wet[v];
+            const auto at = damsAt.find(v);
+            if (at != damsAt.end()) {
+                for (int line : at->second) {
+                    if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+                        lines.push_back(line);
+                    }
+                }
+            }
+        }
+        if (!anyWet || lines.empty()) {
+            continue;
+        }
+        TRing outline;
+        for (int v : corners) {
+            outline.push_back({graph.X[v], graph.Y[v]});
+        }
+        // The element's outline and the dam lines inside it, noded, give its
+        // pieces.
+        const TGeometry polygon = geos.Polygon(outline);
+        std::vector<TGeometry> linework;
+        linework.push_back(geos.Own(GEOSBoundary_r(geos.Handle, polygon.get())));
+        for (int line : lines) {
+            linework.push_back(
+                geos.Own(GEOSIntersection_r(geos.Handle, damLines[line].get(), polygon.get())));
+        }
+        const TGeometry noded = geos.Own(GEOSUnaryUnion_r(
+            geos.Handle, geos.Collection(GEOS_GEOMETRYCOLLECTION, std::move(linework)).get()));
+        const GEOSGeometry* input = noded.get();
+        const TGeometry pieces = geos.Own(GEOSPolygonize_r(geos.Handle, &input, 1));
+        for (const GEOSGeometry* piece : geos.Parts(pieces.get())) {
+            TRing ring = geos.Points(GEOSGetExteriorRing_r(geos.Handle, piece), true);
+            const bool hasWetCorner = std::any_of(corners.begin(), corners.end(), [&](int v) {
+                return wet[v] && std::any_of(ring.begin(), ring.end(), [&](const TRingPoint& p) {
+                           return p.X == graph.X[v] && p.Y == graph.Y[v];
+                       });
+            });
+            DropCollinear(&ring);
+            if (!hasWetCorner && ring.size() >= 3) {
+                dry.push_back(std::move(ring));
+            }
+        }
+    }
+    return dry;
+}
+
+std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepthClasses& classes,
+                                       const TXYZList& area, const std::vector<TRing>& dryPieces,
+                                       const TProfil* firstTrace, const TProfil* lastTrace,
+                                       std::vector<TOutlineReach>* reaches) {
+    const size_t count = classes.Lower.size();
+    std::vector<std::vector<TRing>> byClass(count);
+    for (const TErgebnisPolygon* ring : *rings) {
+        const auto k = std::lower_bound(classes.Lower.begin(), classes.Lower.end(), ring->Diff);
+        if (k != classes.Lower.end() && *k == ring->Diff) {
+            byClass[k - classes.Lower.begin()].push_back(RingOf(*ring));
+        }
+    }
+    rings->Clear();
+    TGeos geos;
+    // Without an area (fewer than three points) nothing is cut but the dams.
+    const bool hasArea = area.size() >= 3;
+    const TGeometry areaPolygon = hasArea ? AreaPolygon(&geos, area) : nullptr;
+    std::vector<TGeometry> dryParts;
+    for (const TRing& piece : dryPieces) {
+        dryParts.push_back(geos.Valid(geos.Polygon(piece)));
+    }
+    const TGeometry dry = geos.Union(geos.Collection(GEOS_MULTIPOLYGON, std::move(dryParts)).get());
+    const TGeometry sides = reaches != nullptr && hasArea
+                                ? OutlineSides(&geos, RingOf(area), firstTrace, lastTrace)
+                                : nullptr;
+    std::vector<TGeometry> reached;
+    std::vector<long double> areas(count, 0);
+    for (size_t k = 0; k < count; ++k) {
+        if (byClass[k].empty()) {
+            continue;
+        }
+        TGeometry region = ClassPolygons(&geos, byClass[k]);
+        if (classes.Lower[k] >= 0) {
+            if (!dryPieces.empty()) {
+                region = geos.Difference(region.get(), dry.get());
+            }
+            if (sides) {
+                reached.push_back(geos.Intersection(region.get(), sides.get()));
+            }
+        }
+        const TGeometry cut =
+            hasArea ? geos.Intersection(region.get(), areaPolygon.get()) : std::move(region);
+        double cm2 = 0;
+        GEOSArea_r(geos.Handle, cut.get(), &cm2);
+        areas[k] = cm2 / kCm2PerM2;
+        AppendRings(&geos, cut.get(), classes.Lower[k], rings);
+    }
+    if (reaches != nullptr) {
+        AppendReaches(&geos, std::move(reached), reaches);
+    }
+    return areas;
+}
