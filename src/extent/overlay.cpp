@@ -256,9 +256,17 @@ TGeometry ClassPolygons(TGeos* geos, const std::vector<TRing>& rings) {
     return geos->Valid(geos->Collection(GEOS_MULTIPOLYGON, std::move(polygons)));
 }
 
-bool OnTrace(const TProfil* trace, const TRingPoint& p) {
+bool OnTrace(const TProfil* trace, long double x, long double y) {
     return trace != nullptr && trace->PointList != nullptr && !trace->PointList->empty() &&
-           DistanceToLine(trace, p.X, p.Y) <= kOnTraceCm;
+           DistanceToLine(trace, x, y) <= kOnTraceCm;
+}
+
+// Whether the side from a to b runs along the trace (both ends and its
+// middle on it).
+bool AlongTrace(const TProfil* trace, const TRingPoint& a, const TRingPoint& b) {
+    return OnTrace(trace, a.X, a.Y) && OnTrace(trace, b.X, b.Y) &&
+           OnTrace(trace, (a.X + static_cast<long double>(b.X)) / 2,
+                   (a.Y + static_cast<long double>(b.Y)) / 2);
 }
 
 // The stretches of the area's outline that lie on neither end trace, as
@@ -266,13 +274,15 @@ bool OnTrace(const TProfil* trace, const TRingPoint& p) {
 TGeometry OutlineSides(TGeos* geos, const TRing& outline, const TProfil* first,
                        const TProfil* last) {
     const size_t n = outline.size();
-    std::vector<uint8_t> onTrace(n);
+    std::vector<uint8_t> isSide(n);
     for (size_t i = 0; i < n; ++i) {
-        onTrace[i] = OnTrace(first, outline[i]) || OnTrace(last, outline[i]);
+        const TRingPoint& a = outline[i];
+        const TRingPoint& b = outline[(i + 1) % n];
+        isSide[i] = !AlongTrace(first, a, b) && !AlongTrace(last, a, b);
     }
-    // A side segment has an end off the traces; runs of them become lines,
-    // starting after a segment on a trace where there is one.
-    const auto side = [&](size_t i) { return !onTrace[i] || !onTrace[(i + 1) % n]; };
+    // Runs of side segments become lines, starting after a segment on a
+    // trace where there is one.
+    const auto side = [&](size_t i) { return isSide[i] != 0; };
     size_t start = 0;
     while (start < n && side(start)) {
         start++;

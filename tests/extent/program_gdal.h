@@ -107,7 +107,8 @@ inline double TotalArea(const TClassAreas& areas) {
 }
 
 // The result's class areas are those the run's summary logged (which
-// are printed to the centimetre, "%.2f"), class by class and in total.
+// are printed to the centimetre, "%.2f"), class by class, and the flooded
+// total is the sum of the classes from 0 up.
 inline void ExpectLoggedAreas(const TClassAreas& areas, const std::map<double, double>& logged,
                               double totalKey) {
     double total = 0.0;
@@ -115,7 +116,9 @@ inline void ExpectLoggedAreas(const TClassAreas& areas, const std::map<double, d
         const auto found = logged.find(lower);
         ASSERT_NE(found, logged.end()) << "no summary line for the class from " << lower << " m";
         EXPECT_NEAR(found->second, area, 0.01 + 1e-7 * area) << "class from " << lower << " m";
-        total += area;
+        if (lower >= 0) {
+            total += area;
+        }
     }
     EXPECT_EQ(logged.size(), areas.size() + 1) << "summary lines";
     const auto found = logged.find(totalKey);

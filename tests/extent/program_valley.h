@@ -50,6 +50,8 @@ struct TValleyCase {
     double OriginX = -2500.0;
     double OriginY = -800.0;
     std::vector<double> TraceY = {0.0, 101.0, 201.0, 301.0, 401.0, 500.0};
+    // The traces reach this far from the thalweg on both banks.
+    double TraceHalfWidth = 100.0;
     TTerrainFormat Format = TTerrainFormat::Xyz;
     bool Polder = false;
     bool Ditch = false;
@@ -72,11 +74,18 @@ struct TValleyCase {
     double GlobalY(double y) const { return OriginY + y; }
     double StationKm(double y) const { return 1.0 + (Length - y) / 1000.0; }
 
-    // The wet area of the V alone and of one depth band (m) inside it.
-    double WetArea() const { return 2.0 * WaterDepth / Slope * Length; }
+    // The length of the reach from the first to the last trace.
+    double ReachLength() const { return TraceY.back() - TraceY.front(); }
+    // The level (m) at y: the traces' levels are linear in y.
+    double LevelAt(double y) const { return FloorAt(y) + WaterDepth; }
+
+    // The wet area of the V alone between the first and the last trace, and
+    // of one depth band (m) inside it; a band below 0 is the dry ground up to
+    // that height above the water surface.
+    double WetArea() const { return 2.0 * WaterDepth / Slope * ReachLength(); }
     double BandArea(double lower, double upper) const {
         const double top = std::min(upper, WaterDepth);
-        return top > lower ? 2.0 * (top - lower) / Slope * Length : 0.0;
+        return top > lower ? 2.0 * (top - lower) / Slope * ReachLength() : 0.0;
     }
 
 private:
@@ -142,13 +151,13 @@ inline void WriteValleyCase(const std::string& folder, const TValleyCase& valley
     std::vector<std::pair<double, double>> levels;
     for (double y : valley.TraceY) {
         TPlaneLine trace;
-        for (double x = -valley.HalfWidth; x <= valley.HalfWidth + 1e-9;
-             x += valley.HalfWidth / 2) {
+        for (double x = -valley.TraceHalfWidth; x <= valley.TraceHalfWidth + 1e-9;
+             x += valley.TraceHalfWidth / 2) {
             trace.push_back({valley.GlobalX(x), valley.GlobalY(y)});
         }
         traces.push_back(trace);
         stations.Values.push_back(std::to_string(valley.StationKm(y)));
-        levels.emplace_back(valley.StationKm(y), valley.FloorAt(y) + valley.WaterDepth);
+        levels.emplace_back(valley.StationKm(y), valley.LevelAt(y));
     }
     std::sort(levels.begin(), levels.end());
     WriteLineShapes(folder + "profile", SHPT_ARC, traces, {}, {stations});
@@ -194,15 +203,17 @@ inline std::vector<std::string> ValleyArguments(const TValleyCase& valley,
     return arguments;
 }
 
-// The wet areas that the run's summary gives on the log (m²): per class by
-// its lower limit (m), and in total under the key kLoggedTotal.
-constexpr double kLoggedTotal = -1.0;
+// The areas that the run's summary gives on the log (m²): per class by its
+// lower limit (m; a dry class "a m bis b m über dem Wasserspiegel" by -b),
+// and the flooded total under the key kLoggedTotal.
+constexpr double kLoggedTotal = -1e9;
 
 inline std::map<double, double> LoggedWetAreas(const std::string& log) {
     std::map<double, double> areas;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
         const size_t depth = line.find("Wassertiefe ");
+        const size_t dry = line.find("Trockenes Gelände ");
         const size_t total = line.find("Überschwemmte Fläche insgesamt: ");
         const size_t colon = line.rfind(": ");
         if (colon == std::string::npos || line.find(" m²", colon) == std::string::npos) {
@@ -216,6 +227,10 @@ inline std::map<double, double> LoggedWetAreas(const std::string& log) {
                 lower = lower.substr(3);
             }
             areas[std::strtod(lower.c_str(), nullptr)] =
+                std::strtod(line.c_str() + colon + 2, nullptr);
+        } else if (dry != std::string::npos) {
+            const size_t upper = line.find(" bis ", dry);
+            areas[-std::strtod(line.c_str() + upper + 5, nullptr)] =
                 std::strtod(line.c_str() + colon + 2, nullptr);
         }
     }

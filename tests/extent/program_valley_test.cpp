@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -73,6 +75,160 @@ INSTANTIATE_TEST_SUITE_P(
                       TFormatCase{"Triangles2dm", TTerrainFormat::Triangles2dm},
                       TFormatCase{"Quadrilaterals2dm", TTerrainFormat::Quadrilaterals2dm}),
     [](const auto& test) { return std::string(test.param.Name); });
+
+// A steep valley (3 %) on coarse meshes whose traces lie between the node
+// rows, with terrain beyond the first and the last trace: every level in the
+// reach follows the blend of the traces' levels (linear in y here), the
+// classes match the analytic V between the end traces, and the map ends
+// exactly on them.
+struct TSteepCase {
+    const char* Name;
+    TTerrainFormat Format;
+    double Step;
+};
+
+void PrintTo(const TSteepCase& steep, std::ostream* out) {
+    *out << steep.Name;
+}
+
+class ProgramSteepValley : public ::testing::TestWithParam<TSteepCase> {};
+
+TEST_P(ProgramSteepValley, LevelsFollowTheTracesAndTheMapEndsOnTheEndTraces) {
+    TValleyCase valley;
+    valley.Format = GetParam().Format;
+    valley.Step = GetParam().Step;
+    valley.Gradient = 0.03;
+    valley.TraceY = {12.5, 117.5, 212.5, 322.5, 407.5, 487.5};
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+    std::vector<std::string> arguments = ValleyArguments(valley);
+    arguments.push_back("-SAVESOL");
+    const TProgramRun run = RunFloodextent(folder, arguments);
+    ExpectCleanRun(run);
+    const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+    ExpectLoggedAreas(areas, LoggedWetAreas(run.Err), kLoggedTotal);
+
+    // Every node of the reach: its level against the analytic one (the
+    // traces' levels are rounded to whole cm, the blend once more).
+    std::ostringstream sql;
+    sql.precision(12);
+    sql << "SELECT COUNT(*) AS n, MAX(ABS(Wsp - (" << valley.LevelAt(0.0) << " + "
+        << valley.Gradient << " * (ST_Y(geometry) - (" << valley.GlobalY(0.0)
+        << "))))) AS worst FROM flaeche_sol WHERE ST_Y(geometry) BETWEEN "
+        << valley.GlobalY(valley.TraceY.front()) << " AND " << valley.GlobalY(valley.TraceY.back());
+    const std::vector<TOgrRow> levels = OgrSql(folder, "flaeche_sol.shp", sql.str());
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_GT(Number(levels[0], "n"), 100.0);
+    EXPECT_LE(Number(levels[0], "worst"), 0.01 + 1e-6);
+
+    const double limits[] = {0.0, 0.5, 1.0, 1.5, std::numeric_limits<double>::infinity()};
+    ASSERT_EQ(areas.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        const double expected = valley.BandArea(limits[k], limits[k + 1]);
+        EXPECT_NEAR(areas.at(limits[k]), expected, 0.005 * expected) << "class " << limits[k];
+    }
+    const std::vector<TOgrRow> ends =
+        OgrSql(folder, "flaeche.shp",
+               "SELECT MIN(ST_MinY(geometry)) AS first, MAX(ST_MaxY(geometry)) AS last "
+               "FROM flaeche");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NEAR(Number(ends[0], "first"), valley.GlobalY(valley.TraceY.front()), 0.01);
+    EXPECT_NEAR(Number(ends[0], "last"), valley.GlobalY(valley.TraceY.back()), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coarse, ProgramSteepValley,
+    ::testing::Values(TSteepCase{"Xyz10m", TTerrainFormat::Xyz, 10.0},
+                      TSteepCase{"Xyz5m", TTerrainFormat::Xyz, 5.0},
+                      TSteepCase{"Quadrilaterals10m", TTerrainFormat::Quadrilaterals2dm, 10.0}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+// A dike across the ditch to the polder, between the node columns of every
+// mesh: the water runs up to the dike line and not one element beyond.
+class ProgramDikeLine : public ::testing::TestWithParam<double> {};
+
+TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
+    TValleyCase valley;
+    valley.Step = GetParam();
+    valley.Polder = true;
+    valley.Ditch = true;
+    const double dikeX = 52.3;
+    valley.Structures = {{"DAMM", {{dikeX, 220.0}, {dikeX, 280.0}}, 5.0}};
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+    const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley));
+    ExpectCleanRun(run);
+    ExpectSoundResult(folder, "flaeche.shp");
+
+    std::ostringstream sql;
+    sql.precision(12);
+    sql << "SELECT COALESCE(SUM(ST_Area(ST_Intersection(geometry, BuildMbr("
+        << valley.GlobalX(dikeX) << ", " << valley.GlobalY(0.0) << ", "
+        << valley.GlobalX(valley.HalfWidth) << ", " << valley.GlobalY(valley.Length)
+        << ")))), 0) AS beyond FROM flaeche";
+    const std::vector<TOgrRow> beyond = OgrSql(folder, "flaeche.shp", sql.str());
+    ASSERT_EQ(beyond.size(), 1u);
+    EXPECT_LT(Number(beyond[0], "beyond"), 1.0);
+    // The ditch holds 1.35 m of water right up to the dike.
+    EXPECT_TRUE(ResultCovers(folder, "flaeche.shp", valley.GlobalX(dikeX - 0.05),
+                             valley.GlobalY(249.7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(NodeSpacing, ProgramDikeLine, ::testing::Values(2.5, 5.0, 10.0),
+                         [](const auto& test) {
+                             return "Step" + std::to_string(static_cast<int>(test.param * 10));
+                         });
+
+// A class below 0 maps the dry ground up to 0.5 m above the water surface:
+// a band of 10 m on each bank, on any mesh, and never part of the flooded
+// total.
+TEST(ProgramDryClass, MapsTheGroundAboveTheWaterOnEveryMesh) {
+    for (double step : {2.0, 5.0}) {
+        TValleyCase valley;
+        valley.Step = step;
+        const std::string folder = FreshTestFolder("extent_program_");
+        WriteValleyCase(folder, valley);
+        std::vector<std::string> arguments = ValleyArguments(valley);
+        std::replace(arguments.begin(), arguments.end(), std::string("-DELTA=0,2,0.5"),
+                     std::string("-DELTA=-0.5,2,0.5"));
+        const TProgramRun run = RunFloodextent(folder, arguments);
+        ExpectCleanRun(run);
+        const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+        const std::map<double, double> logged = LoggedWetAreas(run.Err);
+        ExpectLoggedAreas(areas, logged, kLoggedTotal);
+
+        ASSERT_EQ(areas.count(-0.5), 1u) << "step " << step;
+        const double dry = valley.BandArea(-0.5, 0.0);
+        EXPECT_NEAR(areas.at(-0.5), dry, 0.01 * dry) << "step " << step;
+        EXPECT_NE(run.Err.find("Trockenes Gelände 0.00 m bis 0.50 m über dem Wasserspiegel"),
+                  std::string::npos);
+        EXPECT_NEAR(logged.at(kLoggedTotal), valley.WetArea(), 0.001 * valley.WetArea())
+            << "step " << step;
+    }
+}
+
+// Traces of 60 m over a flood 94 m wide: the map is cut along both ends of
+// the traces, and the run says so for each.
+TEST(ProgramShortTraces, WarnWhereTheWaterReachesTheirEnds) {
+    TValleyCase valley;
+    valley.TraceHalfWidth = 30.0;
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+    const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley));
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    const TClassAreas areas = ExpectSoundResult(folder, "flaeche.shp");
+    EXPECT_NEAR(TotalArea(areas), 60.0 * valley.ReachLength(), 1.0);
+    size_t warnings = 0;
+    for (size_t at = run.Err.find("->Warnung (3405)"); at != std::string::npos;
+         at = run.Err.find("->Warnung (3405)", at + 1)) {
+        warnings++;
+    }
+    EXPECT_EQ(warnings, 2u) << run.Err;
+    for (const char* where : {"Anfang der Profilspuren", "Ende der Profilspuren"}) {
+        EXPECT_NE(run.Err.find("auf 500.00 m Länge"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(where), std::string::npos) << run.Err;
+    }
+}
 
 // ------------------------------------------------------------------ barriers
 
