@@ -197,7 +197,7 @@ void ComputeLevels(TExtentRun* run) {
                                             : std::vector<uint8_t>(graph.NodeCount(), 1);
     run->Seed.assign(graph.NodeCount(), 0);
     for (int v = 0; v < graph.NodeCount(); ++v) {
-        run->Seed[v] = inArea[v] && graph.Node[v]->Wsp != kNoWsp;
+        run->Seed[v] = graph.Node[v]->Wsp != kNoWsp;
     }
     const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
     run->DamCrossings = FindCrossings(graph, dams);

@@ -15,36 +15,6 @@
 
 namespace {
 
-// A mesh with given contouring depths per node (cm, in node order): nodes
-// of depth > 0 are wet.
-class TDepthMesh {
-public:
-    void Finish(const std::vector<int>& depths) {
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
-        Depth = depths;
-        Wet.assign(Depth.size(), 0);
-        for (size_t v = 0; v < Depth.size(); ++v) {
-            Wet[v] = Depth[v] > 0;
-        }
-    }
-    std::vector<long double> Contour(const std::vector<int>& lower) {
-        Rings.Clear();
-        TDepthClasses classes;
-        classes.Lower = lower;
-        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Wet, classes), classes, &Rings);
-    }
-
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
-    std::vector<int> Depth;
-    std::vector<uint8_t> Wet;
-    TErgebnisPolygonList Rings;
-};
-
 TEST(DepthClasses, ANodeExactlyOnALimitBelongsToTheUpperClass) {
     TDepthClasses classes;
     classes.Lower = {0, 50, 100};

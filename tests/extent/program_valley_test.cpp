@@ -98,7 +98,7 @@ TEST_P(ProgramSteepValley, LevelsFollowTheTracesAndTheMapEndsOnTheEndTraces) {
     valley.Format = GetParam().Format;
     valley.Step = GetParam().Step;
     valley.Gradient = 0.03;
-    valley.TraceY = {12.5, 117.5, 212.5, 322.5, 407.5, 487.5};
+    valley.TraceY = {17.5, 117.5, 212.5, 322.5, 407.5, 482.5};
     const std::string folder = FreshTestFolder("extent_program_");
     WriteValleyCase(folder, valley);
     std::vector<std::string> arguments = ValleyArguments(valley);
@@ -136,15 +136,16 @@ TEST_P(ProgramSteepValley, LevelsFollowTheTracesAndTheMapEndsOnTheEndTraces) {
     EXPECT_NEAR(Number(ends[0], "last"), valley.GlobalY(valley.TraceY.back()), 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Coarse, ProgramSteepValley,
-    ::testing::Values(TSteepCase{"Xyz10m", TTerrainFormat::Xyz, 10.0},
-                      TSteepCase{"Xyz5m", TTerrainFormat::Xyz, 5.0},
-                      TSteepCase{"Quadrilaterals10m", TTerrainFormat::Quadrilaterals2dm, 10.0}),
-    [](const auto& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Coarse, ProgramSteepValley,
+                         ::testing::Values(TSteepCase{"Xyz10m", TTerrainFormat::Xyz, 10.0},
+                                           TSteepCase{"Xyz5m", TTerrainFormat::Xyz, 5.0},
+                                           TSteepCase{"Quadrilaterals10m",
+                                                      TTerrainFormat::Quadrilaterals2dm, 10.0}),
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // A dike across the ditch to the polder, between the node columns of every
-// mesh: the water runs up to the dike line and not one element beyond.
+// mesh: the water runs up to the dike line, as deep as the ditch is, and not
+// one element beyond.
 class ProgramDikeLine : public ::testing::TestWithParam<double> {};
 
 TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
@@ -152,7 +153,7 @@ TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
     valley.Step = GetParam();
     valley.Polder = true;
     valley.Ditch = true;
-    const double dikeX = 52.3;
+    const double dikeX = 55.3;
     valley.Structures = {{"DAMM", {{dikeX, 220.0}, {dikeX, 280.0}}, 5.0}};
     const std::string folder = FreshTestFolder("extent_program_");
     WriteValleyCase(folder, valley);
@@ -170,8 +171,13 @@ TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
     ASSERT_EQ(beyond.size(), 1u);
     EXPECT_LT(Number(beyond[0], "beyond"), 1.0);
     // The ditch holds 1.35 m of water right up to the dike.
-    EXPECT_TRUE(ResultCovers(folder, "flaeche.shp", valley.GlobalX(dikeX - 0.05),
-                             valley.GlobalY(249.7)));
+    std::ostringstream atDike;
+    atDike.precision(12);
+    atDike << "SELECT DIFF FROM flaeche WHERE ST_Contains(geometry, MakePoint("
+           << valley.GlobalX(dikeX - 0.05) << ", " << valley.GlobalY(249.7) << "))";
+    const std::vector<TOgrRow> classAtDike = OgrSql(folder, "flaeche.shp", atDike.str());
+    ASSERT_EQ(classAtDike.size(), 1u);
+    EXPECT_EQ(Number(classAtDike[0], "DIFF"), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeSpacing, ProgramDikeLine, ::testing::Values(2.5, 5.0, 10.0),

@@ -134,6 +134,26 @@ TEST(Wetting, ALevelOnTheGroundIsDry) {
     EXPECT_TRUE(c.WetAt(-3850, 5000));
 }
 
+// The area leaves out the polder beyond the end of a dam (x > 22.5 m, y >
+// 60 m), which the margin of the terrain still holds: the water must not run
+// around the dam's end through nodes outside the area.
+TEST(Wetting, NoWaterRunsAroundADamOutsideTheArea) {
+    TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=SPERRE", "-AUSGABE=d.shp"});
+    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddGridNodes(&c.Run.Nodes, kDikeGrid, DikeHeight);
+    c.Run.Dams.insert(MakeLine(1, kNoWsp, {{2250, -500}, {2250, 6000}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {-4000, 0}, {4000, 0}, {4000, 6000}, {2250, 6000}, {2250, 10000}, {-4000, 10000}}) {
+        c.Run.Area.AddPoint(x, y, 0);
+    }
+    c.Compute();
+    EXPECT_TRUE(c.WetAt(1900, 3000));
+    EXPECT_FALSE(c.WetAt(3000, 3000));
+    EXPECT_FALSE(c.WetAt(3000, 8000));
+    // Only the river side remains: the V up to the dam.
+    EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.0 * 100, 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Barrier,
     ::testing::Values(

@@ -1,0 +1,147 @@
+// The area's helpers: which points lie in it, how far the terrain reaches
+// beyond it, the grown outline, and the dry pieces of elements cut by a dam.
+
+#include "extent/area.h"
+#include "extent/overlay.h"
+#include "extent_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TXYZList* Polygon(TXYZList* list, std::initializer_list<std::pair<int, int>> points) {
+    for (const auto& [x, y] : points) {
+        list->AddPoint(x, y, 0);
+    }
+    return list;
+}
+
+// An L with negative coordinates: the notch at (-100..0, -100..0) is out.
+TEST(InsidePolygon, CountsTheOutlineAsInside) {
+    TXYZList area;
+    Polygon(&area, {{-300, -300}, {0, -300}, {0, -100}, {-100, -100}, {-100, 0}, {-300, 0}});
+    struct TCase {
+        int X, Y;
+        bool Inside;
+    };
+    const TCase cases[] = {
+        {-250, -250, true},
+        {-50, -50, false},
+        {-150, -50, true},
+        {-50, -150, true},
+        // On a side, on a vertex, on the reflex vertex, just beyond.
+        {0, -200, true},
+        {-300, 0, true},
+        {-100, -100, true},
+        {1, -200, false},
+        {-301, -150, false},
+        {-150, 1, false},
+        {-99, -99, false},
+    };
+    std::vector<int> xs, ys;
+    for (const TCase& c : cases) {
+        xs.push_back(c.X);
+        ys.push_back(c.Y);
+    }
+    const std::vector<uint8_t> inside = InsidePolygon(area, xs, ys);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(inside[i] != 0, cases[i].Inside) << cases[i].X << " " << cases[i].Y;
+    }
+}
+
+TEST(TerrainMargin, IsThreeSpacingsOfTheLoadedNodes) {
+    TXYZList loaded;
+    // 200 m x 50 m with 2 500 nodes: 2 m per node, a 6 m margin.
+    Polygon(&loaded, {{-10000, -2000}, {10000, -2000}, {10000, 3000}, {-10000, 3000}});
+    EXPECT_NEAR(TerrainMarginCm(loaded, 2500), 600.0, 1e-9);
+    EXPECT_EQ(TerrainMarginCm(loaded, 0), 0.0);
+    // A hundredth of the square root of 10^4 m²: 1 m.
+    EXPECT_NEAR(FirstMarginCm(loaded), 100.0, 1e-9);
+}
+
+TEST(GrowArea, MovesEverySideOutByTheMargin) {
+    TXYZList area, grown;
+    Polygon(&area, {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}});
+    GrowArea(area, 250, &grown);
+    ASSERT_GE(grown.size(), 8u);
+    for (const TXYZ* p : grown) {
+        // On a side moved out by 2.5 m, or on a rounded corner.
+        const double dx = std::max(std::abs(p->X) - 1000, 0),
+                     dy = std::max(std::abs(p->Y) - 1000, 0);
+        EXPECT_NEAR(std::hypot(dx, dy), 250.0, 1.0) << p->X << " " << p->Y;
+    }
+    const std::vector<uint8_t> inside = InsidePolygon(grown, {1240, -1240, 0}, {0, 0, 1260});
+    EXPECT_EQ(inside, (std::vector<uint8_t>{1, 1, 0}));
+}
+
+// A triangle with one wet corner and a dam across its other two sides: the
+// piece beyond the dam, with both dry corners, is dry; a dam that only
+// touches the dry side's corner leaves nothing dry.
+TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
+    TDepthMesh mesh;
+    mesh.Nodes.Add(new TNode(1, -1000, 0, 0, 100));
+    mesh.Nodes.Add(new TNode(2, 1000, -1000, 0, 100));
+    mesh.Nodes.Add(new TNode(3, 1000, 1000, 0, 100));
+    mesh.Elements.Add(new TElement(mesh.Nodes[0], mesh.Nodes[1], mesh.Nodes[2]));
+    mesh.Finish({100, 100, 100});
+    TProfilList dams;
+    dams.insert(MakeLine(1, kNoWsp, {{300, -2000}, {300, 2000}}));
+    const std::vector<const TProfil*> lines = LinesOf(&dams);
+    const std::vector<TLineCrossing> crossings = FindCrossings(mesh.Graph, lines);
+    const std::vector<TRing> dry =
+        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {1, 0, 0}, crossings, lines);
+    ASSERT_EQ(dry.size(), 1u);
+    // The trapezoid from x = 3 m to 10 m: (6.5 + 10) / 2 * ... = 11.55 m².
+    EXPECT_NEAR(std::fabs(static_cast<double>(SignedArea(dry[0]))), (1300.0 + 2000.0) / 2 * 700,
+                1.0);
+    for (const TRingPoint& p : dry[0]) {
+        EXPECT_GE(p.X, 300);
+    }
+    EXPECT_TRUE(
+        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {0, 0, 0}, crossings, lines).empty());
+}
+
+// One class of three rings: a square with a hole, and a thin L around it
+// whose box holds the hole's first side: the hole belongs to the square.
+// The area cuts the square's right half off.
+TEST(CutClassRings, GivesEachHoleItsRingAndCutsToTheArea) {
+    TCapturedReports reports;
+    TDepthClasses classes;
+    classes.Lower = {0, 50};
+    TErgebnisPolygonList rings;
+    const auto ring = [&](int diff, std::initializer_list<std::pair<int, int>> points) {
+        TErgebnisPolygon* polygon = new TErgebnisPolygon(diff);
+        Polygon(polygon, points);
+        rings.push_back(polygon);
+    };
+    ring(0, {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
+    ring(0, {{2000, 2000}, {2000, 4000}, {4000, 4000}, {4000, 2000}});
+    ring(0, {{-3000, -3000},
+             {13000, -3000},
+             {13000, -2000},
+             {-2000, -2000},
+             {-2000, 13000},
+             {-3000, 13000}});
+    ring(50, {{-2500, 5000}, {-2500, 6000}, {-2600, 5000}});
+    TXYZList area;
+    Polygon(&area, {{-5000, -5000}, {5000, -5000}, {5000, 20000}, {-5000, 20000}});
+    const std::vector<long double> areas =
+        CutClassRings(&rings, classes, area, {}, nullptr, nullptr, nullptr);
+    ASSERT_EQ(areas.size(), 2u);
+    // Half the square less the hole, and the L up to x = 50 m (m²); the
+    // triangle of the second class whole.
+    EXPECT_NEAR(static_cast<double>(areas[0]), 5000.0 - 400.0 + 800.0 + 1500.0, 1e-6);
+    EXPECT_NEAR(static_cast<double>(areas[1]), 100.0 * 1000 / 2 / 1e4, 1e-6);
+    long double signedSum = 0;
+    for (const TErgebnisPolygon* r : rings) {
+        if (r->Diff == 0) {
+            signedSum += r->Area();
+        }
+    }
+    // Outer rings anticlockwise, holes clockwise.
+    EXPECT_NEAR(static_cast<double>(signedSum / 1e4), static_cast<double>(areas[0]), 1e-6);
+}
+
+} // namespace
