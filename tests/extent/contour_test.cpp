@@ -91,6 +91,22 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
     EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
 }
 
+// From -12.34 m in steps of 3 cm: up to 287.66 m exactly 10000 classes,
+// one centimetre more starts a 10001st, which is one too many.
+TEST(DepthClasses, TenThousandAreTheMost) {
+    TCapturedReports reports;
+    const std::vector<int> lower = MakeDepthClasses(true, -1234, true, 28766, true, 3, 0).Lower;
+    ASSERT_EQ(lower.size(), 10000u);
+    EXPECT_EQ(lower.front(), -1234);
+    EXPECT_EQ(lower.back(), 28763);
+    EXPECT_TRUE(reports.ErrorText().empty());
+    EXPECT_THROW(MakeDepthClasses(true, -1234, true, 28767, true, 3, 0), std::runtime_error);
+    EXPECT_NE(reports.ErrorText().find("(1452)\nMit -DELTA entstünden 10001 Tiefenklassen.\n"
+                                       "Es sind höchstens 10000 möglich.\n"),
+              std::string::npos)
+        << reports.ErrorText();
+}
+
 // Wet nodes count their depth, dry ones at most 0, and nodes without level
 // the water surface of their highest neighbour.
 TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
