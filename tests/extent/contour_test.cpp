@@ -70,6 +70,25 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
     EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
 }
 
+// From -12.33 m in steps of 3 cm (0 among the limits): up to 287.67 m
+// exactly 10000 classes, one centimetre more starts a 10001st, which is one
+// too many. From -12.34 m the 0 that is added counts too.
+TEST(DepthClasses, TenThousandAreTheMost) {
+    TCapturedReports reports;
+    const std::vector<int> lower = MakeDepthClasses(true, -1233, true, 28767, true, 3, 0).Lower;
+    ASSERT_EQ(lower.size(), 10000u);
+    EXPECT_EQ(lower.front(), -1233);
+    EXPECT_EQ(lower.back(), 28764);
+    EXPECT_EQ(MakeDepthClasses(true, -1234, true, 28763, true, 3, 0).Lower.size(), 10000u);
+    EXPECT_TRUE(reports.ErrorText().empty());
+    EXPECT_THROW(MakeDepthClasses(true, -1233, true, 28768, true, 3, 0), std::runtime_error);
+    EXPECT_NE(reports.ErrorText().find("(1452)\nMit -DELTA entstünden 10001 Tiefenklassen.\n"
+                                       "Es sind höchstens 10000 möglich.\n"),
+              std::string::npos)
+        << reports.ErrorText();
+    EXPECT_THROW(MakeDepthClasses(true, -1234, true, 28764, true, 3, 0), std::runtime_error);
+}
+
 // Wet nodes count their depth, dry ones at most 0 unless a line cuts them
 // off, and nodes without level the water surface of their highest neighbour.
 TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {

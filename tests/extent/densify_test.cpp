@@ -20,6 +20,27 @@ protected:
         Levels.insert(new TProfil(1000, 23537));
         Levels.insert(new TProfil(2003, 23012));
     }
+    // 105.00 m along the axis (B crosses it at its bend), at most 30 m: four
+    // pieces.
+    void ExpectFourPieces() {
+        EXPECT_EQ(DensifyProfiles(&Profiles, &Levels, &Axes, 3000, 0), 3);
+        ASSERT_EQ(Profiles.size(), 5u);
+        // Stations 1250.75, 1501.5, 1752.25 rounded; levels as InterpolateWsp
+        // gives them (truncated): 23537 - 525 * 251 / 1003 and so on.
+        const int stations[3] = {1251, 1502, 1752};
+        const int levels[3] = {23406, 23275, 23144};
+        for (int k = 0; k < 3; ++k) {
+            const TProfil* trace = Profiles.FindByStation(stations[k]);
+            ASSERT_NE(trace, nullptr) << stations[k];
+            EXPECT_EQ(trace->Wsp, levels[k]);
+        }
+        // At t = 1/4: both traces resampled at 0, 6021/10052 and 1 of their
+        // lengths; the middle point blends (989.85, 0) and (0, 10500).
+        const TProfil* quarter = Profiles.FindByStation(1251);
+        EXPECT_EQ(CoordinatesOf(quarter->PointList),
+                  (TCoordinates{{-5250, 2500}, {742, 2625}, {4750, 2500}}));
+    }
+
     TCapturedReports Reports;
     TGewaesserAchseList Axes;
     TProfilList Profiles;
@@ -27,24 +48,19 @@ protected:
 };
 
 TEST_F(Densify, InsertsBlendedTracesAtEqualSpacing) {
-    // 105.00 m along the axis (B crosses it at its bend), at most 30 m: four
-    // pieces.
-    EXPECT_EQ(DensifyProfiles(&Profiles, &Levels, &Axes, 3000, 0), 3);
-    ASSERT_EQ(Profiles.size(), 5u);
-    // Stations 1250.75, 1501.5, 1752.25 rounded; levels as InterpolateWsp
-    // gives them (truncated): 23537 - 525 * 251 / 1003 and so on.
-    const int stations[3] = {1251, 1502, 1752};
-    const int levels[3] = {23406, 23275, 23144};
-    for (int k = 0; k < 3; ++k) {
-        const TProfil* trace = Profiles.FindByStation(stations[k]);
-        ASSERT_NE(trace, nullptr) << stations[k];
-        EXPECT_EQ(trace->Wsp, levels[k]);
-    }
-    // At t = 1/4: both traces resampled at 0, 6021/10052 and 1 of their
-    // lengths; the middle point blends (989.85, 0) and (0, 10500).
-    const TProfil* quarter = Profiles.FindByStation(1251);
-    EXPECT_EQ(CoordinatesOf(quarter->PointList),
-              (TCoordinates{{-5250, 2500}, {742, 2625}, {4750, 2500}}));
+    ExpectFourPieces();
+}
+
+// The axis digitised from B to A: the axis positions fall with the
+// stations, and the traces are just as far apart.
+TEST_F(Densify, AxisAgainstTheStationsGivesTheSameTraces) {
+    Axes.Clear();
+    Axes.push_back(MakeAxis({{0, 20000}, {0, -10000}}));
+    int axis = -1;
+    long double meter = 0;
+    ASSERT_TRUE(AxisPosition(*Profiles.rbegin(), &Axes, &axis, &meter));
+    EXPECT_NEAR(static_cast<double>(meter), 9500.0, 1e-9);
+    ExpectFourPieces();
 }
 
 TEST_F(Densify, LeavesTracesCloserThanTheDistanceAlone) {

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,5 +114,69 @@ TEST(MeshGraph, FindsNodesBySparseAndRepeatedNumbers) {
                          2000 + std::sqrt(2.0) * 1000);
     }
 }
+
+// A mesh whose first side (nodes 1 and 2) a later element shares: the
+// nodes (number, x, y in cm) and the elements as positions in the list.
+struct TFirstSideCase {
+    const char* Name;
+    std::vector<std::tuple<int, int, int>> Nodes;
+    std::vector<std::vector<int>> Elements;
+    // The edges as (From, To) node numbers, in order.
+    std::vector<std::pair<int, int>> Edges;
+};
+
+void PrintTo(const TFirstSideCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class FirstSideShared : public ::testing::TestWithParam<TFirstSideCase> {};
+
+TEST_P(FirstSideShared, IsOneEdgeInTheGraphAsInTheEdgeList) {
+    const TFirstSideCase& c = GetParam();
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    for (const auto& [nr, x, y] : c.Nodes) {
+        nodes.Add(new TNode(nr, x, y, 0, kNoWsp));
+    }
+    for (const std::vector<int>& k : c.Elements) {
+        elements.Add(k.size() == 3
+                         ? new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]])
+                         : new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]], nodes[k[3]]));
+    }
+    TMeshGraph fromElements;
+    fromElements.BuildFromElements(&nodes, &elements, 0);
+    std::vector<std::pair<int, int>> edges;
+    for (int e = 0; e < fromElements.EdgeCount(); ++e) {
+        edges.emplace_back(fromElements.Node[fromElements.From[e]]->Nr,
+                           fromElements.Node[fromElements.To[e]]->Nr);
+    }
+    EXPECT_EQ(edges, c.Edges);
+    TEdgeList edgeList;
+    BuildEdgeList(&nodes, &elements, &edgeList, 0);
+    TMeshGraph fromEdgeList;
+    fromEdgeList.Build(&nodes, &edgeList);
+    EXPECT_EQ(fromEdgeList.From, fromElements.From);
+    EXPECT_EQ(fromEdgeList.To, fromElements.To);
+    EXPECT_EQ(fromEdgeList.Around, fromElements.Around);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, FirstSideShared,
+    ::testing::Values(
+        TFirstSideCase{"TriangleNextToTheFirst",
+                       {{1, -250, -130}, {2, 150, -130}, {3, -250, 270}, {4, 150, -530}},
+                       {{0, 1, 2}, {1, 0, 3}},
+                       {{1, 2}, {2, 3}, {1, 3}, {1, 4}, {2, 4}}},
+        TFirstSideCase{"TriangleAfterAnotherBesideAQuadrilateral",
+                       {{1, -250, -130},
+                        {2, 150, -130},
+                        {3, 150, 270},
+                        {4, -250, 270},
+                        {5, -50, -530},
+                        {6, 550, 70}},
+                       {{0, 1, 2, 3}, {1, 5, 2}, {0, 4, 1}},
+                       {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {2, 6}, {3, 6}, {1, 5}, {2, 5}}}),
+    [](const ::testing::TestParamInfo<TFirstSideCase>& c) { return c.param.Name; });
 
 } // namespace

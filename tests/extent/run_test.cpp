@@ -1,6 +1,7 @@
 // The computation's steps on in-memory cases with analytic answers.
 
 #include "extent_fixture.h"
+#include "support/reports.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
     EXPECT_EQ(c.NodeAt(1700, 3700)->Wsp, 274);
     EXPECT_EQ(c.NodeAt(-5000, 8800)->Wsp, 325);
     EXPECT_EQ(c.Reports.ErrorText().find("(3404)"), std::string::npos);
+    EXPECT_FALSE(HasWarning(c.Reports, 3402));
 }
 
 INSTANTIATE_TEST_SUITE_P(TriangulatedAndQuadMesh, VValley, ::testing::Values(false, true));
@@ -83,8 +85,9 @@ struct TBarrierCase {
     const char* Name;
     int (*Height)(int, int);
     const char* Gel;
-    int DamX; // cm; 0 for no dam
-    bool WithPipe;
+    int DamX;               // cm; 0 for no dam
+    int PipeKind;           // 0 for no pipe
+    bool PipeFromThePolder; // drawn from the polder to the river
     bool PolderWet;
     bool OnDamWet; // the node column at 22 m (on the ridge in the ridge cases)
 };
@@ -99,8 +102,10 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
     if (b.DamX != 0) {
         c.Run.Dams.insert(MakeLine(1, kNoWsp, {{b.DamX, -500}, {b.DamX, 10500}}));
     }
-    if (b.WithPipe) {
-        c.Run.Pipes1.insert(MakeLine(1, kNoWsp, {{1000, 5020}, {3000, 4980}}));
+    if (b.PipeKind != 0) {
+        TProfilList& pipes = b.PipeKind == 1 ? c.Run.Pipes1 : c.Run.Pipes2;
+        pipes.insert(b.PipeFromThePolder ? MakeLine(1, kNoWsp, {{3000, 4980}, {1000, 5020}})
+                                         : MakeLine(1, kNoWsp, {{1000, 5020}, {3000, 4980}}));
     }
     c.Compute();
 
@@ -112,7 +117,7 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
     }
     // Polder nodes have a level either way: they reach the traces.
     EXPECT_EQ(c.NodeAt(3000, 5000)->Wsp, 287);
-    if (b.DamX == 2250 && !b.WithPipe) {
+    if (b.DamX == 2250 && b.PipeKind == 0) {
         // Depth < 0.5 m: 8.33 m on the left bank only. The water ends on
         // the dam line at 22.5 m, between the last wet node (22 m, 1.45 m)
         // and the first one behind the dam (1.59 m under its level, dry).
@@ -154,15 +159,37 @@ TEST(Wetting, NoWaterRunsAroundADamOutsideTheArea) {
     EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.0 * 100, 0.5);
 }
 
+// Levels exactly on the valley floor: no node lies under water, with the
+// terrain as barrier or without (the nodes beside each trace take the blend
+// of its level and the next one's, not its own).
+TEST(Wetting, NoNodeUnderWaterIsWarnedAbout) {
+    for (const char* gel : {"-GEL=SPERRE", "-GEL=NOSPERRE"}) {
+        TMemoryCase c({"-DELTA=0,2,0.5", gel, "-AUSGABE=n.shp"});
+        AddValleyRiver(&c.Run, 0, 1);
+        AddGridNodes(&c.Run.Nodes, kValleyGrid, ValleyHeight);
+        c.Compute();
+        EXPECT_EQ(c.NodeAt(0, 5000)->Wsp, c.NodeAt(0, 5000)->Z) << gel;
+        EXPECT_EQ(c.NodeAt(0, 2400)->Wsp, c.NodeAt(0, 2400)->Z) << gel;
+        EXPECT_EQ(ReportedCodes(c.Reports.ErrorText()), std::vector<int>{3402}) << gel;
+        EXPECT_TRUE(Contains(c.Reports.ErrorText(),
+                             WarningBlock(3402, "Kein Knoten liegt unter dem Wasserspiegel.\n"
+                                                "Die Ergebnisdatei enthält keine Flächen.\n")));
+        EXPECT_EQ(c.Run.WetArea, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Barrier,
     ::testing::Values(
-        TBarrierCase{"DamBetweenNodes", DikeHeight, "-GEL=SPERRE", 2250, false, false, true},
-        TBarrierCase{"DamThroughNodes", DikeHeight, "-GEL=SPERRE", 2200, false, false, false},
-        TBarrierCase{"NoDam", DikeHeight, "-GEL=SPERRE", 0, false, true, true},
-        TBarrierCase{"PipeThroughDam", DikeHeight, "-GEL=SPERRE", 2250, true, true, true},
-        TBarrierCase{"RidgeWithSperre", RidgeHeight, "-GEL=SPERRE", 0, false, false, false},
-        TBarrierCase{"RidgeWithoutSperre", RidgeHeight, "-GEL=NOSPERRE", 0, false, true, false}),
+        TBarrierCase{"DamBetweenNodes", DikeHeight, "-GEL=SPERRE", 2250, 0, false, false, true},
+        TBarrierCase{"DamThroughNodes", DikeHeight, "-GEL=SPERRE", 2200, 0, false, false, false},
+        TBarrierCase{"NoDam", DikeHeight, "-GEL=SPERRE", 0, 0, false, true, true},
+        TBarrierCase{"PipeThroughDam", DikeHeight, "-GEL=SPERRE", 2250, 1, false, true, true},
+        TBarrierCase{"PipeDrawnFromThePolder", DikeHeight, "-GEL=SPERRE", 2250, 1, true, true,
+                     true},
+        TBarrierCase{"SecondKindOfPipe", DikeHeight, "-GEL=SPERRE", 2250, 2, false, true, true},
+        TBarrierCase{"RidgeWithSperre", RidgeHeight, "-GEL=SPERRE", 0, 0, false, false, false},
+        TBarrierCase{"RidgeWithoutSperre", RidgeHeight, "-GEL=NOSPERRE", 0, 0, false, true, false}),
     [](const ::testing::TestParamInfo<TBarrierCase>& c) { return c.param.Name; });
 
 TEST(DensifyDistance, IsTheKilometresOfDistInCentimetres) {

@@ -67,6 +67,19 @@ TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
               (TFlags{1, 1, 0, 0, 0, 0}));
 }
 
+// Across the closed edge 1-2, the pipe between nodes 0 and 3 carries the
+// water from the seed at either end, whichever end it names first.
+TEST_F(Row, APipeCarriesTheWaterBothWays) {
+    const TFlags closed = Closed(1, 2);
+    for (const std::pair<int, int>& link : {std::pair{0, 3}, std::pair{3, 0}}) {
+        for (const TFlags& seed : {TFlags{1, 0, 0, 0, 0, 0}, TFlags{0, 0, 0, 1, 0, 0}}) {
+            EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {link}, true),
+                      (TFlags{1, 1, 1, 1, 0, 0}))
+                << link.first << "-" << link.second << (seed[0] ? " from 0" : " from 3");
+        }
+    }
+}
+
 TEST_F(Row, ANodeOnADamStaysDryEvenAsASeed) {
     const TFlags blocked = {1, 0, 0, 0, 0, 0};
     EXPECT_EQ(FindWetNodes(Graph, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true), TFlags(6, 0));

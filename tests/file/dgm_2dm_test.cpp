@@ -71,6 +71,18 @@ TEST_F(T2dmTest, ElementWithAMidpointOutsideTheBoundaryIsDeletedButKept) {
     EXPECT_EQ(Types(), (std::vector<int>{1, 0}));
 }
 
+// The same triangle with each corner first: whichever of its sides (1-2,
+// 2-3 or the closing 3-1) runs through the notch, the element is deleted.
+TEST_F(T2dmTest, EverySideOfATriangleIsChecked) {
+    SetBoundary({{0, 0}, {1000, 0}, {1000, 1000}, {500, 800}, {0, 1000}});
+    for (const char* triangle : {"E3T 2 3 4 1 1\n", "E3T 2 1 3 4 1\n", "E3T 2 4 1 3 1\n"}) {
+        NodeList.Clear();
+        Elements.Clear();
+        Load("MESH2D\n" + kNodes + "E3T 1 1 2 3 1\n" + triangle, &Boundary);
+        EXPECT_EQ(Types(), (std::vector<int>{1, 0})) << triangle;
+    }
+}
+
 // The boundary's notch takes the places left of x = -1 cm (below y = -1 cm)
 // between 4 and 6 cm. The side from (-3, 0) to (0, 10) has its midpoint
 // (-1, 5) on the notch's outline, as the integer division truncates toward

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,18 @@ TEST_P(TShortBoundary, OfOneOrTwoPointsIsIgnored) {
             boundary.AddPoint(-500000 - 1000 * k, 700000 + 30 * k, 0);
         EXPECT_EQ(Loaded(&boundary), unlimited) << points << " points";
     }
+}
+
+// Three points are a ring: a triangle far from the data leaves no node and
+// no element.
+TEST_P(TShortBoundary, OfThreePointsLimitsTheArea) {
+    GetParam().Write(Folder);
+    TXYZList boundary;
+    for (const auto& [x, y] : {std::pair{-500000, 700000}, {-499000, 700000}, {-500000, 701000}})
+        boundary.AddPoint(x, y, 0);
+    const auto [nodes, types] = Loaded(&boundary);
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_TRUE(types.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, TShortBoundary, ::testing::ValuesIn(kReaders),

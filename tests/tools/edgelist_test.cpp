@@ -274,6 +274,29 @@ TEST(RemoveDuplicateNodes, ElementWithADuplicateLosesTheNodeAndTheElement) {
     EXPECT_NE(log.find("1 Knoten gel\xf6scht, 1 Elemente gel\xf6scht\n"), std::string::npos);
 }
 
+// Node 4 lies at node 1's place; the first triangle uses both, at the
+// corners named, and merges them; the second triangle keeps three nodes.
+TEST(RemoveDuplicateNodes, ElementWithAnyTwoCornersMergedIsDegenerate) {
+    struct TMergeCase {
+        const char* Corners;
+        std::vector<int> Element;
+    };
+    const TMergeCase cases[] = {
+        {"1 and 2", {0, 3, 1}}, {"2 and 3", {1, 0, 3}}, {"3 and 1", {3, 1, 0}}};
+    for (const TMergeCase& c : cases) {
+        TCapturedReports reports;
+        TMesh mesh({{1, -470, -230}, {2, 130, -230}, {3, -470, 370}, {4, -470, -230}},
+                   {c.Element, {3, 1, 2}});
+        RemoveDuplicateNodes(&mesh.Nodes, &mesh.Elements, 0);
+        EXPECT_EQ(NumbersOf(mesh.Nodes), (std::vector<int>{1, 2, 3})) << c.Corners;
+        EXPECT_EQ(mesh.Elements[0]->Type, 0) << c.Corners;
+        EXPECT_EQ(mesh.Elements[1]->Type, 1) << c.Corners;
+        EXPECT_NE(reports.ProgressText().find("1 Knoten gel\xf6scht, 1 Elemente gel\xf6scht\n"),
+                  std::string::npos)
+            << c.Corners;
+    }
+}
+
 // The log lines without those of the quadtree rebuilds and list growth,
 // their time stamps and indentation cut.
 std::vector<std::string> LinesWithoutSorting(const std::string& log) {

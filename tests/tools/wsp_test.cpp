@@ -338,6 +338,25 @@ TEST_F(TransferWspMesh, GroundAtTheLevelStaysDryWithWetOnly) {
     }
 }
 
+// The reset pass of wetOnly takes the level only from a node whose ground
+// lies above it: a level on the ground stays. (200, 200) is a node the
+// spreading never reaches.
+TEST_F(TransferWspMesh, ResetPassKeepsALevelOnTheGround) {
+    struct TResetCase {
+        bool WetOnly;
+        int Wsp;
+        int Expected;
+    };
+    for (const TResetCase& c :
+         {TResetCase{true, 347, 347}, TResetCase{true, 346, kNo}, TResetCase{false, 346, 346}}) {
+        TCapturedReports reports;
+        Grid[2][4]->Z = 347;
+        Grid[2][4]->Wsp = c.Wsp;
+        TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, c.WetOnly, 0);
+        EXPECT_EQ(Grid[2][4]->Wsp, c.Expected) << c.WetOnly << " " << c.Wsp;
+    }
+}
+
 // The count of the last progress line that ends in tail ("%d<tail>").
 int LastLoggedCount(const std::string& text, const std::string& tail) {
     int count = -1;
