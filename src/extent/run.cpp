@@ -175,7 +175,7 @@ void WriteResults(TExtentRun* run) {
     const std::string base = OutputBase(p.AusgabeFileName);
     SaveResultPolygons(p.AusgabeFileName, &run->Rings, run->Debug);
     if (p.SaveSol) {
-        SaveNodes(base + "_sol.shp", &run->Nodes, run->Debug);
+        SaveSolutionNodes(base + "_sol.shp", &run->Nodes, run->Wet, run->Debug);
     }
     if (p.SaveTri) {
         SaveElementPolygons(base + "_tri.shp", &run->Elements, run->Debug);
