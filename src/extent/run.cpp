@@ -3,6 +3,7 @@
 #include "extent/area.h"
 #include "extent/densify.h"
 #include "extent/surface.h"
+#include "extent/usage.h"
 #include "extent/wetting.h"
 #include "file/achse_loader.h"
 #include "file/dgm.h"
@@ -218,6 +219,9 @@ std::string OutputBase(const std::string& fileName) {
 int RunExtent(int argc, const char* const* argv) {
     ProgressStream = stderr;
     ErrorStream = stderr;
+    if (WriteUsageIfWanted(argc, argv)) {
+        return 0;
+    }
     try {
         const TParameter parameter(argc, argv);
         TExtentRun run(&parameter);
