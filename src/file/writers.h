@@ -49,11 +49,11 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
 // "Depth" (Wsp − Z for a wet node with a level, NULL for every other node),
 // each double, 10, 2, in metres, and "Nass" (integer, 1) = 1 for a wet node,
 // 0 for a dry one. wet[i] is the flag of the i-th node of the list (corner
-// nodes included); a node beyond the end of wet is dry. So the layer shows
-// water exactly at the nodes that the result polygons flood, and a dry node
-// whose level lies above its ground (behind a dam) shows its level but no
-// depth. Progress "->Speichern der Knoten mit Wasserständen gestartet" and
-// the counter lines of SaveNodes.
+// nodes included); a node beyond the end of wet is dry. With the wet nodes
+// of a flood computation the layer shows a depth only where its result
+// polygons show water: a dry node whose level lies above its ground (behind
+// a dam) shows its level but no depth. Progress "->Speichern der Knoten mit
+// Wasserständen gestartet" and the counter lines of SaveNodes.
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
                        const std::vector<uint8_t>& wet, int debug);
 
