@@ -6,6 +6,7 @@
 #include "extent/overlay.h"
 #include "extent/rings.h"
 #include "extent/surface.h"
+#include "extent/usage.h"
 #include "extent/wetting.h"
 #include "file/achse_loader.h"
 #include "file/dgm.h"
@@ -258,7 +259,7 @@ void WriteResults(TExtentRun* run) {
     const std::string base = OutputBase(p.AusgabeFileName);
     SaveResultPolygons(p.AusgabeFileName, &run->Rings, run->Debug);
     if (p.SaveSol) {
-        SaveNodes(base + "_sol.shp", &run->Nodes, run->Debug);
+        SaveSolutionNodes(base + "_sol.shp", &run->Nodes, run->Wet, run->Debug);
     }
     if (p.SaveTri) {
         SaveElementPolygons(base + "_tri.shp", &run->Elements, run->Debug);
@@ -301,6 +302,9 @@ std::string OutputBase(const std::string& fileName) {
 int RunExtent(int argc, const char* const* argv) {
     ProgressStream = stderr;
     ErrorStream = stderr;
+    if (WriteUsageIfWanted(argc, argv)) {
+        return 0;
+    }
     try {
         const TParameter parameter(argc, argv);
         TExtentRun run(&parameter);

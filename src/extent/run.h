@@ -119,6 +119,8 @@ double DensifyDistanceCm(const TParameter& parameter);
 // -AUSGABE without its extension: "out/KAVENTO.SHP" -> "out/KAVENTO".
 std::string OutputBase(const std::string& fileName);
 
-// The program: the parameter set from the command line, every step, and
-// the caught errors as the library reports them. Answers ReturnCode.
+// The program: the usage where the command line asks for it or is empty
+// (WriteUsageIfWanted; 0 after -h or --help), the parameter set from the
+// command line, every step, and the caught errors as the library reports
+// them. Answers ReturnCode.
 int RunExtent(int argc, const char* const* argv);

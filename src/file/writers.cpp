@@ -235,14 +235,32 @@ void WriteDepthGroups(TErgebnisPolygonList* polygons, SHPHandle shapes, DBFHandl
     }
 }
 
-void WriteNode(SHPHandle shapes, DBFHandle table, int record, const TNode* node) {
-    SHPAppendPoint(shapes, node->X * kMetresPerCm, node->Y * kMetresPerCm);
+void WriteNodeValues(DBFHandle table, int record, const TNode* node) {
     double topo = node->Z * kMetresPerCm;
     bool wet = node->Wsp != kNoWsp;
     double wsp = wet ? node->Wsp * kMetresPerCm : 0.0;
     DBFWriteDoubleAttribute(table, record, 0, topo);
     DBFWriteDoubleAttribute(table, record, 1, wsp);
     DBFWriteDoubleAttribute(table, record, 2, wet ? wsp - topo : 0.0);
+}
+
+void WriteDoubleOrNull(DBFHandle table, int record, int column, bool given, double value) {
+    if (given) {
+        DBFWriteDoubleAttribute(table, record, column, value);
+    } else {
+        DBFWriteNULLAttribute(table, record, column);
+    }
+}
+
+// A value that is not there stays NULL, so that no reader takes it for a
+// level or a depth of 0.
+void WriteSolutionValues(DBFHandle table, int record, const TNode* node, bool wet) {
+    const bool hasLevel = node->Wsp != kNoWsp;
+    const long long depth = static_cast<long long>(node->Wsp) - node->Z;
+    DBFWriteDoubleAttribute(table, record, 0, node->Z * kMetresPerCm);
+    WriteDoubleOrNull(table, record, 1, hasLevel, node->Wsp * kMetresPerCm);
+    WriteDoubleOrNull(table, record, 2, wet && hasLevel, static_cast<double>(depth) * kMetresPerCm);
+    DBFWriteIntegerAttribute(table, record, 3, wet ? 1 : 0);
 }
 
 void WriteElement(SHPHandle shapes, const TElement* element) {
@@ -261,6 +279,38 @@ void WriteElement(SHPHandle shapes, const TElement* element) {
 
 void WriteNodesSaved(int written, int total) {
     WriteProgress("%d von %d Knoten gespeichert\n", written, total);
+}
+
+void AddNodeColumns(TTableHandle& table, const std::string& fileName) {
+    for (const char* column : {"Topo", "Wsp", "Depth"}) {
+        AddOutputColumn(table, fileName, column, TFieldType::FTDouble, 10, 2);
+    }
+}
+
+// One point per node in list order, except the corner nodes of the
+// triangulation, with the counter lines of the node writers.
+// writeValues(record, position, node) fills the table's record; position is
+// the node's place in the list.
+template <typename TWriteValues>
+void WriteNodeRecords(SHPHandle shapes, TNodeList* nodes, int debug, TWriteValues writeValues) {
+    SHPReserveRecords(shapes, static_cast<int>(nodes->size()));
+    int total = static_cast<int>(nodes->size());
+    int written = 0;
+    size_t position = 0;
+    for (const TNode* node : *nodes) {
+        if (CounterDue(debug, written, 5000, 50000)) {
+            WriteNodesSaved(written, total);
+        }
+        if (node->Z == kCornerNodeZ) {
+            total--;
+        } else {
+            SHPAppendPoint(shapes, node->X * kMetresPerCm, node->Y * kMetresPerCm);
+            writeValues(written, position, node);
+            written++;
+        }
+        position++;
+    }
+    WriteNodesSaved(written, total);
 }
 
 } // namespace
@@ -299,28 +349,33 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     WriteProgress("->Speichern der Knoten gestartet\n");
     SavePrj(fileName, debug);
     TTableHandle table = CreateOutputTable(fileName);
-    for (const char* column : {"Topo", "Wsp", "Depth"}) {
-        AddOutputColumn(table, fileName, column, TFieldType::FTDouble, 10, 2);
-    }
+    AddNodeColumns(table, fileName);
     TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POINT, table);
-    SHPReserveRecords(shapes.get(), static_cast<int>(nodes->size()));
-    int total = static_cast<int>(nodes->size());
-    int written = 0;
-    for (const TNode* node : *nodes) {
-        if (CounterDue(debug, written, 5000, 50000)) {
-            WriteNodesSaved(written, total);
-        }
-        if (node->Z == kCornerNodeZ) {
-            total--;
-            continue;
-        }
-        WriteNode(shapes.get(), table.get(), written, node);
-        written++;
-    }
+    WriteNodeRecords(shapes.get(), nodes, debug, [&](int record, size_t, const TNode* node) {
+        WriteNodeValues(table.get(), record, node);
+    });
     shapes.reset();
     table.reset();
-    WriteNodesSaved(written, total);
     WriteProgress("<-Speichern der Knoten beendet\n");
+    return true;
+}
+
+bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
+                       const std::vector<uint8_t>& wet, int debug) {
+    WriteProgress("->Speichern der Knoten mit Wasserständen gestartet\n");
+    SavePrj(fileName, debug);
+    TTableHandle table = CreateOutputTable(fileName);
+    AddNodeColumns(table, fileName);
+    AddOutputColumn(table, fileName, "Nass", TFieldType::FTInteger, 1, 0);
+    TShapeFileHandle shapes = CreateOutputShapes(fileName, SHPT_POINT, table);
+    WriteNodeRecords(shapes.get(), nodes, debug,
+                     [&](int record, size_t position, const TNode* node) {
+                         const bool isWet = position < wet.size() && wet[position] != 0;
+                         WriteSolutionValues(table.get(), record, node, isWet);
+                     });
+    shapes.reset();
+    table.reset();
+    WriteProgress("<-Speichern der Knoten mit Wasserständen beendet\n");
     return true;
 }
 

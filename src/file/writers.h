@@ -1,6 +1,8 @@
 #pragma once
 // The shapefile writers: a boundary polygon, the result polygons grouped by
-// water depth, and the terrain nodes with height, water level and depth.
+// water depth, the terrain nodes with height, water level and depth (as a
+// plain dump, and as the flood computation's node layer), and the mesh
+// elements.
 // Each writes the projection file beside its output first (SavePrj), then
 // creates the ".shp", ".shx" and ".dbf" of fileName's base name (names as
 // given, with '\' allowed as separator) and converts centimetres to metres.
@@ -14,7 +16,9 @@
 // written. debug (0 to 9) only sets the amount of progress output. Each
 // returns true.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TXYZList;
 class TNodeList;
@@ -39,6 +43,19 @@ bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polyg
 // "Depth" (Wsp − Z; both 0.0 for a node without water level), each double,
 // 10, 2, in metres.
 bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
+
+// The node layer of a flood computation: the records of SaveNodes with the
+// columns "Topo" (Z), "Wsp" (NULL for a node without water level) and
+// "Depth" (Wsp − Z for a wet node with a level, NULL for every other node),
+// each double, 10, 2, in metres, and "Nass" (integer, 1) = 1 for a wet node,
+// 0 for a dry one. wet[i] is the flag of the i-th node of the list (corner
+// nodes included); a node beyond the end of wet is dry. With the wet nodes
+// of a flood computation the layer shows a depth only where its result
+// polygons show water: a dry node whose level lies above its ground (behind
+// a dam) shows its level but no depth. Progress "->Speichern der Knoten mit
+// Wasserständen gestartet" and the counter lines of SaveNodes.
+bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
+                       const std::vector<uint8_t>& wet, int debug);
 
 // One SHPT_POLYGON record per element of Type 1 or 2 in list order: its
 // corners in their order and the first once more (not reoriented), with the

@@ -454,6 +454,14 @@ void Validate(TParameter* p) {
 
 } // namespace
 
+std::vector<std::string> ParameterOptionNames() {
+    std::vector<std::string> names;
+    for (const TOption& option : OptionTable()) {
+        names.emplace_back(option.Name);
+    }
+    return names;
+}
+
 TParameter::TParameter(int argc, const char* const* argv) {
     WriteProgress("->Auswertung der Kommandozeilen-Parameter gestartet\n");
     if (argc <= 0 || argv == nullptr) {

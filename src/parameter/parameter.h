@@ -56,3 +56,7 @@ public:
     bool AusgabeGiven = false;
     std::string AusgabeFileName = "KAVENTO.SHP";
 };
+
+// The names of the options the constructor recognises, in upper case ("-PAR",
+// "-DGM", ...), in the order in which an argument is matched against them.
+std::vector<std::string> ParameterOptionNames();

@@ -9,7 +9,9 @@
 // SHPTypeName, SHPCreateSimpleObject, SHPRewindObject, SHPClose,
 // DBFGetRecordCount, DBFGetFieldCount, DBFReadDoubleAttribute,
 // DBFReadStringAttribute (blanks around the text removed, valid until the
-// next read), DBFWriteIntegerAttribute, DBFWriteDoubleAttribute, DBFClose.
+// next read), DBFWriteIntegerAttribute, DBFWriteDoubleAttribute,
+// DBFWriteNULLAttribute (a numeric field filled with '*', which readers take
+// for NULL), DBFClose.
 // Where the library needs another behaviour, the layer's function below has a
 // name of its own and callers use it instead of shapelib's:
 //

@@ -1,6 +1,7 @@
 // The built floodextent on the meandering sample valley of test_daten: the
-// one command of the README, and the class areas against an independent
-// contouring of the same node depths with GDAL's raster tools.
+// one command of the README, the node layer of -SAVESOL against the result,
+// and the class areas against an independent contouring of the same node
+// depths with GDAL's raster tools.
 
 #include "program_files.h"
 #include "program_gdal.h"
@@ -107,8 +108,49 @@ TProgramRun RunTool(const std::string& folder, const std::vector<std::string>& a
     return run;
 }
 
-// The same node depths (the -SAVESOL file) gridded by GDAL's own
-// triangulation at 1 m and contoured at the class limits: every class
+// The -SAVESOL layer of the sample, whose dike keeps a polder dry below the
+// level of the river: Depth is given exactly for the wet nodes (Nass 1), as
+// level less ground, and every such node inside the area of the computation
+// lies in the result polygons; the polder's nodes keep their level above
+// the ground but show no depth.
+TEST(ProgramSample, SolutionLayerShowsWaterOnlyWhereTheResultDoes) {
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteSampleVariant(folder + "deich.par", "deich", {});
+    const TProgramRun run = RunInFolder(FLOODEXTENT_PATH, {"-PAR=deich.par"}, folder);
+    ExpectNoReportBlock(run);
+
+    const std::vector<TOgrRow> fields =
+        OgrSql(folder, "deich_sol.shp",
+               "SELECT SUM(Depth IS NOT NULL AND (Nass <> 1 OR ABS(Wsp - Topo - Depth) > 0.005 OR "
+               "Depth <= 0)) AS wrong_depth, SUM(Nass = 1 AND Depth IS NULL) AS wet_without_depth, "
+               "SUM(Nass = 0 AND Wsp > Topo) AS dry_below_level, SUM(Nass) AS wet FROM deich_sol");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(Number(fields[0], "wrong_depth"), 0.0);
+    EXPECT_EQ(Number(fields[0], "wet_without_depth"), 0.0);
+    EXPECT_GT(Number(fields[0], "dry_below_level"), 100.0);
+    EXPECT_GT(Number(fields[0], "wet"), 1000.0);
+
+    WriteTextFile(
+        folder + "loesung.vrt",
+        {"<OGRVRTDataSource>", VrtLayer("knoten", "deich_sol.shp", "deich_sol", true),
+         VrtLayer("flaeche", "deich.shp", "deich", true),
+         VrtLayer("profile", kWorkDir + "/test_daten/tal_profile.shp", "tal_profile", false),
+         VrtLayer("gebiet", kWorkDir + "/test_daten/tal_gebiet.shp", "tal_gebiet", false),
+         "</OGRVRTDataSource>"});
+    // 5 cm inside the area's outline, and 5 cm around the polygons.
+    const std::vector<TOgrRow> outside = OgrSql(
+        folder, "loesung.vrt",
+        "SELECT COUNT(*) AS n FROM knoten k WHERE k.Depth IS NOT NULL AND "
+        "ST_Covers((SELECT ST_Buffer(ST_Intersection(ST_ConvexHull(ST_Collect(p.geometry)), "
+        "(SELECT g.geometry FROM gebiet g)), -0.05) FROM profile p), k.geometry) AND NOT "
+        "ST_Covers((SELECT ST_Buffer(ST_Union(f.geometry), 0.05) FROM flaeche f), k.geometry)");
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(Number(outside[0], "n"), 0.0);
+}
+
+// The same node depths (level less ground of every node with a level in
+// the -SAVESOL file, which gives Depth for wet nodes only) gridded by GDAL's
+// own triangulation at 1 m and contoured at the class limits: every class
 // within 2 % of floodextent's. Without the dike every node with water above
 // the ground is wet (the polder is reached through its ditch and the banks
 // rise steadily), so both contour the same field.
@@ -133,9 +175,9 @@ TEST(ProgramSample, ClassAreasAgreeWithGdalContouring) {
                      "-a",
                      "linear:nodata=-9999",
                      "-zfield",
-                     "Depth",
-                     "-where",
-                     "Wsp <> 0",
+                     "tiefe",
+                     "-sql",
+                     "SELECT Wsp - Topo AS tiefe FROM ohne_deich_sol WHERE Wsp IS NOT NULL",
                      "-txe",
                      metres("x0", std::floor),
                      metres("x1", std::ceil),
@@ -149,8 +191,6 @@ TEST(ProgramSample, ClassAreasAgreeWithGdalContouring) {
                      "Float64",
                      "-of",
                      "GTiff",
-                     "-l",
-                     "ohne_deich_sol",
                      "ohne_deich_sol.shp",
                      "tiefen.tif"});
     // Bands from -100 m (the grid's no-data value lies below) to 100 m.

@@ -257,6 +257,74 @@ TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
     EXPECT_NE(reports.ProgressText().find("3 von 3 Knoten gespeichert\n"), std::string::npos);
 }
 
+// The node layer of a flood computation: a wet node, a dry node whose
+// level lies below its ground, one whose level lies above it (cut off
+// behind a dam), one without level, a corner node between them whose flag
+// must not shift the others, and a node beyond the end of the flags.
+void WriteSolutionCase(const std::string& fileName, int debug) {
+    TNodeList nodes;
+    nodes.Add(new TNode(1, 100000, 200000, 1000, 1235));
+    nodes.Add(new TNode(2, 0, 0, kCornerNodeZ, kNoWsp));
+    nodes.Add(new TNode(3, 100100, 200050, 1234, 1200));
+    nodes.Add(new TNode(4, -100, -250, -50, 10));
+    nodes.Add(new TNode(5, 150, -250, 725, kNoWsp));
+    nodes.Add(new TNode(6, 300, 400, 300, 450));
+    SaveSolutionNodes(fileName, &nodes, {1, 1, 0, 0, 0}, debug);
+}
+
+// One record of a table as plain shapelib reads it: every value as text
+// ("NULL" where DBFIsAttributeNULL says so).
+std::vector<std::vector<std::string>> ReadTableTexts(const std::string& base) {
+    std::vector<std::vector<std::string>> rows;
+    DBFHandle table = DBFOpen(base.c_str(), "rb");
+    if (table == nullptr) {
+        ADD_FAILURE() << "cannot open the table of " << base;
+        return rows;
+    }
+    for (int record = 0; record < DBFGetRecordCount(table); record++) {
+        std::vector<std::string> row;
+        for (int column = 0; column < DBFGetFieldCount(table); column++) {
+            row.push_back(DBFIsAttributeNULL(table, record, column)
+                              ? "NULL"
+                              : DBFReadStringAttribute(table, record, column));
+        }
+        rows.push_back(row);
+    }
+    DBFClose(table);
+    return rows;
+}
+
+TEST(SaveSolutionNodes, WritesDepthOnlyForWetNodesAndNullForMissingValues) {
+    std::string folder = FreshTestFolder("writers_");
+    TCapturedReports reports;
+    WriteSolutionCase(folder + "loesung.shp", 1);
+
+    int type = 0;
+    std::vector<TRecord> records = ReadShapes(folder + "loesung", &type);
+    EXPECT_EQ(type, SHPT_POINT);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[1].X[0], 1001.0);
+    EXPECT_EQ(records[2].X[0], -1.0);
+    EXPECT_EQ(records[2].Y[0], -2.5);
+    std::vector<std::string> names;
+    ReadTable(folder + "loesung", &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Topo:10.2", "Wsp:10.2", "Depth:10.2", "Nass:1.0"}));
+    DBFHandle table = DBFOpen((folder + "loesung").c_str(), "rb");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(DBFGetFieldInfo(table, 3, nullptr, nullptr, nullptr), FTInteger);
+    DBFClose(table);
+    EXPECT_EQ(ReadTableTexts(folder + "loesung"),
+              (std::vector<std::vector<std::string>>{{"10.00", "12.35", "2.35", "1"},
+                                                     {"12.34", "12.00", "NULL", "0"},
+                                                     {"-0.50", "0.10", "NULL", "0"},
+                                                     {"7.25", "NULL", "NULL", "0"},
+                                                     {"3.00", "4.50", "NULL", "0"}}));
+    std::string progress = reports.ProgressText();
+    EXPECT_TRUE(Contains(progress, "->Speichern der Knoten mit Wasserständen gestartet\n"));
+    EXPECT_TRUE(Contains(progress, "0 von 6 Knoten gespeichert\n"));
+    EXPECT_TRUE(Contains(progress, "5 von 5 Knoten gespeichert\n"));
+}
+
 TEST(SaveBoundaryPolygon, WritesTheRingInItsOwnOrderClosedWithTheFirstPoint) {
     std::string folder = FreshTestFolder("writers_");
     TCapturedReports reports;
@@ -286,23 +354,6 @@ TEST(SaveBoundaryPolygon, WritesAPolygonWithoutPointsAsANullShape) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Type, SHPT_NULL);
     EXPECT_EQ(ReadTable(folder + "leer").size(), 1u);
-}
-
-TEST(Writers, WriteTheProjectionFileBesideTheShapefile) {
-    std::string folder = FreshTestFolder("writers_");
-    TCapturedReports reports;
-    if (FirstProjection[0] == '\0') {
-        std::ofstream(folder + "quelle.prj")
-            << "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
-               "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
-        LoadPrj(folder + "quelle.shp", 0);
-    }
-    ASSERT_NE(FirstProjection[0], '\0');
-    TNodeList nodes;
-    nodes.Add(new TNode(1, 100, 200, 300, kNoWsp));
-    SaveNodes(folder + "knoten.shp", &nodes, 0);
-    std::vector<unsigned char> prj = ReadBytes(folder + "knoten.prj");
-    EXPECT_EQ(std::string(prj.begin(), prj.end()), std::string(FirstProjection));
 }
 
 // A writer called on fileName with a small list of its own, and the lines
@@ -361,8 +412,63 @@ const std::vector<TWriterCase>& Writers() {
           "Wsp (Real) = 0.00",       "Depth (Real) = 0.00",     "POINT (1.5 -2.5)",
           "OGRFeature(SaveNodes):2", "Topo (Real) = -0.50",     "Wsp (Real) = 0.10",
           "Depth (Real) = 0.60",     "POINT (-1 0.5)"}},
+        {"SaveSolutionNodes",
+         [](const std::string& name) { WriteSolutionCase(name, 0); },
+         {"Geometry: Point",
+          "Feature Count: 5",
+          "Topo: Real (10.2)",
+          "Wsp: Real (10.2)",
+          "Depth: Real (10.2)",
+          "Nass: Integer (1.0)",
+          "OGRFeature(SaveSolutionNodes):0",
+          "Topo (Real) = 10.00",
+          "Wsp (Real) = 12.35",
+          "Depth (Real) = 2.35",
+          "Nass (Integer) = 1",
+          "POINT (1000 2000)",
+          "OGRFeature(SaveSolutionNodes):1",
+          "Topo (Real) = 12.34",
+          "Wsp (Real) = 12.00",
+          "Depth (Real) = (null)",
+          "Nass (Integer) = 0",
+          "POINT (1001.0 2000.5)",
+          "OGRFeature(SaveSolutionNodes):2",
+          "Topo (Real) = -0.50",
+          "Wsp (Real) = 0.10",
+          "Depth (Real) = (null)",
+          "Nass (Integer) = 0",
+          "POINT (-1 -2.5)",
+          "OGRFeature(SaveSolutionNodes):3",
+          "Topo (Real) = 7.25",
+          "Wsp (Real) = (null)",
+          "Depth (Real) = (null)",
+          "Nass (Integer) = 0",
+          "POINT (1.5 -2.5)",
+          "OGRFeature(SaveSolutionNodes):4",
+          "Topo (Real) = 3.00",
+          "Wsp (Real) = 4.50",
+          "Depth (Real) = (null)",
+          "Nass (Integer) = 0",
+          "POINT (3 4)"}},
     };
     return writers;
+}
+
+TEST(Writers, WriteTheProjectionFileBesideTheShapefile) {
+    std::string folder = FreshTestFolder("writers_");
+    TCapturedReports reports;
+    if (FirstProjection[0] == '\0') {
+        std::ofstream(folder + "quelle.prj")
+            << "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+               "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+        LoadPrj(folder + "quelle.shp", 0);
+    }
+    ASSERT_NE(FirstProjection[0], '\0');
+    for (const TWriterCase& writer : Writers()) {
+        writer.Write(folder + writer.Name + ".shp");
+        std::vector<unsigned char> prj = ReadBytes(folder + writer.Name + ".prj");
+        EXPECT_EQ(std::string(prj.begin(), prj.end()), std::string(FirstProjection)) << writer.Name;
+    }
 }
 
 TEST(Writers, ReportAFileThatCannotBeCreated) {

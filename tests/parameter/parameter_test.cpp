@@ -1,5 +1,7 @@
 #include "parameter/parameter_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -353,6 +355,36 @@ TEST(TParameter, OptionsAreRecognisedAloudOnlyAfterOutput) {
     EXPECT_TRUE(Contains(progress, "Parameter -OUTPUT erkannt.\n"));
     for (const char* name : {"-PRO", "-WSP", "-SAVESOL", "-ACHSE"}) {
         EXPECT_TRUE(Contains(progress, std::string("Parameter ") + name + " erkannt.\n")) << name;
+    }
+}
+
+// Every listed name, in upper and in lower case, is an option of its own:
+// it is recognised aloud under that name after -OUTPUT and never taken for
+// an unknown text (its value may still be wrong for it).
+TEST(TParameter, EveryListedOptionNameIsRecognised) {
+    const std::vector<std::string> names = ParameterOptionNames();
+    const auto position = [&](const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // -WSP would take every -WSPTAG argument if it were matched first.
+    EXPECT_LT(position("-WSPTAG"), position("-WSP"));
+    EXPECT_LT(position("-WSP"), static_cast<long>(names.size()));
+    for (const std::string& name : names) {
+        std::string lower = name;
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (const std::string& spelling : {name, lower}) {
+            TCapturedReports reports;
+            try {
+                ConstructWith({"-OUTPUT=1", spelling + "=1"});
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_TRUE(Contains(PlainProgress(reports.ProgressText()),
+                                 "Parameter " + name + " erkannt.\n"))
+                << spelling;
+            EXPECT_FALSE(Contains(reports.ErrorText(), "->Warnung (1124)")) << spelling;
+        }
     }
 }
 
