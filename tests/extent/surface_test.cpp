@@ -124,6 +124,15 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
     EXPECT_EQ(LevelAt(5000, 5000), kNoWsp);
 }
 
+// A trace without a level is no source and separates nothing: the nodes
+// around it keep the blend of the traces at 37.5 m and 100 m.
+TEST_F(Strip, ATraceWithoutLevelTakesNoPart) {
+    Traces.insert(MakeLine(3, kNoWsp, {{6500, -100}, {6500, 2100}}));
+    ComputeWaterSurface(Graph, LinesOf(&Traces), std::vector<uint8_t>(Graph.EdgeCount(), 0), 0);
+    EXPECT_EQ(LevelAt(6000, 0), 28833);
+    EXPECT_EQ(LevelAt(7000, 1000), 28759);
+}
+
 TEST_F(Strip, ADamCutsTheNodesBehindItOffFromTheTracesBeforeIt) {
     const std::vector<uint8_t> closed = DamAt(7500);
     ComputeWaterSurface(Graph, LinesOf(&Traces), closed, 0);
@@ -245,6 +254,9 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
             const double far = std::max(distance[first][v], distance[second][v]);
             EXPECT_NEAR(near, reached[0], 1e-3 * (1 + reached[0])) << v;
             EXPECT_NEAR(far, reached[1], 1e-3 * (1 + reached[1])) << v;
+            if (reached.size() >= 3) {
+                EXPECT_LE(distance[first][v], distance[second][v]) << "nearest first at " << v;
+            }
         } else if (first >= 0) {
             EXPECT_EQ(distance[first][v], reached[0]) << v;
         }
