@@ -248,6 +248,20 @@ void WriteLevels(const std::string& folder, const std::vector<TAxisVertex>& axis
     std::fclose(file);
 }
 
+// The same levels as a WST table of three floods: HQ10 0.40 m lower, HQ100
+// as above, HQextrem 0.35 m higher.
+void WriteLevelTable(const std::string& folder, const std::vector<TAxisVertex>& axis) {
+    FILE* file = CreateSampleFile(folder + "/tal_wsp.wst");
+    std::fputs("3\n* Drei Hochwasser des Mäanderbachs\n", file);
+    std::fprintf(file, "%-9s%-9s%-9s%-9s\n", "Station", "HQ10", "HQ100", "HQextrem");
+    for (const TAxisVertex& v : axis) {
+        const double level = FloorHeight(v.Point.X) + kWaterAboveFloor;
+        std::fprintf(file, "%8.4f %8.2f %8.2f %8.2f\n", StationKm(v.Along), level - 0.40, level,
+                     level + 0.35);
+    }
+    std::fclose(file);
+}
+
 // ---------------------------------------------------- dike and boundary
 
 void WriteDike(const std::string& folder) {
@@ -314,6 +328,7 @@ void WriteExtentSamples(const std::string& folder) {
     WriteAxis(folder, axis);
     WriteTraces(folder, axis);
     WriteLevels(folder, axis);
+    WriteLevelTable(folder, axis);
     WriteDike(folder);
     WriteBoundary(folder);
     WriteParameterFile(folder);

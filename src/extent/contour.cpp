@@ -17,8 +17,8 @@ int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-long long DepthOf(const TNode* node) {
-    return static_cast<long long>(node->Wsp) - node->Z;
+long long DepthOf(const TMeshGraph& graph, const TNodeLevels& wsp, int v) {
+    return static_cast<long long>(wsp[v]) - graph.Node[v]->Z;
 }
 
 // A corner of a band piece: a mesh node, or the crossing of a class limit
@@ -174,21 +174,22 @@ bool CornersOf(const TMeshGraph& graph, const TElement* element, int* corner) {
     return true;
 }
 
-// Which elements a pass contours, by the node indexes of their corners.
-using TElementTest = bool (*)(const int* corner, int count, const std::vector<uint8_t>& wet,
-                              const TMeshGraph& graph);
+// What a pass asks of an element's corners (node indexes).
+struct TCornerFlags {
+    const TNodeLevels& Wsp;
+    const std::vector<uint8_t>& Wet;
+};
+using TElementTest = bool (*)(const int* corner, int count, const TCornerFlags& flags);
 
-bool HasWetCorner(const int* corner, int count, const std::vector<uint8_t>& wet,
-                  const TMeshGraph&) {
-    return std::any_of(corner, corner + count, [&](int v) { return wet[v] != 0; });
+bool HasWetCorner(const int* corner, int count, const TCornerFlags& flags) {
+    return std::any_of(corner, corner + count, [&](int v) { return flags.Wet[v] != 0; });
 }
 
 // The dry classes map the ground above the water surface wherever every
 // corner has a level, and next to the water.
-bool HasLevelsOrWetCorner(const int* corner, int count, const std::vector<uint8_t>& wet,
-                          const TMeshGraph& graph) {
-    return HasWetCorner(corner, count, wet, graph) ||
-           std::all_of(corner, corner + count, [&](int v) { return graph.Node[v]->Wsp != kNoWsp; });
+bool HasLevelsOrWetCorner(const int* corner, int count, const TCornerFlags& flags) {
+    return HasWetCorner(corner, count, flags) ||
+           std::all_of(corner, corner + count, [&](int v) { return flags.Wsp[v] != kNoWsp; });
 }
 
 long long Distance2(const TMeshGraph& graph, int a, int b) {
@@ -244,22 +245,22 @@ TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, b
     return classes;
 }
 
-std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
-                               const std::vector<uint8_t>& cut) {
+std::vector<int> ContourDepths(const TMeshGraph& graph, const TNodeLevels& wsp,
+                               const std::vector<uint8_t>& wet, const std::vector<uint8_t>& cut) {
     const int n = graph.NodeCount();
     std::vector<int> depth(n, 0);
     for (int v = 0; v < n; ++v) {
         const TNode* node = graph.Node[v];
-        if (node->Wsp != kNoWsp) {
-            const long long d = DepthOf(node);
+        if (wsp[v] != kNoWsp) {
+            const long long d = DepthOf(graph, wsp, v);
             depth[v] = ClampToInt(wet[v] || cut[v] ? d : std::min<long long>(d, 0));
             continue;
         }
         int highest = kNoWsp;
         for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-            const TNode* other = graph.Node[graph.Across(graph.Around[k], v)];
-            if (other->Wsp != kNoWsp) {
-                highest = std::max(highest, other->Wsp);
+            const int other = wsp[graph.Across(graph.Around[k], v)];
+            if (other != kNoWsp) {
+                highest = std::max(highest, other);
             }
         }
         if (highest != kNoWsp) {
@@ -270,11 +271,12 @@ std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_
     return depth;
 }
 
-int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet) {
+int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
+                    const std::vector<uint8_t>& wet) {
     long long largest = 0;
     for (int v = 0; v < graph.NodeCount(); ++v) {
         if (wet[v]) {
-            largest = std::max(largest, DepthOf(graph.Node[v]));
+            largest = std::max(largest, DepthOf(graph, wsp, v));
         }
     }
     return ClampToInt(largest);
@@ -285,7 +287,7 @@ namespace {
 // The boundary sides of the classes kBegin up to, not including, kEnd over
 // the elements that take the test.
 void ContourElements(const TMeshGraph& graph, const TElementList* elements,
-                     const std::vector<int>& depth, const std::vector<uint8_t>& wet,
+                     const std::vector<int>& depth, const TCornerFlags& flags,
                      const TDepthClasses& classes, int kBegin, int kEnd, TElementTest takes,
                      std::vector<TBoundarySide>* sides) {
     // The contoured elements with their corners and side edges, and how many
@@ -304,7 +306,7 @@ void ContourElements(const TMeshGraph& graph, const TElementList* elements,
         }
         c.Quad = element->Type == 2;
         const int count = c.Quad ? 4 : 3;
-        if (!takes(c.Corner, count, wet, graph)) {
+        if (!takes(c.Corner, count, flags)) {
             continue;
         }
         for (int i = 0; i < count; ++i) {
@@ -342,18 +344,19 @@ int TDepthClasses::FirstWetClass() const {
 }
 
 std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth,
+                                           const std::vector<int>& depth, const TNodeLevels& wsp,
                                            const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes) {
     std::vector<TBoundarySide> sides;
+    const TCornerFlags flags{wsp, wet};
     const int count = static_cast<int>(classes.Lower.size());
     const int firstWet = classes.FirstWetClass();
     if (firstWet < count) {
-        ContourElements(graph, elements, depth, wet, classes, firstWet, count, HasWetCorner,
+        ContourElements(graph, elements, depth, flags, classes, firstWet, count, HasWetCorner,
                         &sides);
     }
     if (firstWet > 0) {
-        ContourElements(graph, elements, depth, wet, classes, 0, firstWet, HasLevelsOrWetCorner,
+        ContourElements(graph, elements, depth, flags, classes, 0, firstWet, HasLevelsOrWetCorner,
                         &sides);
     }
     return sides;

@@ -39,17 +39,19 @@ struct TDepthClasses {
 TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
                                int diff, int largestWetDepth);
 
-// Per node index: the depth (cm) the contouring uses. Wet nodes, and dry
+// Per node index: the depth (cm) the contouring uses, Wsp the node's level
+// in wsp. Wet nodes, and dry
 // nodes that a line cuts off from the water (cut: behind a dam, on it, or
 // outside the area): Wsp - Z, so that the water runs on up to the line,
 // where the overlay ends it. Other dry nodes with a level (a terrain
 // barrier): min(Wsp - Z, 0). Nodes without level: min(W - Z, 0) with W the
 // highest level of their edge neighbours, 0 when none has one.
-std::vector<int> ContourDepths(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
-                               const std::vector<uint8_t>& cut);
+std::vector<int> ContourDepths(const TMeshGraph& graph, const TNodeLevels& wsp,
+                               const std::vector<uint8_t>& wet, const std::vector<uint8_t>& cut);
 
-// The largest Wsp - Z of a wet node; 0 when no node is wet.
-int LargestWetDepth(const TMeshGraph& graph, const std::vector<uint8_t>& wet);
+// The largest level (wsp) - Z of a wet node; 0 when no node is wet.
+int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
+                    const std::vector<uint8_t>& wet);
 
 // The point (whole cm, Z 0) where the depth limit crosses the side between
 // the node indexes a and b, whose depths differ: interpolated in long double
@@ -75,6 +77,6 @@ struct TBoundarySide {
 // cancel; sides of length 0 are dropped. The graph must have been built from the edge list of the
 // elements.
 std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth,
+                                           const std::vector<int>& depth, const TNodeLevels& wsp,
                                            const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes);

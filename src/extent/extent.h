@@ -3,7 +3,9 @@
 
 #include "extent/area.h"
 #include "extent/contour.h"
+#include "extent/area_table.h"
 #include "extent/densify.h"
+#include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "extent/overlay.h"
 #include "extent/rings.h"

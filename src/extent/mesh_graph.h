@@ -19,6 +19,10 @@ class TEdgeList;
 class TProfil;
 class TProfilList;
 
+// A water level (cm, kNoWsp for none) per node index: the levels of one
+// flood beside the mesh, which the mesh's nodes do not hold.
+using TNodeLevels = std::vector<int>;
+
 // Node index = position in the node list; edge index = position in
 // TEdgeList::Edges. Borrows the nodes; holds no pointer to the edges.
 class TMeshGraph {

@@ -90,12 +90,29 @@ public:
                                                static_cast<unsigned>(raw.size())));
     }
 
-    // The geometry itself when valid, else its repaired form.
+    // The geometry itself when valid, else the areal parts of its repaired
+    // form (the repair turns collapsed pieces into lines and points).
     TGeometry Valid(TGeometry geometry) {
         if (GEOSisValid_r(Handle, geometry.get()) == 1) {
             return geometry;
         }
-        return Own(GEOSMakeValid_r(Handle, geometry.get()));
+        const TGeometry repaired = Own(GEOSMakeValid_r(Handle, geometry.get()));
+        std::vector<TGeometry> polygons;
+        CollectPolygons(repaired.get(), &polygons);
+        return Collection(GEOS_MULTIPOLYGON, std::move(polygons));
+    }
+
+    // Copies of the polygons of a geometry, collections and multipolygons
+    // taken apart.
+    void CollectPolygons(const GEOSGeometry* geometry, std::vector<TGeometry>* polygons) {
+        const int type = GEOSGeomTypeId_r(Handle, geometry);
+        if (type == GEOS_POLYGON) {
+            polygons->push_back(Own(GEOSGeom_clone_r(Handle, geometry)));
+        } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+            for (const GEOSGeometry* part : Parts(geometry)) {
+                CollectPolygons(part, polygons);
+            }
+        }
     }
 
     TGeometry Intersection(const GEOSGeometry* a, const GEOSGeometry* b) {

@@ -1,6 +1,7 @@
 #include "extent/run.h"
 
 #include "extent/area.h"
+#include "extent/area_table.h"
 #include "extent/contour.h"
 #include "extent/densify.h"
 #include "extent/overlay.h"
@@ -67,27 +68,27 @@ std::vector<const TProfil*> PipesOf(const TExtentRun& run) {
     return pipes;
 }
 
-void WriteSummary(const TExtentRun& run) {
+void WriteSummary(const TFloodEvent& event) {
     WriteProgress("->Zusammenfassung gestartet\n");
-    const TDepthClasses& classes = run.Classes;
+    const TDepthClasses& classes = event.Classes;
     const std::vector<int>& lower = classes.Lower;
     const int count = static_cast<int>(lower.size());
     for (int k = classes.FirstWetClass(); k < count; ++k) {
         if (classes.Bounded(k)) {
             WriteProgress("Wassertiefe %.2f m bis %.2f m: %.2f m²\n", lower[k] / kCmPerM,
-                          lower[k + 1] / kCmPerM, static_cast<double>(run.ClassArea[k]));
+                          lower[k + 1] / kCmPerM, static_cast<double>(event.ClassArea[k]));
         } else {
             WriteProgress("Wassertiefe ab %.2f m: %.2f m²\n", lower[k] / kCmPerM,
-                          static_cast<double>(run.ClassArea[k]));
+                          static_cast<double>(event.ClassArea[k]));
         }
     }
-    WriteProgress("Überschwemmte Fläche insgesamt: %.2f m²\n", static_cast<double>(run.WetArea));
+    WriteProgress("Überschwemmte Fläche insgesamt: %.2f m²\n", static_cast<double>(event.WetArea));
     // Dry classes end at 0 at the latest: 0 is a limit of every class set
     // that begins below it.
     for (int k = 0; k < classes.FirstWetClass(); ++k) {
         WriteProgress("Trockenes Gelände %.2f m bis %.2f m über dem Wasserspiegel: %.2f m²\n",
                       -lower[k + 1] / kCmPerM, -lower[k] / kCmPerM,
-                      static_cast<double>(run.ClassArea[k]));
+                      static_cast<double>(event.ClassArea[k]));
     }
     WriteProgress("<-Zusammenfassung beendet\n");
 }
@@ -140,13 +141,17 @@ void LoadRiver(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
     LoadAchse(p.AchseFileName, &run->Axes, run->Debug);
     LoadProfiles(p.ProFileName, &run->Profiles, &run->Axes, p.StreckeVon, p.StreckeBis, run->Debug);
-    LoadWsp(p.WspFileName, &run->Levels, p.WspTag, run->Debug);
-    InterpolateWsp(&run->Profiles, &run->Levels, run->Debug);
+    for (const std::string& tag : EventTags(p.WspTag, p.WspFileName)) {
+        run->Events.push_back(std::make_unique<TFloodEvent>(tag));
+        LoadWsp(p.WspFileName, &run->Events.back()->Levels, tag, run->Debug);
+    }
+    TProfilList& levels = run->Events.front()->Levels;
+    InterpolateWsp(&run->Profiles, &levels, run->Debug);
     for (const std::string& fileName : p.LinFileNames) {
         LoadLinien(fileName, &run->Dams, &run->Ditches, &run->Pipes1, &run->Pipes2, run->Debug);
     }
     if (p.DistGiven) {
-        DensifyProfiles(&run->Profiles, &run->Levels, &run->Axes, p.Dist / kDistPerCm, run->Debug);
+        DensifyProfiles(&run->Profiles, &levels, &run->Axes, DensifyDistanceCm(p), run->Debug);
     }
 }
 
@@ -184,41 +189,54 @@ void MeshTerrain(TExtentRun* run) {
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 
-void ComputeLevels(TExtentRun* run) {
+void FindBarriers(TExtentRun* run) {
+    const TMeshGraph& graph = run->Graph;
+    const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
+    run->DamCrossings = FindCrossings(graph, dams);
+    run->DamClosed = CrossedEdges(graph, run->DamCrossings);
+    run->PipeLinks = PipeLinks(graph, PipesOf(*run));
+    // Without an area (fewer than three points) every node lies in it.
+    const std::vector<uint8_t> inArea = run->Area.size() >= 3
+                                            ? InsidePolygon(run->Area, graph.X, graph.Y)
+                                            : std::vector<uint8_t>(graph.NodeCount(), 1);
+    run->Blocked = NodesOnLines(graph, run->DamCrossings, dams);
+    for (int v = 0; v < graph.NodeCount(); ++v) {
+        run->Blocked[v] = run->Blocked[v] || !inArea[v];
+    }
+    run->CutOff = run->Blocked;
+    for (const TLineCrossing& c : run->DamCrossings) {
+        run->CutOff[graph.From[c.Edge]] = run->CutOff[graph.To[c.Edge]] = 1;
+    }
+}
+
+void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     const TParameter& p = *run->Parameter;
+    if (event != run->Events.front().get()) {
+        InterpolateWsp(&run->Profiles, &event->Levels, run->Debug);
+    }
     {
         TBorrowedNodes seeds;
         TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
                     TGraphEdgeWalk(&run->Graph), &seeds, p.Sperre, run->Debug);
     }
     const TMeshGraph& graph = run->Graph;
-    // Without an area (fewer than three points) every node lies in it.
-    const std::vector<uint8_t> inArea = run->Area.size() >= 3
-                                            ? InsidePolygon(run->Area, graph.X, graph.Y)
-                                            : std::vector<uint8_t>(graph.NodeCount(), 1);
-    run->Seed.assign(graph.NodeCount(), 0);
+    // The seeds' levels move into the event; the nodes are left without, for
+    // the next event's transfer.
+    event->Wsp.assign(graph.NodeCount(), kNoWsp);
+    event->Seed.assign(graph.NodeCount(), 0);
     for (int v = 0; v < graph.NodeCount(); ++v) {
-        run->Seed[v] = graph.Node[v]->Wsp != kNoWsp;
+        event->Wsp[v] = graph.Node[v]->Wsp;
+        event->Seed[v] = event->Wsp[v] != kNoWsp;
+        graph.Node[v]->Wsp = kNoWsp;
     }
-    const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
-    run->DamCrossings = FindCrossings(graph, dams);
-    const std::vector<uint8_t> closed = CrossedEdges(graph, run->DamCrossings);
-    ComputeWaterSurface(graph, LinesOf(&run->Profiles), closed, run->Debug);
+    ComputeWaterSurface(graph, LinesOf(&run->Profiles), run->DamClosed, &event->Wsp, run->Debug);
     WriteProgress("->Ermittlung der nassen Knoten gestartet\n");
     WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(run->DamCrossings.size()));
-    const auto links = PipeLinks(graph, PipesOf(*run));
-    WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(links.size()));
-    std::vector<uint8_t> blocked = NodesOnLines(graph, run->DamCrossings, dams);
-    for (int v = 0; v < graph.NodeCount(); ++v) {
-        blocked[v] = blocked[v] || !inArea[v];
-    }
-    run->Wet = FindWetNodes(graph, run->Seed, closed, blocked, links, p.Sperre);
-    run->CutOff = blocked;
-    for (const TLineCrossing& c : run->DamCrossings) {
-        run->CutOff[graph.From[c.Edge]] = run->CutOff[graph.To[c.Edge]] = 1;
-    }
+    WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(run->PipeLinks.size()));
+    event->Wet = FindWetNodes(graph, event->Wsp, event->Seed, run->DamClosed, run->Blocked,
+                              run->PipeLinks, p.Sperre);
     int wet = 0;
-    for (uint8_t flag : run->Wet) {
+    for (uint8_t flag : event->Wet) {
         wet += flag;
     }
     WriteProgress("%d von %d Knoten nass\n", wet, graph.NodeCount());
@@ -229,37 +247,44 @@ void ComputeLevels(TExtentRun* run) {
     }
 }
 
-void ComputeContours(TExtentRun* run) {
+void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     const TParameter& p = *run->Parameter;
-    const int largest = LargestWetDepth(run->Graph, run->Wet);
-    run->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
-                                    p.DeltaDiffGiven, p.DeltaDiff, largest);
-    const std::vector<int> depth = ContourDepths(run->Graph, run->Wet, run->CutOff);
-    ContourClasses(run->Graph, &run->Elements, depth, run->Wet, run->Classes, &run->Rings,
-                   run->Debug);
+    const int largest = LargestWetDepth(run->Graph, event->Wsp, event->Wet);
+    event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
+                                      p.DeltaDiffGiven, p.DeltaDiff, largest);
+    const std::vector<int> depth =
+        ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
+    ContourClasses(run->Graph, &run->Elements, depth, event->Wsp, event->Wet, event->Classes,
+                   &event->Rings, run->Debug);
     WriteProgress("->Verschneidung mit Gebiet und Dämmen gestartet\n");
-    const std::vector<TRing> dry = DryPiecesBehindDams(run->Graph, &run->Elements, run->Wet,
+    const std::vector<TRing> dry = DryPiecesBehindDams(run->Graph, &run->Elements, event->Wet,
                                                        run->DamCrossings, LinesOf(&run->Dams));
     WriteProgress("%d Teilflächen hinter Dämmen\n", static_cast<int>(dry.size()));
     std::vector<TOutlineReach> reaches;
-    run->ClassArea = CutClassRings(&run->Rings, run->Classes, run->Area, dry,
-                                   *run->Profiles.begin(), *run->Profiles.rbegin(), &reaches);
-    WriteProgress("%d Ringe nach der Verschneidung\n", static_cast<int>(run->Rings.size()));
+    event->ClassArea = CutClassRings(&event->Rings, event->Classes, run->Area, dry,
+                                     *run->Profiles.begin(), *run->Profiles.rbegin(), &reaches);
+    WriteProgress("%d Ringe nach der Verschneidung\n", static_cast<int>(event->Rings.size()));
     WriteProgress("<-Verschneidung mit Gebiet und Dämmen beendet\n");
-    run->WetArea = 0;
-    for (size_t k = run->Classes.FirstWetClass(); k < run->ClassArea.size(); ++k) {
-        run->WetArea += run->ClassArea[k];
+    event->WetArea = 0;
+    for (size_t k = event->Classes.FirstWetClass(); k < event->ClassArea.size(); ++k) {
+        event->WetArea += event->ClassArea[k];
     }
-    WriteSummary(*run);
+    WriteSummary(*event);
     WarnCutMap(*run, reaches);
 }
 
 void WriteResults(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
     const std::string base = OutputBase(p.AusgabeFileName);
-    SaveResultPolygons(p.AusgabeFileName, &run->Rings, run->Debug);
-    if (p.SaveSol) {
-        SaveSolutionNodes(base + "_sol.shp", &run->Nodes, run->Wet, run->Debug);
+    const bool several = run->Events.size() > 1;
+    for (const auto& event : run->Events) {
+        const std::string eventBase = EventFileBase(base, event->Tag, several);
+        SaveResultPolygons(several ? eventBase + ".shp" : p.AusgabeFileName, &event->Rings,
+                           run->Debug);
+        if (p.SaveSol) {
+            SaveSolutionNodes(eventBase + "_sol.shp", &run->Nodes, event->Wsp, event->Wet,
+                              run->Debug);
+        }
     }
     if (p.SaveTri) {
         SaveElementPolygons(base + "_tri.shp", &run->Elements, run->Debug);
@@ -267,6 +292,7 @@ void WriteResults(TExtentRun* run) {
     if (p.Save2dm) {
         SaveMesh2dm(base + ".2dm", &run->Nodes, &run->Elements, run->Debug);
     }
+    WriteAreaTable(base + "_flaechen.csv", run->Events);
 }
 
 void RunExtentSteps(TExtentRun* run) {
@@ -279,8 +305,18 @@ void RunExtentSteps(TExtentRun* run) {
         LoadTerrain(run);
     });
     Timed(&t.Triangulate, [&] { MeshTerrain(run); });
-    Timed(&t.Levels, [&] { ComputeLevels(run); });
-    Timed(&t.Contour, [&] { ComputeContours(run); });
+    Timed(&t.Levels, [&] { FindBarriers(run); });
+    const bool several = run->Events.size() > 1;
+    for (const auto& event : run->Events) {
+        if (several) {
+            WriteProgress("->Ereignis '%s' gestartet\n", event->Tag.c_str());
+        }
+        Timed(&t.Levels, [&] { ComputeLevels(run, event.get()); });
+        Timed(&t.Contour, [&] { ComputeContours(run, event.get()); });
+        if (several) {
+            WriteProgress("<-Ereignis '%s' beendet\n", event->Tag.c_str());
+        }
+    }
     Timed(&t.Write, [&] { WriteResults(run); });
     t.Total = MillisecondsSince(start);
     WriteProgress("<-Berechnung der Überschwemmungsfläche beendet\n");

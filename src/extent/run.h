@@ -4,6 +4,7 @@
 // the program body of floodextent.
 
 #include "extent/contour.h"
+#include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
@@ -13,7 +14,9 @@
 #include "xy/profiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TParameter;
@@ -45,10 +48,9 @@ public:
     // The library's debug level (OutputLevel).
     int Debug;
     TGewaesserAchseList Axes;
-    // The traces with their levels, intermediate traces included.
+    // The traces, intermediate traces included; their levels are those of
+    // the event being computed.
     TProfilList Profiles;
-    // The levels per station as read.
-    TProfilList Levels;
     TProfilList Dams;
     TProfilList Ditches;
     TProfilList Pipes1;
@@ -62,31 +64,27 @@ public:
     TElementList Elements;
     // The edges, built from the elements (no TEdgeList is kept).
     TMeshGraph Graph;
-    // Per node index: it received its level from TransferWsp.
-    std::vector<uint8_t> Seed;
-    // Per node index: wet.
-    std::vector<uint8_t> Wet;
-    // Per node index: a line (a dam, the area's outline) cuts it off from
-    // the water: it lies on a dam, outside the area, or at an edge across a
-    // dam.
-    std::vector<uint8_t> CutOff;
-    // The edges that cross a dam.
+    // The edges that cross a dam, and per edge index: closed by a dam.
     std::vector<TLineCrossing> DamCrossings;
-    TDepthClasses Classes;
-    // The rings of every class, Diff = the class's lower limit (cm).
-    TErgebnisPolygonList Rings;
-    // Area per class (m²) and the flooded area: the sum of the water
-    // classes (from 0 up).
-    std::vector<long double> ClassArea;
-    long double WetArea = 0;
+    std::vector<uint8_t> DamClosed;
+    // The node pairs that pipes join.
+    std::vector<std::pair<int, int>> PipeLinks;
+    // Per node index: never wet (it lies on a dam, or outside the area).
+    std::vector<uint8_t> Blocked;
+    // Per node index: a line (a dam, the area's outline) cuts it off from
+    // the water: blocked, or at an edge across a dam.
+    std::vector<uint8_t> CutOff;
+    // The floods, one per level column, in the order of -WSPTAG.
+    std::vector<std::unique_ptr<TFloodEvent>> Events;
     TExtentTimes Times;
 };
 
 // Each step writes its "->...gestartet" / "<-...beendet" lines and throws
 // through the library's error reporting.
 
-// LoadAchse, LoadProfiles (station range), LoadWsp, InterpolateWsp, every
-// -LIN file through LoadLinien and, with -DIST, DensifyProfiles.
+// LoadAchse, LoadProfiles (station range), LoadWsp of every level column
+// into its event, InterpolateWsp of the first, every -LIN file through
+// LoadLinien and, with -DIST, DensifyProfiles.
 void LoadRiver(TExtentRun* run);
 // The area (BuildArea), with -GEBIET from LoadHydGrenze.
 void BuildRunArea(TExtentRun* run);
@@ -98,16 +96,24 @@ void LoadTerrain(TExtentRun* run);
 // then the graph of the edges (TMeshGraph::BuildFromElements). Error 3401
 // when no element of the terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
-// TransferWsp, the water surface and the wet nodes: nodes outside the area
-// are never wet and seed nothing. Warning 3402 when no node is wet.
-void ComputeLevels(TExtentRun* run);
+// What the dams, the pipes and the area's outline do to the mesh, the same
+// for every flood: dam crossings, closed edges, pipe links, blocked and cut
+// off nodes.
+void FindBarriers(TExtentRun* run);
+// The event's levels on the traces (InterpolateWsp, for every event but the
+// first), TransferWsp, the water surface and the wet nodes, all by node
+// index into the event; the nodes' own levels are left empty. Nodes outside
+// the area are never wet. Warning 3402 when no node is wet.
+void ComputeLevels(TExtentRun* run, TFloodEvent* event);
 // Depth classes, rings cut to the area and to the wet side of the dams,
 // class areas and the summary on the log; warning 3405 for every stretch of
 // at least 1 m where the water reaches the area's outline away from the
 // first and the last trace.
-void ComputeContours(TExtentRun* run);
-// SaveResultPolygons to -AUSGABE and the outputs of -SAVESOL, -SAVETRI,
-// -SAVE2DM. Empties the rings' Diff (SaveResultPolygons).
+void ComputeContours(TExtentRun* run, TFloodEvent* event);
+// Per event SaveResultPolygons (-AUSGABE; "<base>_<tag>.shp" with several
+// events) and -SAVESOL ("<event base>_sol.shp"), once the mesh outputs of
+// -SAVETRI and -SAVE2DM and the area table "<base>_flaechen.csv". Empties
+// the rings' Diff (SaveResultPolygons).
 void WriteResults(TExtentRun* run);
 // All steps in order, with their times in run->Times.
 void RunExtentSteps(TExtentRun* run);

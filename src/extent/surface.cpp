@@ -275,7 +275,7 @@ int BlendLevel(int wspI, long double dI, int wspJ, long double dJ) {
 }
 
 int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
-                        const std::vector<uint8_t>& damClosed, int debug) {
+                        const std::vector<uint8_t>& damClosed, TNodeLevels* wsp, int debug) {
     WriteProgress("->Berechnung der Wasserspiegelfläche gestartet\n");
     std::vector<const TProfil*> withLevel;
     for (const TProfil* trace : traces) {
@@ -290,21 +290,20 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
     int given = 0;
     const int total = graph.NodeCount();
     for (int v = 0; v < total; ++v) {
-        TNode* node = graph.Node[v];
         if (CounterDue(debug, v, 100000, 1000000)) {
             WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", v, total,
                           given);
         }
-        if ((onTrace[v] && node->Wsp != kNoWsp) || nearest.First[v] < 0) {
+        if ((onTrace[v] && (*wsp)[v] != kNoWsp) || nearest.First[v] < 0) {
             continue;
         }
         const TProfil* a = withLevel[nearest.First[v]];
         if (nearest.Second[v] < 0) {
-            node->Wsp = a->Wsp;
+            (*wsp)[v] = a->Wsp;
         } else {
             const TProfil* b = withLevel[nearest.Second[v]];
-            node->Wsp = BlendLevel(a->Wsp, DistanceToLine(a, node->X, node->Y), b->Wsp,
-                                   DistanceToLine(b, node->X, node->Y));
+            (*wsp)[v] = BlendLevel(a->Wsp, DistanceToLine(a, graph.X[v], graph.Y[v]), b->Wsp,
+                                   DistanceToLine(b, graph.X[v], graph.Y[v]));
         }
         given++;
     }

@@ -43,12 +43,12 @@ int RoundLevel(long double cm);
 // mean of both when both distances are 0.
 int BlendLevel(int wspI, long double dI, int wspJ, long double dJ);
 
-// Gives every node the level of its traces: blended from the two nearest it
-// reaches, that trace's level when it reaches one; a node that reaches none
-// keeps what it has. A node lying exactly on a trace keeps a level it has
-// (the trace's own, from TransferWsp); every other level is replaced, so that
-// the nodes beside a trace follow the blend too. Traces without level are no sources. Edges
-// flagged in damClosed are not walked. Writes its progress lines; answers the
-// number of nodes that got a level.
+// Gives every node in wsp the level of its traces: blended from the two
+// nearest it reaches, that trace's level when it reaches one; a node that
+// reaches none keeps what it has. A node lying exactly on a trace keeps a
+// level it has (the trace's own, from TransferWsp); every other level is
+// replaced, so that the nodes beside a trace follow the blend too. Traces
+// without level are no sources. Edges flagged in damClosed are not walked.
+// Writes its progress lines; answers the number of nodes that got a level.
 int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
-                        const std::vector<uint8_t>& damClosed, int debug);
+                        const std::vector<uint8_t>& damClosed, TNodeLevels* wsp, int debug);

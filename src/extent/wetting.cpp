@@ -7,9 +7,6 @@
 
 namespace {
 
-bool UnderWater(const TNode* node) {
-    return node->Wsp != kNoWsp && node->Wsp > node->Z;
-}
 
 int NearestNodeWithEdges(const TMeshGraph& graph, const TPoint* point) {
     int best = -1;
@@ -67,21 +64,25 @@ std::vector<std::pair<int, int>> PipeLinks(const TMeshGraph& graph,
     return links;
 }
 
-std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const std::vector<uint8_t>& seed,
+std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp,
+                                  const std::vector<uint8_t>& seed,
                                   const std::vector<uint8_t>& closed,
                                   const std::vector<uint8_t>& blocked,
                                   const std::vector<std::pair<int, int>>& links, bool sperre) {
     const int n = graph.NodeCount();
     std::vector<uint8_t> wet(n, 0);
+    const auto underWater = [&](int v) {
+        return wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z;
+    };
     if (!sperre) {
         for (int v = 0; v < n; ++v) {
-            wet[v] = UnderWater(graph.Node[v]);
+            wet[v] = underWater(v);
         }
         return wet;
     }
     std::vector<uint8_t> canBe(n, 0);
     for (int v = 0; v < n; ++v) {
-        canBe[v] = !blocked[v] && UnderWater(graph.Node[v]);
+        canBe[v] = !blocked[v] && underWater(v);
     }
     const auto canBeWet = [&](int v) { return canBe[v] != 0; };
     std::vector<int> queue;

@@ -16,12 +16,13 @@
 std::vector<std::pair<int, int>> PipeLinks(const TMeshGraph& graph,
                                            const std::vector<const TProfil*>& pipes);
 
-// Per node index: 1 when wet. A node can be wet when it has a level above
-// its terrain (Wsp > Z). With sperre: a node is wet when it can be wet and
+// Per node index: 1 when wet. A node can be wet when it has a level in wsp
+// above its terrain (wsp > Z). With sperre: a node is wet when it can be wet and
 // is a seed, or is joined to a wet node by an edge not flagged in closed or
 // by a pipe link; nodes flagged in blocked (they lie on a dam) are never
 // wet. Without sperre every node that can be wet is wet.
-std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const std::vector<uint8_t>& seed,
+std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp,
+                                  const std::vector<uint8_t>& seed,
                                   const std::vector<uint8_t>& closed,
                                   const std::vector<uint8_t>& blocked,
                                   const std::vector<std::pair<int, int>>& links, bool sperre);

@@ -254,11 +254,11 @@ void WriteDoubleOrNull(DBFHandle table, int record, int column, bool given, doub
 
 // A value that is not there stays NULL, so that no reader takes it for a
 // level or a depth of 0.
-void WriteSolutionValues(DBFHandle table, int record, const TNode* node, bool wet) {
-    const bool hasLevel = node->Wsp != kNoWsp;
-    const long long depth = static_cast<long long>(node->Wsp) - node->Z;
+void WriteSolutionValues(DBFHandle table, int record, const TNode* node, int wsp, bool wet) {
+    const bool hasLevel = wsp != kNoWsp;
+    const long long depth = static_cast<long long>(wsp) - node->Z;
     DBFWriteDoubleAttribute(table, record, 0, node->Z * kMetresPerCm);
-    WriteDoubleOrNull(table, record, 1, hasLevel, node->Wsp * kMetresPerCm);
+    WriteDoubleOrNull(table, record, 1, hasLevel, wsp * kMetresPerCm);
     WriteDoubleOrNull(table, record, 2, wet && hasLevel, static_cast<double>(depth) * kMetresPerCm);
     DBFWriteIntegerAttribute(table, record, 3, wet ? 1 : 0);
 }
@@ -361,7 +361,8 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
 }
 
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
-                       const std::vector<uint8_t>& wet, int debug) {
+                       const std::vector<int>& levels, const std::vector<uint8_t>& wet,
+                       int debug) {
     WriteProgress("->Speichern der Knoten mit Wasserständen gestartet\n");
     SavePrj(fileName, debug);
     TTableHandle table = CreateOutputTable(fileName);
@@ -371,7 +372,8 @@ bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
     WriteNodeRecords(shapes.get(), nodes, debug,
                      [&](int record, size_t position, const TNode* node) {
                          const bool isWet = position < wet.size() && wet[position] != 0;
-                         WriteSolutionValues(table.get(), record, node, isWet);
+                         const int wsp = position < levels.size() ? levels[position] : kNoWsp;
+                         WriteSolutionValues(table.get(), record, node, wsp, isWet);
                      });
     shapes.reset();
     table.reset();

@@ -45,17 +45,19 @@ bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polyg
 bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
 
 // The node layer of a flood computation: the records of SaveNodes with the
-// columns "Topo" (Z), "Wsp" (NULL for a node without water level) and
-// "Depth" (Wsp − Z for a wet node with a level, NULL for every other node),
-// each double, 10, 2, in metres, and "Nass" (integer, 1) = 1 for a wet node,
-// 0 for a dry one. wet[i] is the flag of the i-th node of the list (corner
-// nodes included); a node beyond the end of wet is dry. With the wet nodes
+// columns "Topo" (Z), "Wsp" (the level of levels, NULL for a node without
+// one) and "Depth" (Wsp − Z for a wet node with a level, NULL for every other
+// node), each double, 10, 2, in metres, and "Nass" (integer, 1) = 1 for a wet
+// node, 0 for a dry one. levels[i] (cm, kNoWsp for none) and wet[i] belong to
+// the i-th node of the list (corner nodes included); a node beyond the end of
+// levels has no level, one beyond the end of wet is dry. With the wet nodes
 // of a flood computation the layer shows a depth only where its result
 // polygons show water: a dry node whose level lies above its ground (behind
 // a dam) shows its level but no depth. Progress "->Speichern der Knoten mit
 // Wasserständen gestartet" and the counter lines of SaveNodes.
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
-                       const std::vector<uint8_t>& wet, int debug);
+                       const std::vector<int>& levels, const std::vector<uint8_t>& wet,
+                       int debug);
 
 // One SHPT_POLYGON record per element of Type 1 or 2 in list order: its
 // corners in their order and the first once more (not reoriented), with the

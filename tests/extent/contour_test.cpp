@@ -99,8 +99,9 @@ TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
     const int xs[5] = {0, 1000, 0, -1000, 0};
     const int ys[5] = {0, 0, 1000, 0, -1000};
     for (int k = 0; k < 5; ++k) {
-        mesh.Nodes.Add(new TNode(k + 1, xs[k], ys[k], z[k], wsp[k]));
+        mesh.Nodes.Add(new TNode(k + 1, xs[k], ys[k], z[k], kNoWsp));
     }
+    const TNodeLevels levels(wsp, wsp + 5);
     TNode* const* n = mesh.Nodes.data();
     for (int k = 1; k <= 4; ++k) {
         mesh.Elements.Add(new TElement(n[0], n[k], n[k % 4 + 1]));
@@ -112,17 +113,18 @@ TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
     const std::vector<uint8_t> wet = {1, 0, 0, 0, 0};
     const std::vector<uint8_t> none(5, 0);
     // 250 - 100; min(170, 0); min(-40, 0); min(260 - 120, 0); min(250 - 90, 0).
-    EXPECT_EQ(ContourDepths(mesh.Graph, wet, none), (std::vector<int>{150, 0, -40, 0, 0}));
+    EXPECT_EQ(ContourDepths(mesh.Graph, levels, wet, none), (std::vector<int>{150, 0, -40, 0, 0}));
     // Cut off by a line (behind a dam): its own depth, wet or not, and a cut
     // node above its level stays below 0.
-    EXPECT_EQ(ContourDepths(mesh.Graph, wet, {0, 1, 1, 0, 0}),
+    EXPECT_EQ(ContourDepths(mesh.Graph, levels, wet, {0, 1, 1, 0, 0}),
               (std::vector<int>{150, 170, -40, 0, 0}));
     n[3]->Z = 275;
     n[4]->Z = 251;
-    EXPECT_EQ(ContourDepths(mesh.Graph, wet, none), (std::vector<int>{150, 0, -40, 15 - 30, -1}));
-    EXPECT_EQ(LargestWetDepth(mesh.Graph, wet), 150);
-    EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 1, 0, 0, 0}), 170);
-    EXPECT_EQ(LargestWetDepth(mesh.Graph, {0, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(ContourDepths(mesh.Graph, levels, wet, none),
+              (std::vector<int>{150, 0, -40, 15 - 30, -1}));
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, levels, wet), 150);
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, levels, {0, 1, 0, 0, 0}), 170);
+    EXPECT_EQ(LargestWetDepth(mesh.Graph, levels, {0, 0, 0, 0, 0}), 0);
 }
 
 // Crossings of a limit with a side: whole cm rounded half away from zero,

@@ -85,16 +85,22 @@ inline std::unique_ptr<TParameter> MakeParameter(std::vector<std::string> option
 // (for a mesh) Elements, then Compute().
 class TMemoryCase {
 public:
+    // One flood, whose levels are the traces' own.
     explicit TMemoryCase(std::vector<std::string> options)
-        : Parameter(MakeParameter(std::move(options))), Run(Parameter.get()) {}
+        : Parameter(MakeParameter(std::move(options))), Run(Parameter.get()) {
+        Run.Events.push_back(std::make_unique<TFloodEvent>(""));
+    }
 
     // Mesh (triangulating nodes without elements), levels and contours.
     void Compute() {
         Run.Nodes.Sort();
         MeshTerrain(&Run);
-        ComputeLevels(&Run);
-        ComputeContours(&Run);
+        FindBarriers(&Run);
+        ComputeLevels(&Run, &Event());
+        ComputeContours(&Run, &Event());
     }
+
+    TFloodEvent& Event() const { return *Run.Events.front(); }
 
     // The node at (x, y) cm.
     const TNode* NodeAt(int x, int y) const {
@@ -107,8 +113,10 @@ public:
     }
     bool WetAt(int x, int y) const {
         const TNode* node = NodeAt(x, y);
-        return node != nullptr && Run.Wet[Run.Graph.IndexOf(node)] != 0;
+        return node != nullptr && Event().Wet[Run.Graph.IndexOf(node)] != 0;
     }
+    // The level of the node at (x, y) cm.
+    int LevelAt(int x, int y) const { return Event().Wsp[Run.Graph.IndexOf(NodeAt(x, y))]; }
 
     TCapturedReports Reports;
     std::unique_ptr<TParameter> Parameter;
@@ -127,13 +135,14 @@ inline void AddValleyRiver(TExtentRun* run, int h, int gCmPerM) {
 }
 
 // A mesh with given contouring depths per node (cm, in node order): nodes
-// of depth > 0 are wet.
+// of depth > 0 are wet, and every node has a level.
 class TDepthMesh {
 public:
     void Finish(const std::vector<int>& depths) {
         BuildEdgeList(&Nodes, &Elements, &Edges, 0);
         Graph.Build(&Nodes, &Edges);
         Depth = depths;
+        Levels.assign(Depth.size(), 0);
         Wet.assign(Depth.size(), 0);
         for (size_t v = 0; v < Depth.size(); ++v) {
             Wet[v] = Depth[v] > 0;
@@ -143,7 +152,7 @@ public:
         Rings.Clear();
         TDepthClasses classes;
         classes.Lower = lower;
-        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Wet, classes), classes, &Rings);
+        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Levels, Wet, classes), classes, &Rings);
     }
 
     TCapturedReports Reports;
@@ -152,6 +161,7 @@ public:
     TEdgeList Edges;
     TMeshGraph Graph;
     std::vector<int> Depth;
+    TNodeLevels Levels;
     std::vector<uint8_t> Wet;
     TErgebnisPolygonList Rings;
 };

@@ -221,3 +221,93 @@ TEST(ProgramSample, ClassAreasAgreeWithGdalContouring) {
 }
 
 } // namespace
+
+namespace {
+
+// The lines of the summary (class areas and total) that a run's log gives
+// after each "->Zusammenfassung gestartet", without their time stamps.
+std::vector<std::vector<std::string>> SummaryLines(const std::string& log) {
+    std::vector<std::vector<std::string>> summaries;
+    std::istringstream in(log);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("->Zusammenfassung gestartet") != std::string::npos) {
+            summaries.emplace_back();
+            inside = true;
+        } else if (line.find("<-Zusammenfassung beendet") != std::string::npos) {
+            inside = false;
+        } else if (inside) {
+            summaries.back().push_back(
+                line.substr(line.find_first_not_of(' ', line.find(": ") + 1)));
+        }
+    }
+    return summaries;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        count++;
+    }
+    return count;
+}
+
+// The sample's three floods of its WST table in one run on one mesh: each
+// gives the same class areas and the same polygons as a run of its own, the
+// terrain is triangulated once, and the area table holds the log's figures.
+TEST(ProgramSample, SeveralFloodsOnOneMeshAsInRunsOfTheirOwn) {
+    const std::string folder = FreshTestFolder("extent_program_");
+    const std::vector<std::string> tags = {"HQ10", "HQ100", "HQextrem"};
+    const auto arguments = [&](const std::string& tag, const std::string& output) {
+        const std::string data = kWorkDir + "/test_daten/";
+        return std::vector<std::string>{"-DGM=" + data + "tal_dgm.xyz",
+                                        "-PRO=" + data + "tal_profile.shp",
+                                        "-ACHSE=" + data + "tal_achse.shp",
+                                        "-WSP=" + data + "tal_wsp.wst",
+                                        "-WSPTAG=" + tag,
+                                        "-LIN=" + data + "tal_deich.shp",
+                                        "-GEBIET=" + data + "tal_gebiet.shp",
+                                        "-DELTA=0,2.5,0.5",
+                                        "-GEL=SPERRE",
+                                        "-AUSGABE=" + output};
+    };
+    const TProgramRun all =
+        RunInFolder(FLOODEXTENT_PATH, arguments("HQ10,HQ100,HQextrem", "hq.shp"), folder);
+    ExpectNoReportBlock(all);
+    EXPECT_EQ(Occurrences(all.Err, "->Triangulierung der Knoten gestartet"), 1u);
+    const std::vector<std::vector<std::string>> summaries = SummaryLines(all.Err);
+    ASSERT_EQ(summaries.size(), tags.size());
+    const std::string table = ReadWholeFile(folder + "hq_flaechen.csv");
+    for (size_t k = 0; k < tags.size(); ++k) {
+        const TProgramRun single =
+            RunInFolder(FLOODEXTENT_PATH, arguments(tags[k], "einzeln.shp"), folder);
+        ExpectNoReportBlock(single);
+        EXPECT_EQ(SummaryLines(single.Err), std::vector<std::vector<std::string>>{summaries[k]})
+            << tags[k];
+        EXPECT_EQ(ReadWholeFile(folder + "hq_" + tags[k] + ".shp"),
+                  ReadWholeFile(folder + "einzeln.shp"))
+            << tags[k];
+        ExpectSoundResult(folder, "hq_" + tags[k] + ".shp");
+        // "Wassertiefe 0.00 m bis 0.50 m: 98560.88 m²" is the table's
+        // "HQ10;Wassertiefe;0.00;0.50;98560.88".
+        for (const std::string& line : summaries[k]) {
+            std::string row = tags[k] + ";";
+            double from = 0, to = 0, area = 0;
+            if (std::sscanf(line.c_str(), "Wassertiefe %lf m bis %lf m: %lf", &from, &to, &area) ==
+                3) {
+                row +=
+                    "Wassertiefe;" + line.substr(12, line.find(" m bis") - 12) + ";" +
+                    line.substr(line.find(" bis ") + 5, line.find(" m:") - line.find(" bis ") - 5);
+            } else if (std::sscanf(line.c_str(), "Wassertiefe ab %lf m: %lf", &from, &area) == 2) {
+                row += "Wassertiefe;" + line.substr(15, line.find(" m:") - 15) + ";";
+            } else {
+                row += "Summe;;";
+            }
+            row += ";" + line.substr(line.rfind(": ") + 2, line.rfind(" m") - line.rfind(": ") - 2);
+            EXPECT_NE(table.find(row + "\n"), std::string::npos) << row << "\n" << table;
+        }
+    }
+    EXPECT_EQ(Occurrences(table, "\n"), 1 + tags.size() * 6);
+}
+
+} // namespace

@@ -39,21 +39,21 @@ TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
     }
     c.Compute();
 
-    ASSERT_EQ(c.Run.Classes.Lower, (std::vector<int>{0, 50, 100, 150}));
+    ASSERT_EQ(c.Event().Classes.Lower, (std::vector<int>{0, 50, 100, 150}));
     const double expected[4] = {BandArea(0, 50), BandArea(50, 100), BandArea(100, 150),
                                 BandArea(150, 1e9)};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[k]), expected[k], expected[k] * 0.001)
+        EXPECT_NEAR(static_cast<double>(c.Event().ClassArea[k]), expected[k], expected[k] * 0.001)
             << "class " << k;
     }
     // Wet width 2h/s = 79 m over 100 m.
-    EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 7900.0, 7.9);
+    EXPECT_NEAR(static_cast<double>(c.Event().WetArea), 7900.0, 7.9);
     EXPECT_TRUE(c.WetAt(3900, 3700));
     EXPECT_TRUE(c.WetAt(-3900, 6300));
     EXPECT_FALSE(c.WetAt(4000, 3700));
     // Levels between the traces follow g·y + h exactly: 2.37 m + 0.37 m.
-    EXPECT_EQ(c.NodeAt(1700, 3700)->Wsp, 274);
-    EXPECT_EQ(c.NodeAt(-5000, 8800)->Wsp, 325);
+    EXPECT_EQ(c.LevelAt(1700, 3700), 274);
+    EXPECT_EQ(c.LevelAt(-5000, 8800), 325);
     EXPECT_EQ(c.Reports.ErrorText().find("(3404)"), std::string::npos);
     EXPECT_FALSE(HasWarning(c.Reports, 3402));
 }
@@ -116,13 +116,13 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
         EXPECT_EQ(c.WetAt(4000, y), b.PolderWet) << "y " << y;
     }
     // Polder nodes have a level either way: they reach the traces.
-    EXPECT_EQ(c.NodeAt(3000, 5000)->Wsp, 287);
+    EXPECT_EQ(c.LevelAt(3000, 5000), 287);
     if (b.DamX == 2250 && b.PipeKind == 0) {
         // Depth < 0.5 m: 8.33 m on the left bank only. The water ends on
         // the dam line at 22.5 m, between the last wet node (22 m, 1.45 m)
         // and the first one behind the dam (1.59 m under its level, dry).
-        EXPECT_NEAR(static_cast<double>(c.Run.ClassArea[0]), 50.0 / 6 * 100, 1.0);
-        EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.0 * 100, 0.5);
+        EXPECT_NEAR(static_cast<double>(c.Event().ClassArea[0]), 50.0 / 6 * 100, 1.0);
+        EXPECT_NEAR(static_cast<double>(c.Event().WetArea), 62.0 * 100, 0.5);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(Wetting, ALevelOnTheGroundIsDry) {
     // Depth 237 - 6|x| cm: exactly 0 at x = 39.5 m.
     AddGridNodes(&c.Run.Nodes, {-3950, 0, 80, 101, 100}, ValleyHeight);
     c.Compute();
-    EXPECT_EQ(c.NodeAt(-3950, 5000)->Wsp, c.NodeAt(-3950, 5000)->Z);
+    EXPECT_EQ(c.LevelAt(-3950, 5000), c.NodeAt(-3950, 5000)->Z);
     EXPECT_FALSE(c.WetAt(-3950, 5000));
     EXPECT_TRUE(c.WetAt(-3850, 5000));
 }
@@ -156,7 +156,7 @@ TEST(Wetting, NoWaterRunsAroundADamOutsideTheArea) {
     EXPECT_FALSE(c.WetAt(3000, 3000));
     EXPECT_FALSE(c.WetAt(3000, 8000));
     // Only the river side remains: the V up to the dam.
-    EXPECT_NEAR(static_cast<double>(c.Run.WetArea), 62.0 * 100, 0.5);
+    EXPECT_NEAR(static_cast<double>(c.Event().WetArea), 62.0 * 100, 0.5);
 }
 
 // Levels exactly on the valley floor: no node lies under water, with the
@@ -168,13 +168,13 @@ TEST(Wetting, NoNodeUnderWaterIsWarnedAbout) {
         AddValleyRiver(&c.Run, 0, 1);
         AddGridNodes(&c.Run.Nodes, kValleyGrid, ValleyHeight);
         c.Compute();
-        EXPECT_EQ(c.NodeAt(0, 5000)->Wsp, c.NodeAt(0, 5000)->Z) << gel;
-        EXPECT_EQ(c.NodeAt(0, 2400)->Wsp, c.NodeAt(0, 2400)->Z) << gel;
+        EXPECT_EQ(c.LevelAt(0, 5000), c.NodeAt(0, 5000)->Z) << gel;
+        EXPECT_EQ(c.LevelAt(0, 2400), c.NodeAt(0, 2400)->Z) << gel;
         EXPECT_EQ(ReportedCodes(c.Reports.ErrorText()), std::vector<int>{3402}) << gel;
         EXPECT_TRUE(Contains(c.Reports.ErrorText(),
                              WarningBlock(3402, "Kein Knoten liegt unter dem Wasserspiegel.\n"
                                                 "Die Ergebnisdatei enthält keine Flächen.\n")));
-        EXPECT_EQ(c.Run.WetArea, 0);
+        EXPECT_EQ(c.Event().WetArea, 0);
     }
 }
 

@@ -79,14 +79,15 @@ protected:
         Nodes.Add(new TNode(100, 5000, 5000, 0, kNoWsp));
         BuildEdgeList(&Nodes, &Elements, &Edges, 0);
         Graph.Build(&Nodes, &Edges);
+        Levels.assign(Graph.NodeCount(), kNoWsp);
         Traces.insert(MakeLine(0, 30000, {{0, -100}, {0, 2100}}));
         Traces.insert(MakeLine(1, 29000, {{3750, -100}, {3750, 2100}}));
         Traces.insert(MakeLine(2, 28537, {{10000, -100}, {10000, 2100}}));
     }
     int LevelAt(int x, int y) const {
-        for (const TNode* node : Nodes) {
-            if (node->X == x && node->Y == y) {
-                return node->Wsp;
+        for (int v = 0; v < Graph.NodeCount(); ++v) {
+            if (Graph.X[v] == x && Graph.Y[v] == y) {
+                return Levels[v];
             }
         }
         return -1;
@@ -103,14 +104,15 @@ protected:
     TMeshGraph Graph;
     TProfilList Traces;
     TProfilList Dams;
+    TNodeLevels Levels;
 };
 
 TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
     // A seed on a trace keeps its level, one beside it follows the blend.
-    Nodes[10]->Wsp = 28541; // (100 m, 0)
-    Nodes[6]->Wsp = 12345;  // (60 m, 0)
+    Levels[10] = 28541; // (100 m, 0)
+    Levels[6] = 12345;  // (60 m, 0)
     const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
-    EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, 0), 32);
+    EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, &Levels, 0), 32);
     // On a trace: its level.
     EXPECT_EQ(LevelAt(0, 1000), 30000);
     EXPECT_EQ(LevelAt(10000, 2000), 28537);
@@ -128,14 +130,15 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
 // around it keep the blend of the traces at 37.5 m and 100 m.
 TEST_F(Strip, ATraceWithoutLevelTakesNoPart) {
     Traces.insert(MakeLine(3, kNoWsp, {{6500, -100}, {6500, 2100}}));
-    ComputeWaterSurface(Graph, LinesOf(&Traces), std::vector<uint8_t>(Graph.EdgeCount(), 0), 0);
+    ComputeWaterSurface(Graph, LinesOf(&Traces), std::vector<uint8_t>(Graph.EdgeCount(), 0),
+                        &Levels, 0);
     EXPECT_EQ(LevelAt(6000, 0), 28833);
     EXPECT_EQ(LevelAt(7000, 1000), 28759);
 }
 
 TEST_F(Strip, ADamCutsTheNodesBehindItOffFromTheTracesBeforeIt) {
     const std::vector<uint8_t> closed = DamAt(7500);
-    ComputeWaterSurface(Graph, LinesOf(&Traces), closed, 0);
+    ComputeWaterSurface(Graph, LinesOf(&Traces), closed, &Levels, 0);
     EXPECT_EQ(LevelAt(8000, 1000), 28537);
     EXPECT_EQ(LevelAt(9000, 0), 28537);
     // In front of the dam only the trace at 37.5 m is reached.

@@ -25,6 +25,9 @@ protected:
         Graph.Build(&Nodes, &Edges);
         None.assign(Graph.EdgeCount(), 0);
         NoNode.assign(Graph.NodeCount(), 0);
+        for (const TNode* node : Nodes) {
+            Levels.push_back(node->Wsp);
+        }
     }
     // Closes every edge between nodes i and j.
     std::vector<uint8_t> Closed(int i, int j) const {
@@ -42,28 +45,29 @@ protected:
     TMeshGraph Graph;
     std::vector<uint8_t> None;
     std::vector<uint8_t> NoNode;
+    TNodeLevels Levels;
 };
 
 using TFlags = std::vector<uint8_t>;
 
 TEST_F(Row, WaterSpreadsFromTheSeedsThroughNodesUnderWater) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, seed, None, NoNode, {}, true), (TFlags{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, None, NoNode, {}, true), (TFlags{1, 1, 1, 1, 0, 0}));
     // Without the terrain as barrier the seeds do not matter.
-    EXPECT_EQ(FindWetNodes(Graph, TFlags(6, 0), None, NoNode, {}, false),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, false),
               (TFlags{1, 1, 1, 1, 0, 1}));
     // No seed, no water.
-    EXPECT_EQ(FindWetNodes(Graph, TFlags(6, 0), None, NoNode, {}, true), TFlags(6, 0));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, true), TFlags(6, 0));
 }
 
 TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
     const TFlags closed = Closed(1, 2);
-    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {}, true), (TFlags{1, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {{0, 3}}, true),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {}, true), (TFlags{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 3}}, true),
               (TFlags{1, 1, 1, 1, 0, 0}));
     // A pipe into a node above water carries nothing.
-    EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {{0, 4}}, true),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 4}}, true),
               (TFlags{1, 1, 0, 0, 0, 0}));
 }
 
@@ -73,7 +77,7 @@ TEST_F(Row, APipeCarriesTheWaterBothWays) {
     const TFlags closed = Closed(1, 2);
     for (const std::pair<int, int>& link : {std::pair{0, 3}, std::pair{3, 0}}) {
         for (const TFlags& seed : {TFlags{1, 0, 0, 0, 0, 0}, TFlags{0, 0, 0, 1, 0, 0}}) {
-            EXPECT_EQ(FindWetNodes(Graph, seed, closed, NoNode, {link}, true),
+            EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {link}, true),
                       (TFlags{1, 1, 1, 1, 0, 0}))
                 << link.first << "-" << link.second << (seed[0] ? " from 0" : " from 3");
         }
@@ -82,9 +86,9 @@ TEST_F(Row, APipeCarriesTheWaterBothWays) {
 
 TEST_F(Row, ANodeOnADamStaysDryEvenAsASeed) {
     const TFlags blocked = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true), TFlags(6, 0));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true), TFlags(6, 0));
     EXPECT_EQ(
-        FindWetNodes(Graph, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0}, {}, true),
+        FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0}, {}, true),
         (TFlags{1, 1, 0, 1, 0, 0}));
 }
 

@@ -260,16 +260,18 @@ TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
 // The node layer of a flood computation: a wet node, a dry node whose
 // level lies below its ground, one whose level lies above it (cut off
 // behind a dam), one without level, a corner node between them whose flag
-// must not shift the others, and a node beyond the end of the flags.
+// must not shift the others, and a node beyond the end of the flags. The
+// levels come from the list beside the nodes, not from the nodes' own.
 void WriteSolutionCase(const std::string& fileName, int debug) {
     TNodeList nodes;
-    nodes.Add(new TNode(1, 100000, 200000, 1000, 1235));
+    nodes.Add(new TNode(1, 100000, 200000, 1000, 9999));
     nodes.Add(new TNode(2, 0, 0, kCornerNodeZ, kNoWsp));
-    nodes.Add(new TNode(3, 100100, 200050, 1234, 1200));
-    nodes.Add(new TNode(4, -100, -250, -50, 10));
-    nodes.Add(new TNode(5, 150, -250, 725, kNoWsp));
-    nodes.Add(new TNode(6, 300, 400, 300, 450));
-    SaveSolutionNodes(fileName, &nodes, {1, 1, 0, 0, 0}, debug);
+    nodes.Add(new TNode(3, 100100, 200050, 1234, 9999));
+    nodes.Add(new TNode(4, -100, -250, -50, 9999));
+    nodes.Add(new TNode(5, 150, -250, 725, 9999));
+    nodes.Add(new TNode(6, 300, 400, 300, 9999));
+    SaveSolutionNodes(fileName, &nodes, {1235, kNoWsp, 1200, 10, kNoWsp, 450}, {1, 1, 0, 0, 0},
+                      debug);
 }
 
 // One record of a table as plain shapelib reads it: every value as text
