@@ -25,8 +25,10 @@ constexpr double kCmPerM = 100;
 // Outline points within this distance of an end trace lie on it: the area's
 // corners on a trace are rounded to whole cm.
 constexpr long double kOnTraceCm = 1.5;
-// Segments per quarter circle of a grown area's rounded corners.
-constexpr int kQuarterSegments = 2;
+// A grown area keeps the corners of the area, cut off where they would
+// reach further than twice the margin: the terrain loaders test every node
+// against its outline, so it gains no points beyond those cuts.
+constexpr double kMitreLimit = 2.0;
 
 struct TGeometryDeleter {
     GEOSContextHandle_t Handle;
@@ -370,8 +372,8 @@ void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
     TGeos geos;
     const TGeometry polygon = AreaPolygon(&geos, area);
     const TGeometry buffer =
-        geos.Own(GEOSBufferWithStyle_r(geos.Handle, polygon.get(), marginCm, kQuarterSegments,
-                                       GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 2.0));
+        geos.Own(GEOSBufferWithStyle_r(geos.Handle, polygon.get(), marginCm, 1, GEOSBUF_CAP_FLAT,
+                                       GEOSBUF_JOIN_MITRE, kMitreLimit));
     grown->Clear();
     for (const GEOSGeometry* part : geos.Parts(buffer.get())) {
         if (GEOSGeomTypeId_r(geos.Handle, part) == GEOS_POLYGON) {

@@ -15,7 +15,8 @@ class TErgebnisPolygonList;
 class TXYZList;
 
 // Replaces grown's points by area's outline moved outwards by marginCm
-// (rounded corners), closed like every polygon of the library.
+// (mitred corners, cut off beyond twice the margin), closed like every
+// polygon of the library.
 void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown);
 
 // The parts of every element with a wet corner that a dam cuts off from all

@@ -65,12 +65,19 @@ TEST(GrowArea, MovesEverySideOutByTheMargin) {
     TXYZList area, grown;
     Polygon(&area, {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}});
     GrowArea(area, 250, &grown);
-    ASSERT_GE(grown.size(), 8u);
+    // The square's corners moved out by 2.5 m both ways.
+    ASSERT_EQ(grown.size(), 4u);
     for (const TXYZ* p : grown) {
-        // On a side moved out by 2.5 m, or on a rounded corner.
-        const double dx = std::max(std::abs(p->X) - 1000, 0),
-                     dy = std::max(std::abs(p->Y) - 1000, 0);
-        EXPECT_NEAR(std::hypot(dx, dy), 250.0, 1.0) << p->X << " " << p->Y;
+        EXPECT_EQ(std::abs(p->X), 1250) << p->X << " " << p->Y;
+        EXPECT_EQ(std::abs(p->Y), 1250) << p->X << " " << p->Y;
+    }
+    // A sharp corner is cut off at twice the margin from the area.
+    TXYZList wedge, grownWedge;
+    Polygon(&wedge, {{0, 0}, {10000, 500}, {0, 1000}});
+    GrowArea(wedge, 100, &grownWedge);
+    EXPECT_GT(grownWedge.size(), 3u);
+    for (const TXYZ* p : grownWedge) {
+        EXPECT_LE(p->X, 10000 + 200 + 1) << p->X << " " << p->Y;
     }
     const std::vector<uint8_t> inside = InsidePolygon(grown, {1240, -1240, 0}, {0, 0, 1260});
     EXPECT_EQ(inside, (std::vector<uint8_t>{1, 1, 0}));
