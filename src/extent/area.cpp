@@ -1,6 +1,7 @@
 #include "extent/area.h"
 
 #include "report/progress.h"
+#include "tools/geometry.h"
 #include "tools/wsp.h"
 #include "xy/clip.h"
 
@@ -44,13 +45,7 @@ long double PolygonArea(const TXYZList& polygon) {
 // Whether (px, py) lies within 0.005 cm of the side from a to b.
 bool OnSide(long double px, long double py, const TXYZ* a, const TXYZ* b) {
     constexpr long double kOnSideCm = 0.005L;
-    const long double dx = static_cast<long double>(b->X) - a->X;
-    const long double dy = static_cast<long double>(b->Y) - a->Y;
-    const long double length2 = dx * dx + dy * dy;
-    const long double t =
-        length2 > 0 ? std::clamp(((px - a->X) * dx + (py - a->Y) * dy) / length2, 0.0L, 1.0L)
-                    : 0.0L;
-    return std::hypot(a->X + t * dx - px, a->Y + t * dy - py) <= kOnSideCm;
+    return SegmentDistance(px, py, a->X, a->Y, b->X, b->Y) <= kOnSideCm;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "report/progress.h"
 #include "report/report.h"
+#include "tools/geometry.h"
 #include "tools/wsp.h"
 #include "xy/units.h"
 
@@ -55,15 +56,11 @@ int Rounded(long double value) {
 }
 
 // Distance (cm) of (x, y) from the segment and the position along it.
-long double SegmentDistance(long double x, long double y, const TPoint* a, const TPoint* b,
-                            long double* along) {
-    const long double dx = static_cast<long double>(b->X) - a->X;
-    const long double dy = static_cast<long double>(b->Y) - a->Y;
-    const long double length2 = dx * dx + dy * dy;
-    long double t = length2 > 0 ? ((x - a->X) * dx + (y - a->Y) * dy) / length2 : 0;
-    t = std::clamp<long double>(t, 0, 1);
+long double DistanceAlong(long double x, long double y, const TPoint* a, const TPoint* b,
+                          long double* along) {
+    const long double t = NearestOnSegment(x, y, a->X, a->Y, b->X, b->Y);
     *along = a->Meter + t * (b->Meter - a->Meter);
-    return std::hypot(a->X + t * dx - x, a->Y + t * dy - y);
+    return SegmentDistance(x, y, a->X, a->Y, b->X, b->Y);
 }
 
 // Inserts the intermediate traces of one pair into added.
@@ -107,7 +104,7 @@ bool AxisPosition(const TProfil* trace, const TGewaesserAchseList* axes, int* ax
         }
         for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
             long double along = 0;
-            const long double d = SegmentDistance(x, y, *std::prev(p2), *p2, &along);
+            const long double d = DistanceAlong(x, y, *std::prev(p2), *p2, &along);
             if (d < best) {
                 best = d;
                 *axis = i;

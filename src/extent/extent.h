@@ -2,8 +2,8 @@
 // Umbrella header of the flood-extent computation.
 
 #include "extent/area.h"
-#include "extent/contour.h"
 #include "extent/area_table.h"
+#include "extent/contour.h"
 #include "extent/densify.h"
 #include "extent/event.h"
 #include "extent/mesh_graph.h"

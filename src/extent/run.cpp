@@ -252,8 +252,7 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     const int largest = LargestWetDepth(run->Graph, event->Wsp, event->Wet);
     event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
                                       p.DeltaDiffGiven, p.DeltaDiff, largest);
-    const std::vector<int> depth =
-        ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
+    const std::vector<int> depth = ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
     ContourClasses(run->Graph, &run->Elements, depth, event->Wsp, event->Wet, event->Classes,
                    &event->Rings, run->Debug);
     WriteProgress("->Verschneidung mit Gebiet und Dämmen gestartet\n");

@@ -2,6 +2,7 @@
 
 #include "report/progress.h"
 #include "report/report.h"
+#include "tools/geometry.h"
 #include "xy/nodes.h"
 #include "xy/profiles.h"
 
@@ -171,17 +172,6 @@ struct TReachTraces {
     bool Many = false;
 };
 
-long double SegmentDistance(long double px, long double py, const TPoint* a, const TPoint* b) {
-    const long double dx = static_cast<long double>(b->X) - a->X;
-    const long double dy = static_cast<long double>(b->Y) - a->Y;
-    const long double length2 = dx * dx + dy * dy;
-    long double t = length2 > 0 ? ((px - a->X) * dx + (py - a->Y) * dy) / length2 : 0;
-    t = std::clamp<long double>(t, 0, 1);
-    const long double ex = a->X + t * dx - px;
-    const long double ey = a->Y + t * dy - py;
-    return std::sqrt(ex * ex + ey * ey);
-}
-
 } // namespace
 
 TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
@@ -258,7 +248,8 @@ long double DistanceToLine(const TProfil* line, long double x, long double y) {
     const long double dx = x - only->X, dy = y - only->Y;
     long double best = std::sqrt(dx * dx + dy * dy);
     for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
-        best = std::min(best, SegmentDistance(x, y, *std::prev(p2), *p2));
+        const TPoint* a = *std::prev(p2);
+        best = std::min(best, SegmentDistance(x, y, a->X, a->Y, (*p2)->X, (*p2)->Y));
     }
     return best;
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 int NearestNodeWithEdges(const TMeshGraph& graph, const TPoint* point) {
     int best = -1;
     long double bestDistance2 = std::numeric_limits<long double>::max();
@@ -71,9 +70,7 @@ std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const TNodeLevels& ws
                                   const std::vector<std::pair<int, int>>& links, bool sperre) {
     const int n = graph.NodeCount();
     std::vector<uint8_t> wet(n, 0);
-    const auto underWater = [&](int v) {
-        return wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z;
-    };
+    const auto underWater = [&](int v) { return wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z; };
     if (!sperre) {
         for (int v = 0; v < n; ++v) {
             wet[v] = underWater(v);

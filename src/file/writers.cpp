@@ -361,8 +361,7 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
 }
 
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
-                       const std::vector<int>& levels, const std::vector<uint8_t>& wet,
-                       int debug) {
+                       const std::vector<int>& levels, const std::vector<uint8_t>& wet, int debug) {
     WriteProgress("->Speichern der Knoten mit Wasserständen gestartet\n");
     SavePrj(fileName, debug);
     TTableHandle table = CreateOutputTable(fileName);

@@ -56,8 +56,7 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
 // a dam) shows its level but no depth. Progress "->Speichern der Knoten mit
 // Wasserständen gestartet" and the counter lines of SaveNodes.
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
-                       const std::vector<int>& levels, const std::vector<uint8_t>& wet,
-                       int debug);
+                       const std::vector<int>& levels, const std::vector<uint8_t>& wet, int debug);
 
 // One SHPT_POLYGON record per element of Type 1 or 2 in list order: its
 // corners in their order and the first once more (not reoriented), with the

@@ -376,3 +376,21 @@ int IsInside(const TXYZList* polygon, double x, double y) {
     }
     return sum;
 }
+
+long double NearestOnSegment(long double px, long double py, long double ax, long double ay,
+                             long double bx, long double by) {
+    const long double dx = bx - ax, dy = by - ay;
+    const long double length2 = dx * dx + dy * dy;
+    if (!(length2 > 0)) {
+        return 0;
+    }
+    return std::clamp<long double>(((px - ax) * dx + (py - ay) * dy) / length2, 0, 1);
+}
+
+long double SegmentDistance(long double px, long double py, long double ax, long double ay,
+                            long double bx, long double by) {
+    const long double t = NearestOnSegment(px, py, ax, ay, bx, by);
+    const long double ex = ax + t * (bx - ax) - px;
+    const long double ey = ay + t * (by - ay) - py;
+    return std::sqrt(ex * ex + ey * ey);
+}

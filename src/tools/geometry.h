@@ -135,6 +135,15 @@ inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, 
     return det < 0 ? 1 : (det > 0 ? -1 : 0);
 }
 
+// The position (0 at a, 1 at b) of the point of the segment from (ax, ay)
+// to (bx, by) nearest to (px, py); 0 for a segment of length 0.
+long double NearestOnSegment(long double px, long double py, long double ax, long double ay,
+                             long double bx, long double by);
+
+// The plane distance from (px, py) to that segment (cm).
+long double SegmentDistance(long double px, long double py, long double ax, long double ay,
+                            long double bx, long double by);
+
 // The winding of the closed polygon around (x, y) in quarter turns: 0
 // outside, 4 inside a counter-clockwise ring, -4 inside a clockwise one
 // (multiples for rings that wind more than once), -1 on a vertex or within

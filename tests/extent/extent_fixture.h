@@ -152,7 +152,8 @@ public:
         Rings.Clear();
         TDepthClasses classes;
         classes.Lower = lower;
-        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Levels, Wet, classes), classes, &Rings);
+        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Levels, Wet, classes), classes,
+                          &Rings);
     }
 
     TCapturedReports Reports;

@@ -52,7 +52,8 @@ using TFlags = std::vector<uint8_t>;
 
 TEST_F(Row, WaterSpreadsFromTheSeedsThroughNodesUnderWater) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, None, NoNode, {}, true), (TFlags{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, None, NoNode, {}, true),
+              (TFlags{1, 1, 1, 1, 0, 0}));
     // Without the terrain as barrier the seeds do not matter.
     EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, false),
               (TFlags{1, 1, 1, 1, 0, 1}));
@@ -63,7 +64,8 @@ TEST_F(Row, WaterSpreadsFromTheSeedsThroughNodesUnderWater) {
 TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
     const TFlags closed = Closed(1, 2);
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {}, true), (TFlags{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {}, true),
+              (TFlags{1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 3}}, true),
               (TFlags{1, 1, 1, 1, 0, 0}));
     // A pipe into a node above water carries nothing.
@@ -86,10 +88,11 @@ TEST_F(Row, APipeCarriesTheWaterBothWays) {
 
 TEST_F(Row, ANodeOnADamStaysDryEvenAsASeed) {
     const TFlags blocked = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true), TFlags(6, 0));
-    EXPECT_EQ(
-        FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0}, {}, true),
-        (TFlags{1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true),
+              TFlags(6, 0));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0},
+                           {}, true),
+              (TFlags{1, 1, 0, 1, 0, 0}));
 }
 
 TEST_F(Row, PipesJoinTheNodesWithEdgesNearestToTheirEnds) {

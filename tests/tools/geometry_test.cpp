@@ -558,3 +558,30 @@ TEST(IsInside, NullPolygonIsCritical) {
 }
 
 } // namespace
+
+namespace {
+
+// The nearest point of a segment: inside it, beyond either end, on a
+// segment of length 0, with negative coordinates.
+TEST(SegmentDistance, MeasuresToTheNearestPointOfTheSegment) {
+    struct TCase {
+        long double Px, Py, Ax, Ay, Bx, By, T, Distance;
+    };
+    const TCase cases[] = {
+        {0, 500, 0, 0, 300, 400, 0.8L, 300},
+        {1000, 0, 0, 0, 300, 400, 1, 806.2257748298549652L},
+        {-30, -40, 0, 0, 300, 400, 0, 50},
+        {-250, -900, -300, -400, -300, -1400, 0.5L, 50},
+        {7, 8, 3, 5, 3, 5, 0, 5},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_NEAR(static_cast<double>(NearestOnSegment(c.Px, c.Py, c.Ax, c.Ay, c.Bx, c.By)),
+                    static_cast<double>(c.T), 1e-12)
+            << c.Px << " " << c.Py;
+        EXPECT_NEAR(static_cast<double>(SegmentDistance(c.Px, c.Py, c.Ax, c.Ay, c.Bx, c.By)),
+                    static_cast<double>(c.Distance), 1e-9)
+            << c.Px << " " << c.Py;
+    }
+}
+
+} // namespace
