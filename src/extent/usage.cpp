@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "  -SAVESOL                   Knoten, Wasserstand, Tiefe: <Ausgabe>_sol.shp\n"
     "  -SAVETRI                   Elemente des Netzes: <Ausgabe>_tri.shp\n"
     "  -SAVE2DM                   Netz als 2DM-Datei: <Ausgabe>.2dm\n"
+    "  -RASTER=<Zellgröße>        Raster von Tiefe und Wasserspiegel, Zelle in m\n"
+    "  -BILD                      Vorschaubild je Ereignis: <Ausgabe>.png\n"
     "  -OUTPUT=<0..9>             Umfang der Fortschrittsausgabe (Vorgabe 0)\n"
     "  -h, --help                 diese Übersicht\n"
     "Pflicht sind -DGM, -PRO, -ACHSE und -WSP. Die Profile müssen auf beiden Ufern\n"

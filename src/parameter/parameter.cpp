@@ -251,6 +251,26 @@ void HandleDist(TParameter* p, const TOption& option, const std::string& argumen
     WriteProgress("Gewünschter Abstand der Profile: %.3f km\n", kilometres);
 }
 
+void HandleRaster(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
+    if (!Recognise(p, option)) {
+        return;
+    }
+    double metres = 0;
+    if (!HasEquals(argument, option) || !ReadNumber(ValueText(argument, option), &metres)) {
+        WriteError(1455, "Das Argument für -RASTER konnte nicht verarbeitet werden.\n"
+                         "Das Format lautet korrekt -RASTER=<Zellgröße in m>.\n");
+    }
+    if (!(metres > 0)) {
+        WriteError(1456,
+                   "Die Zellgröße %g m bei -RASTER ist nicht größer als Null.\n"
+                   "Bitte eine Zellgröße über 0 m angeben, z. B. -RASTER=1.\n",
+                   metres);
+    }
+    p->RasterGiven = true;
+    p->RasterCellSize = metres;
+    WriteProgress("Raster mit Zellen von %.3f m werden gespeichert\n", metres);
+}
+
 constexpr const char* kDeltaPlace = "beim Parameter -DELTA";
 
 void HandleDelta(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
@@ -337,6 +357,8 @@ const std::vector<TOption>& OptionTable() {
         SwitchOption("-SAVETRI", &P::SaveTri, "Triangulation wird gespeichert\n"),
         SwitchOption("-SAVE2DM", &P::Save2dm, "2DM-Netz wird gespeichert\n"),
         SwitchOption("-SAVESOL", &P::SaveSol, "Wasserstände werden als SOL-Datei gespeichert\n"),
+        {"-RASTER", HandleRaster, &P::RasterGiven},
+        SwitchOption("-BILD", &P::Bild, "Vorschaubild wird gespeichert\n"),
         {"-DELTA", HandleDelta, &P::DeltaGiven},
         {"-GEL", HandleGel, &P::GelGiven},
         FileOption("-DGM", HandleText, &P::DgmGiven, &P::DgmFileName, "DGM-Datei: '%s'\n"),

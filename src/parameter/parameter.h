@@ -53,6 +53,9 @@ public:
     bool SaveTri = false;
     bool Save2dm = false;
     bool SaveSol = false;
+    bool RasterGiven = false;
+    double RasterCellSize = 0; // m; depth and level rasters with cells of that size
+    bool Bild = false;         // a preview picture per flood
     bool AusgabeGiven = false;
     std::string AusgabeFileName = "KAVENTO.SHP";
 };

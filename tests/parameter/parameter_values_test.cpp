@@ -87,3 +87,41 @@ TEST(TParameterValues, ValuesOnTheLimitsAreTaken) {
 }
 
 } // namespace
+
+namespace {
+
+// -RASTER takes a cell size in metres above 0; -BILD is a switch.
+TEST(TParameterValues, RasterCellSizeAboveZeroAndThePreviewSwitch) {
+    {
+        TCapturedReports reports;
+        auto p = ConstructWith({"-RASTER=2.35", "-BILD"});
+        EXPECT_TRUE(p->RasterGiven);
+        EXPECT_DOUBLE_EQ(p->RasterCellSize, 2.35);
+        EXPECT_TRUE(p->Bild);
+        EXPECT_NE(reports.ProgressText().find("Raster mit Zellen von 2.350 m werden gespeichert\n"),
+                  std::string::npos);
+    }
+    {
+        TCapturedReports reports;
+        auto p = ConstructWith({});
+        EXPECT_FALSE(p->RasterGiven);
+        EXPECT_FALSE(p->Bild);
+    }
+    struct TCase {
+        const char* Argument;
+        int Code;
+    };
+    const TCase cases[] = {{"-RASTER", 1455},
+                           {"-RASTER=zwei", 1455},
+                           {"-RASTER=0", 1456},
+                           {"-RASTER=-0.01", 1456},
+                           {"-raster=0.00", 1456}};
+    for (const TCase& c : cases) {
+        TCapturedReports reports;
+        EXPECT_THROW(ConstructWith({c.Argument}), std::runtime_error) << c.Argument;
+        EXPECT_NE(reports.ErrorText().find("(" + std::to_string(c.Code) + ")"), std::string::npos)
+            << c.Argument << reports.ErrorText();
+    }
+}
+
+} // namespace
