@@ -2,6 +2,8 @@
 
 #include "extent/area.h"
 #include "extent/densify.h"
+#include "extent/output_claim.h"
+#include "extent/output_set.h"
 #include "extent/surface.h"
 #include "extent/wetting.h"
 #include "file/achse_loader.h"
@@ -17,6 +19,7 @@
 #include "tri/tri.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -78,6 +81,20 @@ void WriteSummary(const TExtentRun& run) {
     WriteProgress("<-Zusammenfassung beendet\n");
 }
 
+// A trace of one point (AddPoint merges equal vertices) can neither be
+// crossed by the axis nor cut the area.
+void RequireTraceLines(const TProfilList& profiles, const std::string& fileName) {
+    for (const TProfil* trace : profiles) {
+        if (trace->PointList == nullptr || trace->PointList->size() < 2) {
+            WriteError(3420,
+                       "Die Profilspur %.4f in '%s' hat weniger als zwei verschiedene Punkte.\n"
+                       "Jede Profilspur muss eine Linie über das Tal sein; korrigieren oder "
+                       "entfernen Sie sie.\n",
+                       trace->Station * 0.0001, fileName.c_str());
+        }
+    }
+}
+
 } // namespace
 
 TExtentRun::TExtentRun(const TParameter* parameter)
@@ -87,6 +104,7 @@ void LoadRiver(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
     LoadAchse(p.AchseFileName, &run->Axes, run->Debug);
     LoadProfiles(p.ProFileName, &run->Profiles, &run->Axes, p.StreckeVon, p.StreckeBis, run->Debug);
+    RequireTraceLines(run->Profiles, p.ProFileName);
     LoadWsp(p.WspFileName, &run->Levels, p.WspTag, run->Debug);
     InterpolateWsp(&run->Profiles, &run->Levels, run->Debug);
     for (const std::string& fileName : p.LinFileNames) {
@@ -172,17 +190,24 @@ void ComputeContours(TExtentRun* run) {
 
 void WriteResults(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
-    const std::string base = OutputBase(p.AusgabeFileName);
-    SaveResultPolygons(p.AusgabeFileName, &run->Rings, run->Debug);
-    if (p.SaveSol) {
-        SaveNodes(base + "_sol.shp", &run->Nodes, run->Debug);
+    TOutputSet outputs(OutputBase(p.AusgabeFileName));
+    try {
+        SaveResultPolygons(outputs.Shapefile(""), &run->Rings, run->Debug);
+        if (p.SaveSol) {
+            SaveNodes(outputs.Shapefile("_sol"), &run->Nodes, run->Debug);
+        }
+        if (p.SaveTri) {
+            SaveElementPolygons(outputs.Shapefile("_tri"), &run->Elements, run->Debug);
+        }
+        if (p.Save2dm) {
+            SaveMesh2dm(outputs.File(".2dm"), &run->Nodes, &run->Elements, run->Debug);
+        }
+    } catch (const std::runtime_error&) {
+        // After the writer's own report, the file and the system's reason.
+        outputs.RequireWritten();
+        throw;
     }
-    if (p.SaveTri) {
-        SaveElementPolygons(base + "_tri.shp", &run->Elements, run->Debug);
-    }
-    if (p.Save2dm) {
-        SaveMesh2dm(base + ".2dm", &run->Nodes, &run->Elements, run->Debug);
-    }
+    outputs.Commit();
 }
 
 void RunExtentSteps(TExtentRun* run) {
@@ -218,8 +243,12 @@ std::string OutputBase(const std::string& fileName) {
 int RunExtent(int argc, const char* const* argv) {
     ProgressStream = stderr;
     ErrorStream = stderr;
+    // Beyond a file-size limit a write fails with EFBIG and is reported like
+    // every failed write, instead of the signal ending the run unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const TParameter parameter(argc, argv);
+        const TOutputClaim claim(parameter);
         TExtentRun run(&parameter);
         RunExtentSteps(&run);
     } catch (const std::runtime_error&) {
