@@ -50,7 +50,7 @@ const SAHooks& DefaultHooks() {
 }
 
 // A file created or opened for update, with its name, so that every failed
-// write, seek, flush or close is noted with the file it concerns (NoteWriteFailure):
+// create, write, seek or close is noted with the file it concerns (NoteWriteFailure):
 // shapelib ignores those of the headers and of the last buffered bytes.
 struct TWritingFile {
     SAFile File;
@@ -97,13 +97,10 @@ SAOffset TellWritingFile(SAFile handle) {
     return DefaultHooks().FTell(AsWritingFile(handle)->File);
 }
 
+// A failed flush keeps the bytes in the stream, so the close fails with them
+// and notes the failure.
 int FlushWritingFile(SAFile handle) {
-    TWritingFile* file = AsWritingFile(handle);
-    const int result = DefaultHooks().FFlush(file->File);
-    if (result != 0) {
-        NoteWriteFailure(file->Name, errno);
-    }
-    return result;
+    return DefaultHooks().FFlush(AsWritingFile(handle)->File);
 }
 
 int CloseWritingFile(SAFile handle) {

@@ -118,6 +118,12 @@ void LevelTableAsResultTable(const std::string& folder, TArguments* arguments) {
     SetOption(arguments, "-WSP=", "flaeche.dbf");
 }
 
+// The loader finds profile.shp and profile.dbf for "profile".
+void TracesNamedWithoutExtension(const std::string&, TArguments* arguments) {
+    SetOption(arguments, "-PRO=", "profile");
+    SetOption(arguments, "-AUSGABE=", "profile.shp");
+}
+
 // The result name is a link to the axis.
 void OutputLinkedToAxis(const std::string& folder, TArguments*) {
     std::filesystem::create_symlink("achse.dbf", folder + "flaeche.dbf");
@@ -195,6 +201,7 @@ const TBadInput kBadInputs[] = {
     {"OutputIsTheTraceFile", Option("-AUSGABE=", "profile.shp"), 1472},
     {"OutputIsTheTraceFileOtherwiseWritten", Option("-AUSGABE=", ".\\profile"), 1472},
     {"OutputIsTheAxisTable", Option("-AUSGABE=", "achse.dbf"), 1472},
+    {"OutputIsTracesNamedWithoutExtension", TracesNamedWithoutExtension, 1472},
     {"OutputIsTheLevelTable", LevelTableAsResultTable, 1472},
     {"OutputLinkedToAxis", OutputLinkedToAxis, 1472},
     {"MeshOverTerrain", MeshOverTerrain, 1472},

@@ -47,6 +47,23 @@ TFileBytes ResultFiles(const std::string& folder) {
     return files;
 }
 
+// The names of the files that differ between two sets, or are in one only.
+std::vector<std::string> DifferingFiles(const TFileBytes& a, const TFileBytes& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a) {
+        const auto found = b.find(name);
+        if (found == b.end() || found->second != bytes) {
+            names.push_back(name);
+        }
+    }
+    for (const auto& [name, bytes] : b) {
+        if (a.count(name) == 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 std::string TempFolderOf(pid_t pid) {
     return ".flaeche.tmp" + std::to_string(pid);
 }
@@ -98,12 +115,7 @@ protected:
     // The set before is there byte for byte and readable; besides the inputs
     // the folder holds nothing but the names in left.
     void ExpectPreviousSetKept(const std::set<std::string>& left = {}) const {
-        const TFileBytes now = ResultFiles(Folder);
-        EXPECT_EQ(now.size(), Previous.size());
-        for (const auto& [name, bytes] : Previous) {
-            const auto found = now.find(name);
-            EXPECT_TRUE(found != now.end() && found->second == bytes) << name << " changed";
-        }
+        EXPECT_EQ(DifferingFiles(ResultFiles(Folder), Previous), std::vector<std::string>{});
         ExpectSoundResult(Folder, "flaeche.shp");
         for (const std::string& name : FolderEntries(Folder)) {
             EXPECT_TRUE(Inputs.count(name) == 1 || Previous.count(name) == 1 ||
@@ -235,9 +247,61 @@ TEST_F(ProgramOutputFault, AnInterruptedCommitIsCompletedByTheNextRun) {
     EXPECT_NE(run.Err.find("Unterbrochenes Ersetzen der Ausgabe 'flaeche' abgeschlossen"),
               std::string::npos)
         << run.Err;
-    EXPECT_EQ(ResultFiles(Folder), next);
+    EXPECT_EQ(DifferingFiles(ResultFiles(Folder), next), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(temp));
 }
+
+// ------------------------------------------------------ killed while renaming
+
+class ProgramKilledInCommit : public ProgramOutputFault,
+                              public ::testing::WithParamInterface<int> {};
+
+// strace kills the run at its n-th rename: with the set before (which has
+// projection files) partly moved aside, or with the new set (which has none)
+// partly in place. The next run completes that commit before it fails on its
+// own input: the killed run's set stands whole, the old ".prj" files gone.
+TEST_P(ProgramKilledInCommit, TheNextRunCompletesIt) {
+    if (RunProgram("strace", {"-V"}, "", "strace.stdout", "strace.stderr").ExitCode != 0) {
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
+    }
+    WriteWholeFile(Folder + "profile.prj", "PROJCS[\"Tal\"]\n");
+    ASSERT_EQ(RunFloodextent(Folder, Arguments("0,2,0.5")).ExitCode, 0);
+    ASSERT_EQ(ResultFiles(Folder).size(), 13u);
+    std::filesystem::remove(Folder + "profile.prj");
+
+    TArguments traced = {"-f",
+                         "-o",
+                         "/dev/null",
+                         "-e",
+                         "trace=rename",
+                         "-e",
+                         "inject=rename:signal=SIGKILL:when=" + std::to_string(GetParam()),
+                         FLOODEXTENT_PATH};
+    const TArguments arguments = FaultyArguments();
+    traced.insert(traced.end(), arguments.begin(), arguments.end());
+    const std::string stem = TestFolderName("streams_");
+    const TProgramRun killed =
+        RunProgram("strace", traced, Folder, stem + "_killed.stdout", stem + "_killed.stderr");
+    ASSERT_EQ(killed.Signal, SIGKILL) << killed.Err;
+
+    TArguments failing = FaultyArguments();
+    failing[0] = "-DGM=fehlt.xyz";
+    const TProgramRun next = RunFloodextent(Folder, failing);
+    EXPECT_NE(next.Err.find("Unterbrochenes Ersetzen der Ausgabe 'flaeche' abgeschlossen"),
+              std::string::npos)
+        << next.Err;
+    const std::string alone = FreshTestFolder("extent_program_alone_");
+    WriteValleyCase(alone, Valley);
+    ASSERT_EQ(RunFloodextent(alone, FaultyArguments()).ExitCode, 0);
+    EXPECT_EQ(DifferingFiles(ResultFiles(Folder), ResultFiles(alone)), std::vector<std::string>{});
+    for (const std::string& name : FolderEntries(Folder)) {
+        EXPECT_TRUE(Inputs.count(name) == 1 || ResultFiles(alone).count(name) == 1) << name;
+    }
+}
+
+// The set before has 13 files (the mesh has no projection file): renames 1
+// to 13 move them aside, 14 to 23 bring the new ten in.
+INSTANTIATE_TEST_SUITE_P(AtRename, ProgramKilledInCommit, ::testing::Values(2, 13, 14, 19, 23));
 
 // ---------------------------------------------------------- concurrent runs
 
@@ -286,7 +350,7 @@ TEST_P(ProgramConcurrent, TheSecondRunEndsWithError4410) {
     const std::string alone = FreshTestFolder("extent_program_alone_");
     WriteValleyCase(alone, Valley);
     ASSERT_EQ(RunFloodextent(alone, FaultyArguments()).ExitCode, 0);
-    EXPECT_EQ(ResultFiles(alone), now);
+    EXPECT_EQ(DifferingFiles(ResultFiles(alone), now), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
