@@ -92,7 +92,10 @@ void ComputeLevels(TExtentRun* run);
 // Depth classes, rings, class areas and the summary on the log.
 void ComputeContours(TExtentRun* run);
 // SaveResultPolygons to -AUSGABE and the outputs of -SAVESOL, -SAVETRI,
-// -SAVE2DM. Empties the rings' Diff (SaveResultPolygons).
+// -SAVE2DM, as one TOutputSet (extent/output_set.h): written beside their
+// final names and put in place only when all are written. A writer that
+// fails is followed by error 4412 when a write failure was noted. Empties
+// the rings' Diff (SaveResultPolygons).
 void WriteResults(TExtentRun* run);
 // All steps in order, with their times in run->Times.
 void RunExtentSteps(TExtentRun* run);
@@ -104,6 +107,8 @@ double DensifyDistanceCm(const TParameter& parameter);
 // -AUSGABE without its extension: "out/KAVENTO.SHP" -> "out/KAVENTO".
 std::string OutputBase(const std::string& fileName);
 
-// The program: the parameter set from the command line, every step, and
-// the caught errors as the library reports them. Answers ReturnCode.
+// The program: the parameter set from the command line, the claim on its
+// outputs (TOutputClaim: names, inputs, locks), every step, and the caught
+// errors as the library reports them. A file-size limit makes writes fail
+// (SIGXFSZ is ignored). Answers ReturnCode.
 int RunExtent(int argc, const char* const* argv);
