@@ -76,7 +76,8 @@ public:
 // through the library's error reporting.
 
 // LoadAchse, LoadProfiles (station range), LoadWsp, InterpolateWsp, every
-// -LIN file through LoadLinien and, with -DIST, DensifyProfiles.
+// -LIN file through LoadLinien and, with -DIST, DensifyProfiles. Error 3420
+// for a trace of fewer than two different points.
 void LoadRiver(TExtentRun* run);
 // The area (BuildArea), with -GEBIET from LoadHydGrenze.
 void BuildRunArea(TExtentRun* run);
