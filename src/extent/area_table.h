@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// What the area table adds to the output base.
+constexpr const char* kAreaTableSuffix = "_flaechen.csv";
+
 // Writes fileName (ISO-8859-1, ';' between the fields, decimal points):
 // the header "Ereignis;Art;Von_m;Bis_m;Flaeche_m2", then per event its
 // classes from 0 up ("Wassertiefe", lower and upper limit in m, the last

@@ -34,9 +34,9 @@ std::vector<std::string> EventTags(const std::string& wspTag, const std::string&
     return tags;
 }
 
-std::string EventFileBase(const std::string& outputBase, const std::string& tag, bool several) {
+std::string EventSuffix(const std::string& tag, bool several) {
     if (!several) {
-        return outputBase;
+        return "";
     }
     std::string name = tag;
     for (char& c : name) {
@@ -44,5 +44,5 @@ std::string EventFileBase(const std::string& outputBase, const std::string& tag,
             c = '_';
         }
     }
-    return outputBase + "_" + name;
+    return "_" + name;
 }

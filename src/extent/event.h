@@ -42,7 +42,7 @@ public:
 // twice and 1454 for several columns of a level table that is no WST table.
 std::vector<std::string> EventTags(const std::string& wspTag, const std::string& wspFileName);
 
-// The base of an event's files: the output base itself for the only event,
-// else "<base>_<tag>" with every character that a file name cannot hold
+// What an event's files add to the output base: nothing for the only event,
+// else "_<tag>" with every character that a file name cannot hold
 // (/ \ : * ? " < > | and control characters) replaced by '_'.
-std::string EventFileBase(const std::string& outputBase, const std::string& tag, bool several);
+std::string EventSuffix(const std::string& tag, bool several);

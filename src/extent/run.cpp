@@ -4,6 +4,8 @@
 #include "extent/area_table.h"
 #include "extent/contour.h"
 #include "extent/densify.h"
+#include "extent/output_claim.h"
+#include "extent/output_set.h"
 #include "extent/overlay.h"
 #include "extent/rings.h"
 #include "extent/surface.h"
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -132,6 +135,21 @@ void WarnCutMap(const TExtentRun& run, const std::vector<TOutlineReach>& reaches
                      reach.Length, where, trace != nullptr ? trace->Station * 0.0001 : 0.0);
     }
 }
+
+// A trace of one point (AddPoint merges equal vertices) can neither be
+// crossed by the axis nor cut the area.
+void RequireTraceLines(const TProfilList& profiles, const std::string& fileName) {
+    for (const TProfil* trace : profiles) {
+        if (trace->PointList == nullptr || trace->PointList->size() < 2) {
+            WriteError(3420,
+                       "Die Profilspur %.4f in '%s' hat weniger als zwei verschiedene Punkte.\n"
+                       "Jede Profilspur muss eine Linie über das Tal sein; korrigieren oder "
+                       "entfernen Sie sie.\n",
+                       trace->Station * 0.0001, fileName.c_str());
+        }
+    }
+}
+
 } // namespace
 
 TExtentRun::TExtentRun(const TParameter* parameter)
@@ -141,6 +159,7 @@ void LoadRiver(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
     LoadAchse(p.AchseFileName, &run->Axes, run->Debug);
     LoadProfiles(p.ProFileName, &run->Profiles, &run->Axes, p.StreckeVon, p.StreckeBis, run->Debug);
+    RequireTraceLines(run->Profiles, p.ProFileName);
     for (const std::string& tag : EventTags(p.WspTag, p.WspFileName)) {
         run->Events.push_back(std::make_unique<TFloodEvent>(tag));
         LoadWsp(p.WspFileName, &run->Events.back()->Levels, tag, run->Debug);
@@ -274,24 +293,30 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event) {
 
 void WriteResults(TExtentRun* run) {
     const TParameter& p = *run->Parameter;
-    const std::string base = OutputBase(p.AusgabeFileName);
+    TOutputSet outputs(OutputBase(p.AusgabeFileName));
     const bool several = run->Events.size() > 1;
-    for (const auto& event : run->Events) {
-        const std::string eventBase = EventFileBase(base, event->Tag, several);
-        SaveResultPolygons(several ? eventBase + ".shp" : p.AusgabeFileName, &event->Rings,
-                           run->Debug);
-        if (p.SaveSol) {
-            SaveSolutionNodes(eventBase + "_sol.shp", &run->Nodes, event->Wsp, event->Wet,
-                              run->Debug);
+    try {
+        for (const auto& event : run->Events) {
+            const std::string suffix = EventSuffix(event->Tag, several);
+            SaveResultPolygons(outputs.Shapefile(suffix), &event->Rings, run->Debug);
+            if (p.SaveSol) {
+                SaveSolutionNodes(outputs.Shapefile(suffix + "_sol"), &run->Nodes, event->Wsp,
+                                  event->Wet, run->Debug);
+            }
         }
+        if (p.SaveTri) {
+            SaveElementPolygons(outputs.Shapefile("_tri"), &run->Elements, run->Debug);
+        }
+        if (p.Save2dm) {
+            SaveMesh2dm(outputs.File(".2dm"), &run->Nodes, &run->Elements, run->Debug);
+        }
+        WriteAreaTable(outputs.File(kAreaTableSuffix), run->Events);
+    } catch (const std::runtime_error&) {
+        // After the writer's own report, the file and the system's reason.
+        outputs.RequireWritten();
+        throw;
     }
-    if (p.SaveTri) {
-        SaveElementPolygons(base + "_tri.shp", &run->Elements, run->Debug);
-    }
-    if (p.Save2dm) {
-        SaveMesh2dm(base + ".2dm", &run->Nodes, &run->Elements, run->Debug);
-    }
-    WriteAreaTable(base + "_flaechen.csv", run->Events);
+    outputs.Commit();
 }
 
 void RunExtentSteps(TExtentRun* run) {
@@ -340,8 +365,12 @@ int RunExtent(int argc, const char* const* argv) {
     if (WriteUsageIfWanted(argc, argv)) {
         return 0;
     }
+    // Beyond a file-size limit a write fails with EFBIG and is reported like
+    // every failed write, instead of the signal ending the run unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const TParameter parameter(argc, argv);
+        const TOutputClaim claim(parameter);
         TExtentRun run(&parameter);
         RunExtentSteps(&run);
     } catch (const std::runtime_error&) {

@@ -84,7 +84,8 @@ public:
 
 // LoadAchse, LoadProfiles (station range), LoadWsp of every level column
 // into its event, InterpolateWsp of the first, every -LIN file through
-// LoadLinien and, with -DIST, DensifyProfiles.
+// LoadLinien and, with -DIST, DensifyProfiles. Error 3420 for a trace of
+// fewer than two different points.
 void LoadRiver(TExtentRun* run);
 // The area (BuildArea), with -GEBIET from LoadHydGrenze.
 void BuildRunArea(TExtentRun* run);
@@ -112,7 +113,10 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event);
 void ComputeContours(TExtentRun* run, TFloodEvent* event);
 // Per event SaveResultPolygons (-AUSGABE; "<base>_<tag>.shp" with several
 // events) and -SAVESOL ("<event base>_sol.shp"), once the mesh outputs of
-// -SAVETRI and -SAVE2DM and the area table "<base>_flaechen.csv". Empties
+// -SAVETRI and -SAVE2DM and the area table "<base>_flaechen.csv", as one
+// TOutputSet (extent/output_set.h): written beside their final names and
+// put in place only when all are written. A writer that fails is followed
+// by error 4412 when a write failure was noted. Empties
 // the rings' Diff (SaveResultPolygons).
 void WriteResults(TExtentRun* run);
 // All steps in order, with their times in run->Times.
@@ -127,6 +131,8 @@ std::string OutputBase(const std::string& fileName);
 
 // The program: the usage where the command line asks for it or is empty
 // (WriteUsageIfWanted; 0 after -h or --help), the parameter set from the
-// command line, every step, and the caught errors as the library reports
-// them. Answers ReturnCode.
+// command line, the claim on its outputs (TOutputClaim: names, inputs,
+// locks), every step, and the caught errors as the library reports them. A
+// file-size limit makes writes fail (SIGXFSZ is ignored). Answers
+// ReturnCode.
 int RunExtent(int argc, const char* const* argv);

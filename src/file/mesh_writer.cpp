@@ -3,9 +3,11 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/path.h"
+#include "tools/write_failure.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -21,6 +23,7 @@ public:
     explicit TMeshFile(const std::string& fileName)
         : Name(fileName), File(OpenFile(fileName, "w")) {
         if (File == nullptr) {
+            NoteWriteFailure(Name, errno);
             WriteError(4201, "Kann Datei '%s' nicht zum Schreiben öffnen\n", Name.c_str());
         }
     }
@@ -48,6 +51,7 @@ public:
 
 private:
     [[noreturn]] void Failed() {
+        NoteWriteFailure(Name, errno);
         WriteError(4400, "Beim Schreiben der Datei '%s' ist ein Fehler aufgetreten\n",
                    Name.c_str());
     }

@@ -15,5 +15,6 @@ class TElementList;
 // toward zero) turns back into the same centimetres: cm / 100, and for
 // negative values (cm - 1) / 100. Errors: 4201 when the file cannot be
 // created, 4400 when writing or closing it fails (the file then stays as
-// far as it was written). Returns true.
+// far as it was written); both are noted with NoteWriteFailure first.
+// Returns true.
 bool SaveMesh2dm(const std::string& fileName, TNodeList* nodes, TElementList* elements, int debug);

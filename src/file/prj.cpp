@@ -3,7 +3,9 @@
 #include "report/report.h"
 #include "tools/path.h"
 #include "tools/text.h"
+#include "tools/write_failure.h"
 
+#include <cerrno>
 #include <cstring>
 
 char CurrentProjection[kProjectionLength + 1] = "";
@@ -51,13 +53,19 @@ void ReadProjection(FILE* file, const std::string& name, int debug) {
 void WriteProjection(const std::string& name) {
     FILE* file = OpenFile(name, "w");
     if (file == nullptr) {
+        NoteWriteFailure(name, errno);
         WriteProgress("Projektionsdatei '%s' konnte nicht zum Schreiben geöffnet werden\n",
                       name.c_str());
         return;
     }
     bool written = std::fputs(FirstProjection, file) >= 0;
-    written = std::fclose(file) == 0 && written;
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     if (!written) {
+        NoteWriteFailure(name, error);
         WriteProgress("Projektionsdatei '%s' konnte nicht geschrieben werden\n", name.c_str());
     }
 }

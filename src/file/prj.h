@@ -28,5 +28,5 @@ bool LoadPrj(const std::string& fileName, int debug);
 // Writes FirstProjection, exactly as read, to the ".prj" file beside the
 // shapefile fileName, replacing an existing one. Writes nothing while no
 // projection was read (debug > 2 says so). Failures are only reported in the
-// progress log. Returns true; never throws.
+// progress log (and noted with NoteWriteFailure). Returns true; never throws.
 bool SavePrj(const std::string& fileName, int debug);

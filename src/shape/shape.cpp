@@ -5,7 +5,9 @@
 #include "report/source_files.h"
 #include "tools/path.h"
 #include "tools/text.h"
+#include "tools/write_failure.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +40,91 @@ void ReportLibraryError(const char* message) {
     }
 }
 
-SAHooks* LayerHooks() {
-    static SAHooks hooks = [] {
+const SAHooks& DefaultHooks() {
+    static const SAHooks hooks = [] {
         SAHooks defaults;
         SASetupDefaultHooks(&defaults);
-        defaults.Error = ReportLibraryError;
         return defaults;
+    }();
+    return hooks;
+}
+
+// A file created or opened for update, with its name, so that every failed
+// create, write, seek or close is noted with the file it concerns (NoteWriteFailure):
+// shapelib ignores those of the headers and of the last buffered bytes.
+struct TWritingFile {
+    SAFile File;
+    std::string Name;
+};
+
+TWritingFile* AsWritingFile(SAFile file) {
+    return reinterpret_cast<TWritingFile*>(file);
+}
+
+SAFile OpenWritingFile(const char* fileName, const char* access) {
+    SAFile file = DefaultHooks().FOpen(fileName, access);
+    if (file == nullptr) {
+        NoteWriteFailure(fileName, errno);
+        return nullptr;
+    }
+    return reinterpret_cast<SAFile>(new TWritingFile{file, fileName});
+}
+
+SAOffset ReadFromWritingFile(void* buffer, SAOffset size, SAOffset count, SAFile handle) {
+    return DefaultHooks().FRead(buffer, size, count, AsWritingFile(handle)->File);
+}
+
+SAOffset WriteToWritingFile(void* buffer, SAOffset size, SAOffset count, SAFile handle) {
+    TWritingFile* file = AsWritingFile(handle);
+    const SAOffset done = DefaultHooks().FWrite(buffer, size, count, file->File);
+    if (done != count) {
+        NoteWriteFailure(file->Name, errno);
+    }
+    return done;
+}
+
+// A seek writes out what the stream holds, so it fails as a write does.
+SAOffset SeekInWritingFile(SAFile handle, SAOffset offset, int whence) {
+    TWritingFile* file = AsWritingFile(handle);
+    const SAOffset result = DefaultHooks().FSeek(file->File, offset, whence);
+    if (result != 0) {
+        NoteWriteFailure(file->Name, errno);
+    }
+    return result;
+}
+
+SAOffset TellWritingFile(SAFile handle) {
+    return DefaultHooks().FTell(AsWritingFile(handle)->File);
+}
+
+// A failed flush keeps the bytes in the stream, so the close fails with them
+// and notes the failure.
+int FlushWritingFile(SAFile handle) {
+    return DefaultHooks().FFlush(AsWritingFile(handle)->File);
+}
+
+int CloseWritingFile(SAFile handle) {
+    TWritingFile* file = AsWritingFile(handle);
+    const int result = DefaultHooks().FClose(file->File);
+    if (result != 0) {
+        NoteWriteFailure(file->Name, errno);
+    }
+    delete file;
+    return result;
+}
+
+SAHooks* LayerHooks() {
+    static SAHooks hooks = [] {
+        SAHooks writing = DefaultHooks();
+        writing.FOpen = OpenWritingFile;
+        writing.FRead = ReadFromWritingFile;
+        writing.FWrite = WriteToWritingFile;
+        writing.FSeek = SeekInWritingFile;
+        writing.FTell = TellWritingFile;
+        writing.FFlush = FlushWritingFile;
+        writing.FClose = CloseWritingFile;
+        writing.Error = ReportLibraryError;
+        return writing;
     }();
     return &hooks;
 }
@@ -57,15 +138,6 @@ struct TReadingFile {
     SAOffset Position;
     bool PositionKnown;
 };
-
-const SAHooks& DefaultHooks() {
-    static const SAHooks hooks = [] {
-        SAHooks defaults;
-        SASetupDefaultHooks(&defaults);
-        return defaults;
-    }();
-    return hooks;
-}
 
 TReadingFile* AsReadingFile(SAFile file) {
     return reinterpret_cast<TReadingFile*>(file);

@@ -37,11 +37,11 @@ TEST(EventTags, AreTheCommaSeparatedColumnsOfAWstTable) {
     EXPECT_NE(reports.ErrorText().find("(1454)"), std::string::npos);
 }
 
-TEST(EventFileBase, IsTheBaseForOneAndCarriesTheTagForSeveral) {
-    EXPECT_EQ(EventFileBase("aus/tal", "HQ100", false), "aus/tal");
-    EXPECT_EQ(EventFileBase("aus/tal", "HQ100", true), "aus/tal_HQ100");
-    EXPECT_EQ(EventFileBase("tal", "Q/2:*?\"<>|\\x", true), "tal_Q_2________x");
-    EXPECT_EQ(EventFileBase("tal", "HQ 1\t00", true), "tal_HQ 1_00");
+TEST(EventSuffix, IsNothingForOneAndTheTagForSeveral) {
+    EXPECT_EQ(EventSuffix("HQ100", false), "");
+    EXPECT_EQ(EventSuffix("HQ100", true), "_HQ100");
+    EXPECT_EQ(EventSuffix("Q/2:*?\"<>|\\x", true), "_Q_2________x");
+    EXPECT_EQ(EventSuffix("HQ 1\t00", true), "_HQ 1_00");
 }
 
 TEST(AreaTable, HoldsEveryClassAndTotalOfEveryEvent) {

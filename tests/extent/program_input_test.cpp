@@ -1,6 +1,6 @@
-// The built floodextent on spoilt input: every missing file, missing column
-// or inconsistent option ends the run with its numbered error and exit code
-// 2, and no result file is left without the error block that explains it.
+// The built floodextent on spoilt input: every missing file, missing column,
+// inconsistent option or unusable output name ends the run with its numbered
+// error and exit code 2 before any file is written.
 
 #include "program_gdal.h"
 #include "program_valley.h"
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,89 @@ void SolutionTargetTaken(const std::string& folder, TArguments* arguments) {
     arguments->push_back("-SAVESOL");
 }
 
+void TableTargetTaken(const std::string& folder, TArguments*) {
+    std::filesystem::create_directory(folder + "flaeche.dbf");
+}
+
+// The mesh of -SAVE2DM would replace the terrain it was loaded from.
+void MeshOverTerrain(const std::string& folder, TArguments* arguments) {
+    TValleyCase valley;
+    valley.Step = 5.0;
+    valley.Format = TTerrainFormat::Triangles2dm;
+    Write2dmTerrain(folder + "tal.2dm", ValleyNodes(valley), ValleyElements(valley));
+    SetOption(arguments, "-DGM=", "tal.2dm");
+    SetOption(arguments, "-AUSGABE=", "tal.shp");
+    arguments->push_back("-SAVE2DM");
+}
+
+// The traces under the name of the nodes of -SAVESOL: only the whole set of
+// outputs meets them.
+void SolutionOverTraces(const std::string& folder, TArguments* arguments) {
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+        std::filesystem::rename(folder + "profile" + extension, folder + "strecke_sol" + extension);
+    }
+    SetOption(arguments, "-PRO=", "strecke_sol.shp");
+    SetOption(arguments, "-AUSGABE=", "strecke.shp");
+    arguments->push_back("-SAVESOL");
+}
+
+// The level table is the table of the result.
+void LevelTableAsResultTable(const std::string& folder, TArguments* arguments) {
+    DBFHandle table = CreateFixtureTable(folder + "flaeche.dbf",
+                                         {{"STATION", FTDouble, 12, 4}, {"WSP", FTDouble, 10, 2}});
+    ASSERT_NE(table, nullptr);
+    DBFClose(table);
+    SetOption(arguments, "-WSP=", "flaeche.dbf");
+}
+
+// The loader finds profile.shp and profile.dbf for "profile".
+void TracesNamedWithoutExtension(const std::string&, TArguments* arguments) {
+    SetOption(arguments, "-PRO=", "profile");
+    SetOption(arguments, "-AUSGABE=", "profile.shp");
+}
+
+// The result name is a link to the axis.
+void OutputLinkedToAxis(const std::string& folder, TArguments*) {
+    std::filesystem::create_symlink("achse.dbf", folder + "flaeche.dbf");
+}
+
+void WriteBoundary(const std::string& folder) {
+    WriteLineShapes(folder + "gebiet", SHPT_POLYGON,
+                    {{{-2620, -830}, {-2620, -270}, {-2380, -270}, {-2380, -830}, {-2620, -830}}},
+                    {}, {{"ID", FTInteger, 4, 0, {"1"}}});
+}
+
+// The valley's traces once more, the one at local y = endY cut down to its
+// middle point, given twice when twice is set (loading merges equal
+// vertices); with a boundary when boundary is set.
+std::function<void(const std::string&, TArguments*)> EndTraceOfOnePoint(double endY, bool twice,
+                                                                        bool boundary) {
+    return [=](const std::string& folder, TArguments* arguments) {
+        const TValleyCase valley;
+        std::vector<TPlaneLine> traces;
+        TTableColumn stations{"STATION", FTDouble, 12, 4, {}};
+        for (double y : valley.TraceY) {
+            TPlaneLine trace;
+            for (double x = -valley.HalfWidth; x <= valley.HalfWidth + 1e-9;
+                 x += valley.HalfWidth / 2) {
+                if (y != endY || x == 0.0) {
+                    trace.push_back({valley.GlobalX(x), valley.GlobalY(y)});
+                }
+            }
+            if (y == endY && twice) {
+                trace.push_back(trace.back());
+            }
+            traces.push_back(trace);
+            stations.Values.push_back(std::to_string(valley.StationKm(y)));
+        }
+        WriteLineShapes(folder + "profile", SHPT_ARC, traces, {}, {stations});
+        if (boundary) {
+            WriteBoundary(folder);
+            arguments->push_back("-GEBIET=gebiet.shp");
+        }
+    };
+}
+
 const TBadInput kBadInputs[] = {
     {"TerrainFileMissing", Option("-DGM=", "fehlt.xyz"), 2201},
     {"TraceFileMissing", Option("-PRO=", "fehlt.shp"), 2201},
@@ -106,8 +190,23 @@ const TBadInput kBadInputs[] = {
     {"GelNeitherValue", Option("-GEL=", "TEILS"), 1214},
     {"DistNotANumber", Option("-DIST=", "weit"), 1229},
     {"DistNotPositive", Option("-DIST=", "-0.05"), 1450},
-    {"OutputFolderMissing", Option("-AUSGABE=", "fehlt/flaeche.shp"), 4201},
-    {"SolutionTargetTaken", SolutionTargetTaken, 4201},
+    {"FirstTraceOfOnePoint", EndTraceOfOnePoint(500.0, false, false), 3420},
+    {"LastTraceOfTwoEqualPoints", EndTraceOfOnePoint(0.0, true, false), 3420},
+    {"FirstTraceOfOnePointInBoundary", EndTraceOfOnePoint(500.0, false, true), 3420},
+    {"LastTraceOfTwoEqualPointsInBoundary", EndTraceOfOnePoint(0.0, true, true), 3420},
+    {"OutputWithoutName", Option("-AUSGABE=", ".shp"), 1470},
+    {"OutputInFolderWithoutName", Option("-AUSGABE=", "unter/.shp"), 1470},
+    {"SolutionTargetTaken", SolutionTargetTaken, 1471},
+    {"TableTargetTaken", TableTargetTaken, 1471},
+    {"OutputIsTheTraceFile", Option("-AUSGABE=", "profile.shp"), 1472},
+    {"OutputIsTheTraceFileOtherwiseWritten", Option("-AUSGABE=", ".\\profile"), 1472},
+    {"OutputIsTheAxisTable", Option("-AUSGABE=", "achse.dbf"), 1472},
+    {"OutputIsTracesNamedWithoutExtension", TracesNamedWithoutExtension, 1472},
+    {"OutputIsTheLevelTable", LevelTableAsResultTable, 1472},
+    {"OutputLinkedToAxis", OutputLinkedToAxis, 1472},
+    {"MeshOverTerrain", MeshOverTerrain, 1472},
+    {"SolutionOverTraces", SolutionOverTraces, 1472},
+    {"OutputFolderMissing", Option("-AUSGABE=", "fehlt/flaeche.shp"), 4411},
 };
 
 void PrintTo(const TBadInput& bad, std::ostream* out) {
@@ -124,6 +223,7 @@ TEST_P(ProgramBadInput, EndsWithItsNumberedErrorAndExitCode2) {
     WriteValleyCase(folder, valley);
     TArguments arguments = ValleyArguments(valley);
     bad.Spoil(folder, &arguments);
+    const std::set<std::string> inputs = FolderEntries(folder);
 
     const TProgramRun run = RunFloodextent(folder, arguments);
     EXPECT_EQ(run.ExitCode, 2) << run.Err;
@@ -132,18 +232,10 @@ TEST_P(ProgramBadInput, EndsWithItsNumberedErrorAndExitCode2) {
     EXPECT_NE(run.Err.find("<-Fehler (" + code + ")\n"), std::string::npos) << run.Err;
     EXPECT_EQ(Occurrences(run.Err, "->Fehler ("), 1u) << run.Err;
 
-    // A fault of the input stops the run before any output; a fault of an
-    // output leaves only complete files of the outputs before it.
-    const bool outputFault = bad.Code >= 4000;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("flaeche", 0) != 0 || !entry.is_regular_file()) {
-            continue;
-        }
-        EXPECT_TRUE(outputFault) << name << " written although the input was faulty";
-        if (name == "flaeche.shp") {
-            ExpectSoundResult(folder, name);
-        }
+    // Every fault ends the run before any output file, temporary or lock
+    // file is left.
+    for (const std::string& name : FolderEntries(folder)) {
+        EXPECT_EQ(inputs.count(name), 1u) << name << " written";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "file/writers.h"
 #include "support/capture.h"
 #include "support/test_files.h"
+#include "tools/write_failure.h"
 #include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
@@ -14,6 +15,10 @@
 #include <shapefil.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <tuple>
 #include <vector>
 
@@ -74,8 +79,39 @@ TEST_F(MeshWriter, TheLibrarysReaderLoadsTheSameNodesAndElements) {
 }
 
 TEST_F(MeshWriter, AFileThatCannotBeCreatedIsError4201) {
+    ForgetWriteFailures();
     EXPECT_THROW(SaveMesh2dm(Folder + "fehlt/netz.2dm", &Nodes, &Elements, 0), std::runtime_error);
     EXPECT_NE(Reports.ErrorText().find("->Fehler (4201)"), std::string::npos);
+    EXPECT_EQ(FirstWriteFailure().FileName, Folder + "fehlt/netz.2dm");
+    EXPECT_EQ(FirstWriteFailure().Error, ENOENT);
+}
+
+// Writes the mesh with files limited to 4 KiB and exits with 0 when it
+// ended in error 4400 and the failure was noted for fileName.
+[[noreturn]] void SaveBeyondAFileSizeLimit(const std::string& fileName, TNodeList* nodes,
+                                           TElementList* elements) {
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    TCapturedReports reports;
+    ForgetWriteFailures();
+    bool reported = false;
+    try {
+        SaveMesh2dm(fileName, nodes, elements, 0);
+    } catch (const std::runtime_error&) {
+        reported = reports.ErrorText().find("->Fehler (4400)") != std::string::npos;
+    }
+    const TWriteFailure& noted = FirstWriteFailure();
+    std::exit(reported && noted.FileName == fileName && noted.Error == EFBIG ? 0 : 1);
+}
+
+// 300 more nodes make a file of about 7 KB.
+TEST_F(MeshWriter, AWriteBeyondAFileSizeLimitIsError4400AndNoted) {
+    for (int i = 0; i < 300; ++i) {
+        Nodes.Add(new TNode(100 + i, -i * 1000, 20000, 150, kNoWsp));
+    }
+    EXPECT_EXIT(SaveBeyondAFileSizeLimit(Folder + "netz.2dm", &Nodes, &Elements),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MeshWriter, ElementPolygonsAreTheActiveElementsClosed) {

@@ -2,8 +2,13 @@
 #include "support/capture.h"
 #include "support/reports.h"
 #include "support/test_files.h"
+#include "tools/write_failure.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -168,6 +173,7 @@ TEST_F(ProjectionTest, SaveWritesTheFirstProjectionExactly) {
 
 TEST_F(ProjectionTest, SaveIntoMissingFolderOnlyReports) {
     TCapturedReports reports;
+    ForgetWriteFailures();
     LoadWithProjection("a", kProjection);
     const std::string name = PathOf("fehlt/out.prj");
     EXPECT_TRUE(SavePrj(PathOf("fehlt/out.shp"), 0));
@@ -175,6 +181,31 @@ TEST_F(ProjectionTest, SaveIntoMissingFolderOnlyReports) {
                                                      "' konnte nicht zum Schreiben ge\xf6"
                                                      "ffnet werden\n"));
     EXPECT_EQ(ReturnCode, 0);
+    EXPECT_EQ(FirstWriteFailure().FileName, name);
+    EXPECT_EQ(FirstWriteFailure().Error, ENOENT);
+}
+
+// Saves the projection beside shpName with files limited to 2 KiB and exits
+// with 0 when the failure was logged and noted for prjName.
+[[noreturn]] void SaveBeyondAFileSizeLimit(const std::string& shpName, const std::string& prjName) {
+    const rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    TCapturedReports reports;
+    ForgetWriteFailures();
+    SavePrj(shpName, 0);
+    const bool logged = Contains(reports.ProgressText(), "Projektionsdatei '" + prjName +
+                                                             "' konnte nicht geschrieben werden\n");
+    const TWriteFailure& noted = FirstWriteFailure();
+    std::exit(logged && noted.FileName == prjName && noted.Error == EFBIG ? 0 : 1);
+}
+
+// Beyond a file-size limit the buffered text fails only when the file is
+// closed: the failure is logged and noted all the same.
+TEST_F(ProjectionTest, SaveBeyondAFileSizeLimitIsNoted) {
+    LoadWithProjection("a", "PROJCS[\"" + std::string(3000, 'x') + "\"]\n");
+    EXPECT_EXIT(SaveBeyondAFileSizeLimit(PathOf("out.shp"), PathOf("out.prj")),
+                testing::ExitedWithCode(0), "");
 }
 
 // A data file without extension is neither read nor overwritten as its own

@@ -5,11 +5,13 @@
 #include "support/reports.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
+#include "tools/write_failure.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -492,21 +494,23 @@ TEST(Writers, ReportAFileThatCannotBeCreated) {
 
 // Runs writer with files that cannot grow beyond 8 KiB, so that the
 // appender's write of a larger record fails, and exits with 0 when the writer
-// ended in the critical error of line.
-[[noreturn]] void WriteWithFilesLimitedTo8KiB(const std::function<void()>& writer,
-                                              const char* line) {
+// ended in the critical error of line and the failure was noted for shpName.
+[[noreturn]] void WriteWithFilesLimitedTo8KiB(const std::function<void()>& writer, const char* line,
+                                              const std::string& shpName) {
     constexpr rlim_t kFileLimit = 8192;
     const rlimit limit{kFileLimit, kFileLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_IGN);
     TCapturedReports reports;
+    ForgetWriteFailures();
     bool failed = false;
     try {
         writer();
     } catch (const std::runtime_error&) {
         failed = reports.ErrorText().find(line) != std::string::npos;
     }
-    std::exit(failed ? 0 : 1);
+    const TWriteFailure& noted = FirstWriteFailure();
+    std::exit(failed && noted.FileName == shpName && noted.Error == EFBIG ? 0 : 1);
 }
 
 // A ring of 2000 points: one record of about 32 KB.
@@ -561,8 +565,9 @@ TEST(Writers, AFailedWriteInsideAnAppenderStillLeavesFilesWithValidHeaders) {
     };
     for (const TFailingWrite& write : writes) {
         const std::string fileName = folder + write.Name + ".shp";
-        EXPECT_EXIT(WriteWithFilesLimitedTo8KiB([&] { write.Write(fileName); }, write.Line),
-                    testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(
+            WriteWithFilesLimitedTo8KiB([&] { write.Write(fileName); }, write.Line, fileName),
+            testing::ExitedWithCode(0), "")
             << write.Name;
         std::vector<std::string> columns;
         EXPECT_EQ(ReadTable(fileName, &columns), write.Rows) << write.Name;

@@ -4,7 +4,9 @@
 #include "support/capture.h"
 #include "support/reports.h"
 #include "support/shape_fixture.h"
+#include "tools/write_failure.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -181,8 +183,13 @@ TEST(CreateShapeFile, CreatesUnderTheNativeNameOrReturnsNull) {
     EXPECT_EQ(ReadBytes("create_native/nodes.shx").size(), 100u);
     EXPECT_FALSE(ReadBytes("create_native/nodes.dbf").empty());
     testing::internal::CaptureStderr();
+    ForgetWriteFailures();
     EXPECT_EQ(CreateShapeFile("create_native/missing/nodes.shp", SHPT_POINT), nullptr);
-    EXPECT_EQ(CreateTable("create_native/missing/nodes.dbf"), nullptr);
+    EXPECT_EQ(FirstWriteFailure().FileName, "create_native/missing/nodes.shp");
+    EXPECT_EQ(FirstWriteFailure().Error, ENOENT);
+    ForgetWriteFailures();
+    EXPECT_EQ(CreateTable("create_native\\missing\\nodes.dbf"), nullptr);
+    EXPECT_EQ(FirstWriteFailure().FileName, "create_native/missing/nodes.dbf");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,3 +101,12 @@ class TTextFixture : public TFolderFixture {
 protected:
     TTextFixture() : TFolderFixture("fixture_") {}
 };
+
+// The names in folder, hidden ones included.
+inline std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}

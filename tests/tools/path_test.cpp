@@ -1,6 +1,9 @@
 #include "tools/path.h"
 
+#include "support/test_files.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -25,6 +28,39 @@ TEST(OpenFile, OpensABackslashNameInASubfolder) {
     std::fclose(in);
     EXPECT_STREQ(text, "inhalt");
     std::remove("path_test_dir/probe.txt");
+}
+
+TEST(FolderOf, EndsAtTheLastSeparatorOfEitherKind) {
+    EXPECT_EQ(FolderOf("out/res.shp"), "out/");
+    EXPECT_EQ(FolderOf("a.b\\c/ergebnis"), "a.b\\c/");
+    EXPECT_EQ(FolderOf("a/b\\.shp"), "a/b\\");
+    EXPECT_EQ(FolderOf("res.shp"), "");
+    EXPECT_EQ(NameOf("a/b\\.shp"), ".shp");
+    EXPECT_EQ(NameOf("out/"), "");
+    EXPECT_EQ(NameOf("res.shp"), "res.shp");
+}
+
+class SameFileTest : public TFolderFixture {
+protected:
+    SameFileTest() : TFolderFixture("path_") {}
+};
+
+// One file under other spellings and through a link is the same; an equal
+// copy, a missing name and a folder against a file are not.
+TEST_F(SameFileTest, ComparesTheFilesNotTheNames) {
+    WriteFile("a.shp", "inhalt");
+    WriteFile("b.shp", "inhalt");
+    std::filesystem::create_directory(PathOf("unter"));
+    std::filesystem::create_symlink("a.shp", PathOf("link.shp"));
+    EXPECT_TRUE(SameFile(PathOf("a.shp"), Folder + "\\a.shp"));
+    EXPECT_TRUE(SameFile(PathOf("a.shp"), PathOf("unter/../a.shp")));
+    EXPECT_TRUE(SameFile(PathOf("link.shp"), PathOf("a.shp")));
+    EXPECT_FALSE(SameFile(PathOf("a.shp"), PathOf("b.shp")));
+    EXPECT_FALSE(SameFile(PathOf("fehlt.shp"), PathOf("fehlt.shp")));
+    EXPECT_FALSE(SameFile(PathOf("unter"), PathOf("a.shp")));
+    EXPECT_TRUE(IsFolder(Folder + "\\unter"));
+    EXPECT_FALSE(IsFolder(PathOf("a.shp")));
+    EXPECT_FALSE(IsFolder(PathOf("fehlt")));
 }
 
 } // namespace
