@@ -295,21 +295,27 @@ TPieceList TrickyPieces() {
     return pieces;
 }
 
-// Groups of six pieces (cm), the pieces of one group far apart in the list:
-// first A_k and E_k of every group, then every C_k, then B_k and F_k, then
-// every D_k. A's first end meets C, its last end meets B and D (a
-// confluence), E and F are the halves of a ring; every other B and F runs
-// backwards. Groups lie 100 m apart, the first ones at negative x.
+// Groups of eight pieces (cm), the pieces of one group far apart in the
+// list: first A_k, E_k and H_k of every group, then C_k and G_k, then B_k
+// and F_k, then every D_k. A's first end meets C, its last end meets B and
+// D (a confluence), E and F are the halves of a ring, both ends of G lie
+// 1 cm from H's first end; every other B and F runs backwards. Groups lie
+// 100 m apart, the first ones at negative x.
 struct TFarApartGroup {
-    TCoordinates A, E, C, B, F, D;
+    TCoordinates A, E, H, C, G, B, F, D;
 };
+
+// 120 pieces: a list whose length is no power of two.
+constexpr int kFarApartGroups = 15;
 
 TFarApartGroup FarApartGroup(int k) {
     const int x = -50000 + 10000 * k, y = 2035 - 1300 * (k % 4);
     TFarApartGroup group;
     group.A = {{x, y}, {x + 1000, y + 135}, {x + 2000, y}};
     group.E = {{x, y + 5000}, {x + 1000, y + 5525}, {x + 2000, y + 5000}};
+    group.H = {{x + 5000, y}, {x + 5500, y + 300}};
     group.C = {{x - 1000, y + 245}, {x, y}};
+    group.G = {{x + 5001, y + 1}, {x + 5200, y - 400}, {x + 4999, y}};
     group.B = {{x + 2000, y}, {x + 3000, y - 115}};
     group.F = {{x + 2000, y + 5000}, {x + 1000, y + 4475}, {x, y + 5000}};
     group.D = {{x + 2000, y}, {x + 2500, y + 500}};
@@ -321,17 +327,17 @@ TFarApartGroup FarApartGroup(int k) {
 }
 
 TPieceList FarApartPieces(int groups) {
-    TPieceList ae, c, bf, d;
+    TPieceList aeh, cg, bf, d;
     for (int k = 0; k < groups; ++k) {
         const TFarApartGroup group = FarApartGroup(k);
-        ae.insert(ae.end(), {group.A, group.E});
-        c.push_back(group.C);
+        aeh.insert(aeh.end(), {group.A, group.E, group.H});
+        cg.insert(cg.end(), {group.C, group.G});
         bf.insert(bf.end(), {group.B, group.F});
         d.push_back(group.D);
     }
-    for (const TPieceList* part : {&c, &bf, &d})
-        ae.insert(ae.end(), part->begin(), part->end());
-    return ae;
+    for (const TPieceList* part : {&cg, &bf, &d})
+        aeh.insert(aeh.end(), part->begin(), part->end());
+    return aeh;
 }
 
 // What joining FarApartPieces gives, by the rule: an axis takes the first
@@ -340,7 +346,9 @@ TPieceList FarApartPieces(int groups) {
 // pair runs from C's free end to A's last end, then takes B and runs from
 // B's free end back to C's; D, whose end is now inside the axis, stays
 // alone. E takes F at E's first end (tested before its last) and the ring
-// starts at F's free end. Junction vertices that repeat are dropped.
+// starts at F's free end. H takes G at G's first end (tested before its
+// last), so G runs backwards in front of H. Junction vertices that repeat
+// are dropped.
 TPieceList FarApartJoined(int groups) {
     TPieceList joined, alone;
     for (int k = 0; k < groups; ++k) {
@@ -352,6 +360,11 @@ TPieceList FarApartJoined(int groups) {
                           {x, y + 5000},
                           {x + 1000, y + 5525},
                           {x + 2000, y + 5000}});
+        joined.push_back({{x + 4999, y},
+                          {x + 5200, y - 400},
+                          {x + 5001, y + 1},
+                          {x + 5000, y},
+                          {x + 5500, y + 300}});
         alone.push_back(FarApartGroup(k).D);
     }
     joined.insert(joined.end(), alone.begin(), alone.end());
@@ -359,11 +372,10 @@ TPieceList FarApartJoined(int groups) {
 }
 
 TEST_F(LoadAchseTest, JoinsPiecesThatMeetFarApartInTheFile) {
-    constexpr int kGroups = 25;
     // The loader's conversion of the metres written: × 100 + 0.5, truncated.
     const auto loaded = [](int cm) { return static_cast<int>(cm / 100.0 * 100.0 + 0.5); };
     std::vector<TFixturePart> pieces;
-    for (const TCoordinates& piece : FarApartPieces(kGroups)) {
+    for (const TCoordinates& piece : FarApartPieces(kFarApartGroups)) {
         TFixturePart part;
         for (const auto& v : piece)
             part.push_back({v.first / 100.0, v.second / 100.0});
@@ -373,7 +385,7 @@ TEST_F(LoadAchseTest, JoinsPiecesThatMeetFarApartInTheFile) {
     WriteAxis(pieces);
     TGewaesserAchseList axes;
     Load(&axes);
-    TPieceList expected = FarApartJoined(kGroups);
+    TPieceList expected = FarApartJoined(kFarApartGroups);
     for (TCoordinates& axis : expected)
         for (auto& v : axis)
             v = {loaded(v.first), loaded(v.second)};
@@ -383,13 +395,15 @@ TEST_F(LoadAchseTest, JoinsPiecesThatMeetFarApartInTheFile) {
 }
 
 // Ends at the two edges of the int range lie far apart: neither side meets
-// the other, while ends 1 cm apart at the edge do.
+// the other, while ends 1 cm apart at either edge do. Nor do ends meet
+// whose coordinates differ in the top bit alone (y -1 and the top).
 TPieceList IntRangeEdgePieces() {
     const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
     return {
         {{top - 100, 5}, {top, 5}},   {{bottom, 5}, {bottom + 100, 5}},
         {{-7, top - 100}, {-7, top}}, {{-7, bottom}, {-7, bottom + 100}},
-        {{top, 6}, {top - 100, 300}},
+        {{top, 6}, {top - 100, 300}}, {{bottom, 6}, {bottom + 100, 300}},
+        {{-7, -1}, {-7, -200}},
     };
 }
 
@@ -402,8 +416,9 @@ TEST(JoinAxisPieces, JoinsAsTestingEveryPairInTurnDoes) {
         size_t Joins; // at least
     };
     for (const auto& [name, pieces, joins] :
-         {TPieceSet{"tricky", TrickyPieces(), 41}, TPieceSet{"far apart", FarApartPieces(25), 75},
-          TPieceSet{"int range edges", IntRangeEdgePieces(), 1}}) {
+         {TPieceSet{"tricky", TrickyPieces(), 41},
+          TPieceSet{"far apart", FarApartPieces(kFarApartGroups), 4 * kFarApartGroups},
+          TPieceSet{"int range edges", IntRangeEdgePieces(), 2}}) {
         for (int debug : {0, 7, 8, 9}) {
             SCOPED_TRACE(std::string(name) + ", debug " + std::to_string(debug));
             TGewaesserAchseList expected, joined;
