@@ -8,15 +8,31 @@
 //   join axis pieces=<n> rivers=<n / 50>: <ms> ms
 //
 // Piece counts: the arguments, or 1000, 2000 and 8000.
+//
+// Then loads with LoadAchse, from an arc shapefile written with shapelib
+// into a fresh temporary folder, 8 000 and 80 000 pieces in two halves:
+// piece k of the first half meets only piece k of the second, every third
+// of those reversed, so each pair's ends lie half the file apart:
+//
+//   load axis pieces=<n> apart: <ms> ms, <axes> axes
+//
+// The progress log is off for this line: with a log, the join's counter
+// writes a line for every 100th pair that testing pair after pair would
+// test, about n³ / 1600 lines here, and the time is that of writing them.
 
 #include "floodlib.h"
 #include "support/random.h"
+#include "support/shape_fixture.h"
+
+#include <shapefil.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +85,46 @@ double JoinMs(int count, int riverLength, size_t* axesLeft) {
     return ms;
 }
 
+// Pair k: a piece of three vertices (m) and a piece of two from its end,
+// 100 m east of pair k - 1, the second piece reversed for every third pair.
+void WriteApartPieces(const std::string& base, int count) {
+    const int pairs = count / 2;
+    std::vector<TFixtureShape> firsts, seconds;
+    for (int k = 0; k < pairs; ++k) {
+        const double x = 3500000.0 + 100.0 * k, y = 5870000.0 + (k % 7);
+        firsts.push_back({{{x, y}, {x + 40.0, y + 3.25}, {x + 80.0, y}}});
+        TFixturePart second = {{x + 80.0, y}, {x + 95.0, y - 4.5}};
+        if (k % 3 == 0)
+            std::reverse(second.begin(), second.end());
+        seconds.push_back({second});
+    }
+    firsts.insert(firsts.end(), seconds.begin(), seconds.end());
+    DBFHandle dbf = CreateFixtureTable(base + ".dbf", {{"ID", FTInteger, 9, 0}});
+    if (!WriteFixtureShapes(base + ".shp", SHPT_ARC, firsts) || dbf == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", base.c_str());
+        std::exit(1);
+    }
+    for (size_t i = 0; i < firsts.size(); ++i)
+        DBFWriteIntegerAttribute(dbf, static_cast<int>(i), 0, static_cast<int>(i));
+    DBFClose(dbf);
+}
+
+// Writes count pieces into folder and prints the time of loading them.
+void LoadApart(const std::string& folder, int count) {
+    const std::string base = folder + "/achse" + std::to_string(count);
+    WriteApartPieces(base, count);
+    FILE* log = ProgressStream;
+    ProgressStream = nullptr;
+    TGewaesserAchseList axes;
+    const auto start = std::chrono::steady_clock::now();
+    LoadAchse(base + ".shp", &axes, 0);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ProgressStream = log;
+    std::printf("load axis pieces=%d apart: %.0f ms, %zu axes\n", count, ms, axes.size());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +143,14 @@ int main(int argc, char** argv) {
         std::printf("join axis pieces=%d rivers=%zu: %.0f ms\n", count, left, many);
         std::fflush(stdout);
     }
+    char pattern[] = "/tmp/bench_join_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    for (int count : {8000, 80000})
+        LoadApart(pattern, count);
+    std::filesystem::remove_all(pattern);
     ProgressStream = nullptr;
     return 0;
 }

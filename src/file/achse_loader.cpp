@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -170,13 +172,15 @@ long long PositionOfTest(long long offset, long long count) {
 // the pairs (i, j > i) tested in order until the first pair whose ends meet,
 // (last, met), or through every pair when none meets (last = count). Writes
 // the counter lines of the tests that are due, without testing the pairs
-// again, and adds the tests to *tests.
+// again, and adds the tests to *tests. Lines that go nowhere are not worked
+// out: one search may hold up to count² / 200 of them.
 template <typename TCount>
-void CountSearch(const TGewaesserAchseList* axes, long long last, long long met, long long* tests,
-                 int debug, TCount vertexCount) {
-    const long long count = static_cast<long long>(axes->size());
+void CountSearch(long long count, long long last, long long met, long long* tests, int debug,
+                 TCount vertexCount) {
     const long long first = *tests + 1;
     *tests += last < count ? TestsBefore(last, count) + (met - last) : TestsBefore(count, count);
+    if (ProgressStream == nullptr)
+        return;
     const long long every = JoinCounterStep(debug);
     for (long long t = (first + every - 1) / every * every; t <= *tests; t += every) {
         const long long offset = t - first;
@@ -189,33 +193,85 @@ void CountSearch(const TGewaesserAchseList* axes, long long last, long long met,
     }
 }
 
+// The axes not yet joined into another, by rank (their position before any
+// join), counted in a Fenwick tree: their positions in the list with the
+// joined ones taken out, and the other way round, in log(count) steps.
+class TRemainingAxes {
+public:
+    explicit TRemainingAxes(size_t count) : Remaining(count, true), Tree(count + 1, 0) {
+        for (size_t node = 1; node <= count; ++node) {
+            ++Tree[node];
+            const size_t parent = node + (node & -node);
+            if (parent <= count)
+                Tree[parent] += Tree[node];
+        }
+    }
+    bool Has(size_t rank) const { return Remaining[rank]; }
+    void Remove(size_t rank) {
+        Remaining[rank] = false;
+        for (size_t node = rank + 1; node < Tree.size(); node += node & -node)
+            --Tree[node];
+    }
+    // The remaining axes of lower rank.
+    long long PositionOf(size_t rank) const {
+        long long before = 0;
+        for (size_t node = rank; node > 0; node -= node & -node)
+            before += Tree[node];
+        return before;
+    }
+    // The rank of the remaining axis at position.
+    size_t RankAt(long long position) const {
+        size_t node = 0;
+        size_t step = 1;
+        while (step * 2 < Tree.size())
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (node + step < Tree.size() && Tree[node + step] <= position) {
+                node += step;
+                position -= Tree[node];
+            }
+        }
+        return node;
+    }
+
+private:
+    std::vector<bool> Remaining;
+    // Tree[node]: the remaining axes among ranks node - (node & -node) to node - 1.
+    std::vector<long long> Tree;
+};
+
 // The end vertices of the axes by place, for finding the axes whose ends
-// meet an end of a given axis without testing every other axis.
+// meet an end of a given axis without testing every other axis. The ranks
+// at a place are kept sorted, so many ends at one place cost no more than
+// a few.
 class TAxisEnds {
 public:
+    explicit TAxisEnds(size_t axes) { ByPlace.reserve(2 * axes); }
     void Add(const TAxisEndPlaces& ends, long long rank) {
         for (const TPlace& end : {ends.First, ends.Last})
-            ByPlace[Key(end.X, end.Y)].push_back(rank);
+            ByPlace[Key(end.X, end.Y)].insert(rank);
     }
     void Remove(const TAxisEndPlaces& ends, long long rank) {
-        for (const TPlace& end : {ends.First, ends.Last}) {
-            std::vector<long long>& ranks = ByPlace[Key(end.X, end.Y)];
-            ranks.erase(std::find(ranks.begin(), ranks.end(), rank));
-        }
+        for (const TPlace& end : {ends.First, ends.Last})
+            ByPlace[Key(end.X, end.Y)].erase(rank);
     }
     // The smallest rank above rank of an axis with an end within 2 cm of
     // one of ends, or -1.
     long long FirstMeetingAfter(const TAxisEndPlaces& ends, long long rank) const {
         long long best = -1;
         for (const TPlace& end : {ends.First, ends.Last}) {
-            for (long long dx = -1; dx <= 1; ++dx) {
-                for (long long dy = -1; dy <= 1; ++dy) {
-                    const auto found = ByPlace.find(Key(end.X + dx, end.Y + dy));
+            for (long long x = end.X - 1LL; x <= end.X + 1LL; ++x) {
+                for (long long y = end.Y - 1LL; y <= end.Y + 1LL; ++y) {
+                    // No end lies beyond the int range, and the key of such
+                    // a place would be that of one at the other side.
+                    if (!FitsInt(x) || !FitsInt(y))
+                        continue;
+                    const auto found = ByPlace.find(Key(static_cast<int>(x), static_cast<int>(y)));
                     if (found == ByPlace.end())
                         continue;
-                    for (long long other : found->second)
-                        if (other > rank && (best < 0 || other < best))
-                            best = other;
+                    const auto later = found->second.upper_bound(rank);
+                    if (later != found->second.end() && (best < 0 || *later < best))
+                        best = *later;
                 }
             }
         }
@@ -223,13 +279,27 @@ public:
     }
 
 private:
-    // Places one beyond the int range never hold an end, so they may share
-    // keys with places inside it.
-    static uint64_t Key(long long x, long long y) {
-        return static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y);
+    static bool FitsInt(long long value) {
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
     }
-    std::unordered_map<uint64_t, std::vector<long long>> ByPlace;
+    static uint64_t Key(int x, int y) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
+    }
+    std::unordered_map<uint64_t, std::set<long long>> ByPlace;
 };
+
+// Takes the pieces joined into other axes out of the list, keeping the
+// order of the rest, and deletes them.
+void DeleteJoinedPieces(const TRemainingAxes& remaining, TGewaesserAchseList* axes) {
+    size_t kept = 0;
+    for (size_t rank = 0; rank < axes->size(); ++rank) {
+        if (remaining.Has(rank))
+            (*axes)[kept++] = (*axes)[rank];
+        else
+            delete (*axes)[rank];
+    }
+    axes->resize(kept);
+}
 
 void WriteAxesRead(int counted, int shapes, const TGewaesserAchseList* axes) {
     WriteProgress("%d von %d Objekten gelesen, %d Gewässerachsen im Speicher\n", counted, shapes,
@@ -241,37 +311,39 @@ void WriteAxesRead(int counted, int shapes, const TGewaesserAchseList* axes) {
 void JoinAxisPieces(TGewaesserAchseList* axes, int debug) {
     WriteProgress("->Zusammenführen von Achsensegmenten gestart\n");
     // Each search through the list ends at the first pair (i, j) whose ends
-    // meet. The joined axis meets no axis before it (neither of its pieces
-    // did), so the next search ends at the same i or later: the axes are
-    // taken in order, each joined with its first meeting later axis until
-    // none is left. Ranks are the positions before any join; the axes after
-    // the current one are still the pieces as they were given.
-    std::vector<long long> ranks(axes->size());
-    TAxisEnds ends;
-    for (size_t k = 0; k < axes->size(); ++k) {
-        ranks[k] = static_cast<long long>(k);
-        if (VertexCount((*axes)[k]) > 0)
-            ends.Add(EndPlacesOf((*axes)[k]), ranks[k]);
+    // meet. Where several axes qualify, that is: i is the first axis that
+    // any later axis meets, j the first later axis in the list with an end
+    // near either end of i, and the first of the tests a1-b1, a1-b2, a2-b2,
+    // a2-b1 that holds decides the directions (JoinDirections). The joined
+    // axis meets no axis before it (neither of its pieces did), so the next
+    // search ends at the same i or later: the axes are taken in order, each
+    // joined with its first meeting later axis until none is left. The axes
+    // after the current one are still the pieces as they were given; joined
+    // pieces stay in the list, looked past by rank, until the end.
+    const size_t pieceCount = axes->size();
+    TAxisEnds ends(pieceCount);
+    for (size_t rank = 0; rank < pieceCount; ++rank) {
+        if (VertexCount((*axes)[rank]) > 0)
+            ends.Add(EndPlacesOf((*axes)[rank]), static_cast<long long>(rank));
     }
-    std::vector<std::unique_ptr<TGewaesserAchse>> joinedPieces;
+    TRemainingAxes remaining(pieceCount);
+    long long count = static_cast<long long>(pieceCount);
     long long tests = 0;
-    for (size_t i = 0; i < axes->size(); ++i) {
-        if (VertexCount((*axes)[i]) == 0)
+    for (size_t rank = 0; rank < pieceCount; ++rank) {
+        if (!remaining.Has(rank) || VertexCount((*axes)[rank]) == 0)
             continue;
-        TJoinedAxis a((*axes)[i]);
+        TJoinedAxis a((*axes)[rank]);
+        const long long i = remaining.PositionOf(rank);
         const auto vertexCount = [&](long long position) {
-            return position == static_cast<long long>(i)
-                       ? a.Count
-                       : VertexCount((*axes)[static_cast<size_t>(position)]);
+            return position == i ? a.Count : VertexCount((*axes)[remaining.RankAt(position)]);
         };
-        for (long long partner = ends.FirstMeetingAfter(a.Ends, ranks[i]); partner >= 0;
-             partner = ends.FirstMeetingAfter(a.Ends, ranks[i])) {
-            const auto at = std::lower_bound(ranks.begin() + static_cast<long long>(i) + 1,
-                                             ranks.end(), partner);
-            const size_t j = static_cast<size_t>(at - ranks.begin());
-            TGewaesserAchse* b = (*axes)[j];
-            CountSearch(axes, static_cast<long long>(i), static_cast<long long>(j), &tests, debug,
-                        vertexCount);
+        const long long self = static_cast<long long>(rank);
+        for (long long partner = ends.FirstMeetingAfter(a.Ends, self); partner >= 0;
+             partner = ends.FirstMeetingAfter(a.Ends, self)) {
+            const size_t partnerRank = static_cast<size_t>(partner);
+            const long long j = remaining.PositionOf(partnerRank);
+            TGewaesserAchse* b = (*axes)[partnerRank];
+            CountSearch(count, i, j, &tests, debug, vertexCount);
             if (debug > 8) {
                 WriteProgress("Segment %d und %d werden verbunden\n", static_cast<int>(i),
                               static_cast<int>(j));
@@ -279,19 +351,19 @@ void JoinAxisPieces(TGewaesserAchseList* axes, int debug) {
             const TAxisEndPlaces bEnds = EndPlacesOf(b);
             bool aBackwards = false, bBackwards = false;
             JoinDirections(a.Ends, bEnds, &aBackwards, &bBackwards);
-            ends.Remove(a.Ends, ranks[i]);
-            ends.Remove(bEnds, ranks[j]);
+            ends.Remove(a.Ends, self);
+            ends.Remove(bEnds, partner);
             a.Join(b, bBackwards, aBackwards, debug);
-            ends.Add(a.Ends, ranks[i]);
-            joinedPieces.emplace_back(b);
-            axes->erase(axes->begin() + static_cast<long long>(j));
-            ranks.erase(at);
+            ends.Add(a.Ends, self);
+            remaining.Remove(partnerRank);
+            --count;
         }
         a.PutTogether();
     }
-    CountSearch(
-        axes, static_cast<long long>(axes->size()), 0, &tests, debug,
-        [&](long long position) { return VertexCount((*axes)[static_cast<size_t>(position)]); });
+    DeleteJoinedPieces(remaining, axes);
+    CountSearch(count, count, 0, &tests, debug, [&](long long position) {
+        return VertexCount((*axes)[static_cast<size_t>(position)]);
+    });
     WriteProgress("<-Zusammenführen von Achsensegmenten beendet\n");
 }
 

@@ -5,6 +5,7 @@
 #include "support/reports.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -294,44 +295,167 @@ TPieceList TrickyPieces() {
     return pieces;
 }
 
+// Groups of eight pieces (cm), the pieces of one group far apart in the
+// list: first A_k, E_k and H_k of every group, then C_k and G_k, then B_k
+// and F_k, then every D_k. A's first end meets C, its last end meets B and
+// D (a confluence), E and F are the halves of a ring, both ends of G lie
+// 1 cm from H's first end; every other B and F runs backwards. Groups lie
+// 100 m apart, the first ones at negative x.
+struct TFarApartGroup {
+    TCoordinates A, E, H, C, G, B, F, D;
+};
+
+// 120 pieces: a list whose length is no power of two.
+constexpr int kFarApartGroups = 15;
+
+TFarApartGroup FarApartGroup(int k) {
+    const int x = -50000 + 10000 * k, y = 2035 - 1300 * (k % 4);
+    TFarApartGroup group;
+    group.A = {{x, y}, {x + 1000, y + 135}, {x + 2000, y}};
+    group.E = {{x, y + 5000}, {x + 1000, y + 5525}, {x + 2000, y + 5000}};
+    group.H = {{x + 5000, y}, {x + 5500, y + 300}};
+    group.C = {{x - 1000, y + 245}, {x, y}};
+    group.G = {{x + 5001, y + 1}, {x + 5200, y - 400}, {x + 4999, y}};
+    group.B = {{x + 2000, y}, {x + 3000, y - 115}};
+    group.F = {{x + 2000, y + 5000}, {x + 1000, y + 4475}, {x, y + 5000}};
+    group.D = {{x + 2000, y}, {x + 2500, y + 500}};
+    if (k % 2 == 1) {
+        std::reverse(group.B.begin(), group.B.end());
+        std::reverse(group.F.begin(), group.F.end());
+    }
+    return group;
+}
+
+TPieceList FarApartPieces(int groups) {
+    TPieceList aeh, cg, bf, d;
+    for (int k = 0; k < groups; ++k) {
+        const TFarApartGroup group = FarApartGroup(k);
+        aeh.insert(aeh.end(), {group.A, group.E, group.H});
+        cg.insert(cg.end(), {group.C, group.G});
+        bf.insert(bf.end(), {group.B, group.F});
+        d.push_back(group.D);
+    }
+    for (const TPieceList* part : {&cg, &bf, &d})
+        aeh.insert(aeh.end(), part->begin(), part->end());
+    return aeh;
+}
+
+// What joining FarApartPieces gives, by the rule: an axis takes the first
+// later piece in the list that meets it, again and again, and runs from
+// that piece's free end to its own. So A takes C (before B and D), the
+// pair runs from C's free end to A's last end, then takes B and runs from
+// B's free end back to C's; D, whose end is now inside the axis, stays
+// alone. E takes F at E's first end (tested before its last) and the ring
+// starts at F's free end. H takes G at G's first end (tested before its
+// last), so G runs backwards in front of H. Junction vertices that repeat
+// are dropped.
+TPieceList FarApartJoined(int groups) {
+    TPieceList joined, alone;
+    for (int k = 0; k < groups; ++k) {
+        const int x = -50000 + 10000 * k, y = 2035 - 1300 * (k % 4);
+        joined.push_back(
+            {{x + 3000, y - 115}, {x + 2000, y}, {x + 1000, y + 135}, {x, y}, {x - 1000, y + 245}});
+        joined.push_back({{x + 2000, y + 5000},
+                          {x + 1000, y + 4475},
+                          {x, y + 5000},
+                          {x + 1000, y + 5525},
+                          {x + 2000, y + 5000}});
+        joined.push_back({{x + 4999, y},
+                          {x + 5200, y - 400},
+                          {x + 5001, y + 1},
+                          {x + 5000, y},
+                          {x + 5500, y + 300}});
+        alone.push_back(FarApartGroup(k).D);
+    }
+    joined.insert(joined.end(), alone.begin(), alone.end());
+    return joined;
+}
+
+TEST_F(LoadAchseTest, JoinsPiecesThatMeetFarApartInTheFile) {
+    // The loader's conversion of the metres written: × 100 + 0.5, truncated.
+    const auto loaded = [](int cm) { return static_cast<int>(cm / 100.0 * 100.0 + 0.5); };
+    std::vector<TFixturePart> pieces;
+    for (const TCoordinates& piece : FarApartPieces(kFarApartGroups)) {
+        TFixturePart part;
+        for (const auto& v : piece)
+            part.push_back({v.first / 100.0, v.second / 100.0});
+        pieces.push_back(part);
+    }
+    TCapturedReports reports;
+    WriteAxis(pieces);
+    TGewaesserAchseList axes;
+    Load(&axes);
+    TPieceList expected = FarApartJoined(kFarApartGroups);
+    for (TCoordinates& axis : expected)
+        for (auto& v : axis)
+            v = {loaded(v.first), loaded(v.second)};
+    ASSERT_EQ(axes.size(), expected.size());
+    for (size_t k = 0; k < axes.size(); ++k)
+        EXPECT_EQ(Vertices(axes[k]), expected[k]) << "axis " << k;
+}
+
+// Ends at the two edges of the int range lie far apart: neither side meets
+// the other, while ends 1 cm apart at either edge do. Nor do ends meet
+// whose coordinates differ in the top bit alone (y -1 and the top).
+TPieceList IntRangeEdgePieces() {
+    const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    return {
+        {{top - 100, 5}, {top, 5}},   {{bottom, 5}, {bottom + 100, 5}},
+        {{-7, top - 100}, {-7, top}}, {{-7, bottom}, {-7, bottom + 100}},
+        {{top, 6}, {top - 100, 300}}, {{bottom, 6}, {bottom + 100, 300}},
+        {{-7, -1}, {-7, -200}},
+    };
+}
+
 // The joining finds its pairs by the places of the ends; the joins, their
 // order and every line written are those of testing pair after pair.
 TEST(JoinAxisPieces, JoinsAsTestingEveryPairInTurnDoes) {
-    for (int debug : {0, 7, 8, 9}) {
-        TGewaesserAchseList expected, joined;
-        FillAxes(TrickyPieces(), &expected);
-        FillAxes(TrickyPieces(), &joined);
-        std::string expectedLog, log;
-        {
-            TCapturedReports reports;
-            reference::JoinAll(&expected, debug);
-            expectedLog = WithoutTimeStamps(reports.ProgressText());
-        }
-        {
-            TCapturedReports reports;
-            JoinAxisPieces(&joined, debug);
-            log = WithoutTimeStamps(reports.ProgressText());
-        }
-        ASSERT_EQ(joined.size(), expected.size()) << "debug " << debug;
-        for (size_t k = 0; k < joined.size(); ++k) {
-            EXPECT_EQ(reference::VertexCount(joined[k]), reference::VertexCount(expected[k]));
-            if (joined[k]->PointList != nullptr && expected[k]->PointList != nullptr) {
-                EXPECT_EQ(Vertices(joined[k]), Vertices(expected[k])) << "axis " << k;
-                std::vector<int> meters, expectedMeters;
-                for (const TPoint* p : *joined[k]->PointList)
-                    meters.push_back(p->Meter);
-                for (const TPoint* p : *expected[k]->PointList)
-                    expectedMeters.push_back(p->Meter);
-                EXPECT_EQ(meters, expectedMeters) << "axis " << k;
+    struct TPieceSet {
+        const char* Name;
+        TPieceList Pieces;
+        size_t Joins; // at least
+    };
+    for (const auto& [name, pieces, joins] :
+         {TPieceSet{"tricky", TrickyPieces(), 41},
+          TPieceSet{"far apart", FarApartPieces(kFarApartGroups), 4 * kFarApartGroups},
+          TPieceSet{"int range edges", IntRangeEdgePieces(), 2}}) {
+        for (int debug : {0, 7, 8, 9}) {
+            SCOPED_TRACE(std::string(name) + ", debug " + std::to_string(debug));
+            TGewaesserAchseList expected, joined;
+            FillAxes(pieces, &expected);
+            FillAxes(pieces, &joined);
+            std::string expectedLog, log;
+            {
+                TCapturedReports reports;
+                reference::JoinAll(&expected, debug);
+                expectedLog = WithoutTimeStamps(reports.ProgressText());
             }
-            EXPECT_EQ(
-                std::make_tuple(joined[k]->MinX, joined[k]->MaxX, joined[k]->MinY, joined[k]->MaxY),
-                std::make_tuple(expected[k]->MinX, expected[k]->MaxX, expected[k]->MinY,
-                                expected[k]->MaxY));
-        }
-        EXPECT_EQ(log, expectedLog) << "debug " << debug;
-        if (debug == 9) {
-            EXPECT_GT(Occurrences(log, "werden verbunden"), 40u);
+            {
+                TCapturedReports reports;
+                JoinAxisPieces(&joined, debug);
+                log = WithoutTimeStamps(reports.ProgressText());
+            }
+            ASSERT_EQ(joined.size(), expected.size());
+            for (size_t k = 0; k < joined.size(); ++k) {
+                EXPECT_EQ(reference::VertexCount(joined[k]), reference::VertexCount(expected[k]));
+                if (joined[k]->PointList != nullptr && expected[k]->PointList != nullptr) {
+                    EXPECT_EQ(Vertices(joined[k]), Vertices(expected[k])) << "axis " << k;
+                    std::vector<int> meters, expectedMeters;
+                    for (const TPoint* p : *joined[k]->PointList)
+                        meters.push_back(p->Meter);
+                    for (const TPoint* p : *expected[k]->PointList)
+                        expectedMeters.push_back(p->Meter);
+                    EXPECT_EQ(meters, expectedMeters) << "axis " << k;
+                }
+                EXPECT_EQ(std::make_tuple(joined[k]->MinX, joined[k]->MaxX, joined[k]->MinY,
+                                          joined[k]->MaxY),
+                          std::make_tuple(expected[k]->MinX, expected[k]->MaxX, expected[k]->MinY,
+                                          expected[k]->MaxY));
+            }
+            EXPECT_EQ(log, expectedLog);
+            if (debug == 9) {
+                EXPECT_GE(Occurrences(log, "werden verbunden"), joins);
+            }
         }
     }
 }
