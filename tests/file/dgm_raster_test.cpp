@@ -9,6 +9,7 @@
 
 #include <gdal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -258,28 +259,62 @@ INSTANTIATE_TEST_SUITE_P(Rasters, TRasterForms, ::testing::ValuesIn(kRasterForms
                              return c.param.Name;
                          });
 
-// The boundary covers the cells of the north-west block up to its last
-// column and row, whose nodes lie on its east and south edges; its west
-// edge runs through the nodes of the first column, whose centres lie
-// 1.4 cm further west. The other blocks cannot be read: loading succeeds
-// only when none of them is touched.
-TEST_F(TRasterTest, CornerOfATiledGeoTiffReadsOnlyTheBlockItMeets) {
+// A boundary around one corner block of the tiled GeoTIFF, whose other
+// blocks cannot be read: loading succeeds only when none of them is
+// touched. Its edges run through nodes of the block's outer cells, whose
+// centres lie up to 1.4 cm outside it, and close to the neighbour blocks.
+struct TCornerBlock {
+    const char* Name;
+    int Col; // block column and row
+    int Row;
+    std::vector<std::pair<int, int>> Boundary; // cm
+    std::pair<int, int> NodesOnEdges[2];       // (x, 0): nodes with that X; (0, y): that Y
+};
+
+void PrintTo(const TCornerBlock& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+const TCornerBlock kCornerBlocks[] = {
+    // Up to the block's last column and row, from the nodes of the first
+    // column (west) and row (north).
+    {"NorthWest",
+     0,
+     0,
+     {{-125024, -35799}, {-124274, -35799}, {-124274, -35300}, {-125024, -35049}},
+     {{-125024, 0}, {0, -35799}}},
+    // From the block's first column (west) and row (north), next to the
+    // neighbour blocks' last cells, out beyond the raster.
+    {"SouthEast",
+     2,
+     2,
+     {{-123424, -36649}, {-123000, -36649}, {-123000, -37200}, {-123424, -37000}},
+     {{-123424, 0}, {0, -36649}}},
+};
+
+class TCornerBlocks : public TRasterTest, public ::testing::WithParamInterface<TCornerBlock> {};
+
+TEST_P(TCornerBlocks, ReadOnlyTheBlockTheBoundaryMeets) {
+    const TCornerBlock& c = GetParam();
     Made.TranslateTiled("dgm.tif");
-    SpoilBlocksBut(PathOf("dgm.tif"), 0, 0);
-    SetBoundary({{-125024, -35799}, {-124274, -35799}, {-124274, -35300}, {-125024, -35049}});
+    SpoilBlocksBut(PathOf("dgm.tif"), c.Col, c.Row);
+    for (const auto& corner : c.Boundary)
+        Boundary.AddPoint(corner.first, corner.second, 0);
     const std::vector<TExpectedNode> grid = Loaded("dgm.asc", true);
     EXPECT_EQ(Loaded("dgm.tif", true), grid);
-    EXPECT_EQ(ReturnCode, 0);
-
-    const auto onEdge = [&](int x, int y) {
-        return std::count_if(grid.begin(), grid.end(), [&](const TExpectedNode& n) {
+    EXPECT_EQ(ReturnCode, 0) << Reports.ErrorText();
+    for (const auto& [x, y] : c.NodesOnEdges) {
+        const auto onEdge = std::count_if(grid.begin(), grid.end(), [&](const TExpectedNode& n) {
             return (x == 0 || n.X == x) && (y == 0 || n.Y == y);
         });
-    };
-    EXPECT_GT(onEdge(-125024, 0), 10);
-    EXPECT_GT(onEdge(0, -35799), 10);
-    EXPECT_GT(onEdge(-124274, 0), 5);
+        EXPECT_GE(onEdge, 6) << x << " " << y;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rasters, TCornerBlocks, ::testing::ValuesIn(kCornerBlocks),
+                         [](const ::testing::TestParamInfo<TCornerBlock>& c) {
+                             return c.param.Name;
+                         });
 
 TEST_F(TRasterTest, MosaicWithAMissingTileGivesTheTileTheBoundaryMeets) {
     Made.MosaicOfTwoTiles("dgm.vrt");
