@@ -18,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {

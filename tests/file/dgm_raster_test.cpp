@@ -186,7 +186,7 @@ void SpoilBlocksBut(const std::string& path, int keepCol, int keepRow) {
     }
 }
 
-// A raster of the grid's cells, made by make in the folder of fixture; its name.
+// A raster of the grid's cells; Make writes it into the folder and answers its name.
 struct TRasterForm {
     const char* Name;
     std::function<std::string(const TRasterFolder&)> Make;
