@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     mkdir(folder.c_str(), 0755);
     WriteTerrainSamples(folder);
+#ifdef FLOODLIB_WITH_GDAL
+    WriteRasterSamples(folder);
+#endif
     WriteRiverSamples(folder);
     WriteParameterSamples(folder);
     WritePointSamples(folder);

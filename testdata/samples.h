@@ -12,6 +12,9 @@
 extern const char* const kSampleProjection;
 
 void WriteTerrainSamples(const std::string& folder);
+// The raster samples, written through GDAL (present when floodlib is built
+// with it).
+void WriteRasterSamples(const std::string& folder);
 void WriteRiverSamples(const std::string& folder);
 void WriteParameterSamples(const std::string& folder);
 void WritePointSamples(const std::string& folder);
@@ -28,6 +31,19 @@ void WriteSampleShapes(const std::string& folder, const std::string& base, int s
 // generator when it cannot. The caller writes the records and closes it.
 DBFHandle CreateSampleTable(const std::string& folder, const std::string& base,
                             const std::vector<TFixtureField>& fields);
+
+// The cells of the ESRI grid sample dgm.grd: rows from the north, each from
+// the west, NoData where the grid has no data.
+struct TSampleGrid {
+    int Cols = 0;
+    int Rows = 0;
+    double West = 0.0;     // m, lower left corner
+    double South = 0.0;    // m
+    double CellSize = 0.0; // m
+    double NoData = -9999.0;
+    std::vector<double> Values; // m
+};
+TSampleGrid SampleGrid();
 
 // Ends the generator with "make_test_daten: <what>" on stderr and exit code 1.
 [[noreturn]] void FailSamples(const std::string& what);

@@ -316,33 +316,21 @@ constexpr long long kGridSouth = 2412150; // m
 constexpr int kNoDataCols = 75;
 constexpr int kNoDataRows = 50;
 
-void WriteGrid(const std::string& name) {
+void WriteGrid(const std::string& name, const TSampleGrid& grid) {
     FILE* file = CreateSampleFile(name, "w");
     std::fprintf(file,
-                 "ncols         %d\nnrows         %d\nxllcorner     %lld\nyllcorner     %lld\n"
-                 "cellsize      %d\nNODATA_value  -9999\n",
-                 kGridCols, kGridRows, kGridWest, kGridSouth, kGridCellSize);
-    const TValley valley{(kGridWest + 150000.0) * 100.0,
-                         kGridSouth * 100.0,
-                         1.2,
-                         320.0,
-                         0.0009,
-                         180.0,
-                         40000.0,
-                         35.0,
-                         21000.0};
-    for (int row = 0; row < kGridRows; ++row) {
-        for (int col = 0; col < kGridCols; ++col) {
+                 "ncols         %d\nnrows         %d\nxllcorner     %.0f\nyllcorner     %.0f\n"
+                 "cellsize      %.0f\nNODATA_value  %.0f\n",
+                 grid.Cols, grid.Rows, grid.West, grid.South, grid.CellSize, grid.NoData);
+    for (int row = 0; row < grid.Rows; ++row) {
+        for (int col = 0; col < grid.Cols; ++col) {
             if (col > 0)
                 std::fputc(' ', file);
-            if (row < kNoDataRows && col >= kGridCols - kNoDataCols) {
-                std::fputs("-9999", file);
-                continue;
-            }
-            const long long x = (kGridWest + col * kGridCellSize + kGridCellSize / 2) * 100;
-            const long long y =
-                (kGridSouth + (kGridRows - 1 - row) * kGridCellSize + kGridCellSize / 2) * 100;
-            std::fprintf(file, "%.2f", valley.HeightAt(x, y));
+            const double value = grid.Values[static_cast<size_t>(row) * grid.Cols + col];
+            if (value == grid.NoData)
+                std::fprintf(file, "%.0f", value);
+            else
+                std::fprintf(file, "%.2f", value);
         }
         std::fputc('\n', file);
     }
@@ -503,6 +491,37 @@ TTinSample SmallTinSample(uint64_t seed) {
 
 } // namespace
 
+TSampleGrid SampleGrid() {
+    TSampleGrid grid;
+    grid.Cols = kGridCols;
+    grid.Rows = kGridRows;
+    grid.West = static_cast<double>(kGridWest);
+    grid.South = static_cast<double>(kGridSouth);
+    grid.CellSize = kGridCellSize;
+    const TValley valley{(kGridWest + 150000.0) * 100.0,
+                         kGridSouth * 100.0,
+                         1.2,
+                         320.0,
+                         0.0009,
+                         180.0,
+                         40000.0,
+                         35.0,
+                         21000.0};
+    for (int row = 0; row < kGridRows; ++row) {
+        for (int col = 0; col < kGridCols; ++col) {
+            if (row < kNoDataRows && col >= kGridCols - kNoDataCols) {
+                grid.Values.push_back(grid.NoData);
+                continue;
+            }
+            const long long x = (kGridWest + col * kGridCellSize + kGridCellSize / 2) * 100;
+            const long long y =
+                (kGridSouth + (kGridRows - 1 - row) * kGridCellSize + kGridCellSize / 2) * 100;
+            grid.Values.push_back(valley.HeightAt(x, y));
+        }
+    }
+    return grid;
+}
+
 void WriteTerrainSamples(const std::string& folder) {
     WriteXyz(folder + "/dgm.xyz", SmallCloud());
 
@@ -522,7 +541,7 @@ void WriteTerrainSamples(const std::string& folder) {
     InsertDuplicates(&large, 24, 1, &random);
     WriteXyz(folder + "/dgm_sehr_gross.xyz", large);
 
-    WriteGrid(folder + "/dgm.grd");
+    WriteGrid(folder + "/dgm.grd", SampleGrid());
 
     const TTinSample tin = TinSample(kTinOrderSeed);
     std::vector<TTerrainPoint> shpPoints = tin.Points;

@@ -7,8 +7,28 @@
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
+#ifdef FLOODLIB_WITH_GDAL
+#include "file/dgm_raster.h"
+#endif
+
 constexpr int kNoNodeListLine = 123;
 constexpr int kNoElementListLine = 124;
+
+namespace {
+
+// A file of none of the own formats: read as a raster when floodlib is
+// built with GDAL and GDAL takes it; false when it is not read.
+bool LoadOtherFormat([[maybe_unused]] const std::string& fileName,
+                     [[maybe_unused]] TNodeList* nodes, [[maybe_unused]] TXYZList* boundary,
+                     [[maybe_unused]] int debug) {
+#ifdef FLOODLIB_WITH_GDAL
+    return LoadDgmRaster(fileName, nodes, boundary, debug);
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
              TXYZList* boundary, int debug) {
@@ -31,7 +51,7 @@ bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elemen
         LoadDgmXyz(fileName, nodes, boundary, debug);
     else if (ext == ".SHP")
         LoadDgmShp(fileName, nodes, boundary, debug);
-    else
+    else if (!LoadOtherFormat(fileName, nodes, boundary, debug))
         WriteError(1222,
                    "Ungültige Dateinamenserweiterung '%s' beim Dateinamen '%s' für den Parameter "
                    "-DGM\nErlaubt sind nur ADF, GRD, ASC, 2DM, XYZ, TXT oder SHP\n",

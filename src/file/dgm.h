@@ -16,9 +16,13 @@ class TElementList;
 class TXYZList;
 
 // Empties both lists, reads fileName with the reader of its extension
-// (.ADF, .2DM, .GRD/.ASC, .XYZ/.TXT, .SHP, in any letter case; anything
-// else is error 1222) and removes duplicate nodes. Null lists are critical
-// errors. Returns true.
+// (.ADF, .2DM, .GRD/.ASC, .XYZ/.TXT, .SHP, in any letter case) and removes
+// duplicate nodes. A file of any other name is read as a raster through
+// GDAL (GeoTIFF, VRT mosaics, ...: band 1, a node at the centre of every
+// cell with data, numbered as the ESRI grid reader numbers them, only the
+// blocks that meet the boundary's bounding box read) when floodlib is built
+// with GDAL and GDAL opens or recognises it; otherwise it is error 1222.
+// Null lists are critical errors. Returns true.
 bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elements,
              TXYZList* boundary, int debug);
 

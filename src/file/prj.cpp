@@ -37,6 +37,14 @@ void RememberProjection() {
     }
 }
 
+// CurrentProjection, just taken, counts as read.
+void UseCurrentProjection(int debug) {
+    if (debug > 5) {
+        WriteProgress("Projektion: '%s'\n", CurrentProjection);
+    }
+    RememberProjection();
+}
+
 void ReadProjection(FILE* file, const std::string& name, int debug) {
     if (std::fgets(CurrentProjection, sizeof CurrentProjection, file) == nullptr) {
         CurrentProjection[0] = '\0';
@@ -44,10 +52,7 @@ void ReadProjection(FILE* file, const std::string& name, int debug) {
         return;
     }
     WriteProgress("Projektionsdatei '%s' gelesen\n", name.c_str());
-    if (debug > 5) {
-        WriteProgress("Projektion: '%s'\n", CurrentProjection);
-    }
-    RememberProjection();
+    UseCurrentProjection(debug);
 }
 
 void WriteProjection(const std::string& name) {
@@ -90,6 +95,13 @@ bool LoadPrj(const std::string& fileName, int debug) {
     }
     WriteProgress("<-Laden der Projektionsdatei beendet\n");
     return true;
+}
+
+void TakeProjection(const std::string& projection, const std::string& source, int debug) {
+    std::strncpy(CurrentProjection, projection.c_str(), kProjectionLength);
+    CurrentProjection[kProjectionLength] = '\0';
+    WriteProgress("Projektion der Datei '%s' übernommen\n", source.c_str());
+    UseCurrentProjection(debug);
 }
 
 bool SavePrj(const std::string& fileName, int debug) {

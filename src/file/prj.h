@@ -25,6 +25,13 @@ std::string ProjectionFileName(const std::string& fileName, const std::string& e
 // only reported in the progress log. Returns true; never throws.
 bool LoadPrj(const std::string& fileName, int debug);
 
+// Takes projection, the coordinate system that a data file carries itself
+// (a raster's), as the line of that file's projection file: it becomes
+// CurrentProjection (its first kProjectionLength characters) and counts as
+// read by LoadPrj, the first one becoming FirstProjection, a later different
+// one warning 3115. source names the data file in the progress log.
+void TakeProjection(const std::string& projection, const std::string& source, int debug);
+
 // Writes FirstProjection, exactly as read, to the ".prj" file beside the
 // shapefile fileName, replacing an existing one. Writes nothing while no
 // projection was read (debug > 2 says so). Failures are only reported in the

@@ -130,6 +130,23 @@ TEST_F(ProjectionTest, EmptyFileEmptiesOnlyTheCurrentProjection) {
     EXPECT_EQ(ReturnCode, 0);
 }
 
+// A raster's own coordinate system counts as the line of a projection file:
+// the first one taken is kept as far as a line holds, a later different one warns.
+TEST_F(ProjectionTest, TakenProjectionCountsAsReadFromAFile) {
+    TCapturedReports reports;
+    TakeProjection(kLong + "rest", "a.tif", 0);
+    EXPECT_EQ(CurrentProjection, kLong);
+    EXPECT_EQ(FirstProjection, kLong);
+    EXPECT_TRUE(Contains(reports.ProgressText(), "Projektion der Datei 'a.tif' \xfc"
+                                                 "bernommen\n"));
+    LoadWithProjection("b", kLong);
+    EXPECT_EQ(ReturnCode, 0);
+    TakeProjection(kProjection, "c.tif", 0);
+    EXPECT_EQ(CurrentProjection, kProjection);
+    EXPECT_EQ(FirstProjection, kLong);
+    EXPECT_EQ(ReportedCodes(reports.ErrorText()), std::vector<int>{3115});
+}
+
 TEST_F(ProjectionTest, MissingFileChangesNeitherBuffer) {
     TCapturedReports reports;
     LoadWithProjection("a", kProjection);

@@ -2,7 +2,10 @@
 #   install       installs BUILD_DIR into a fresh PREFIX
 #   find_package  builds the consumer with CMake and find_package(floodlib) and runs it
 #   pkg_config    compiles the consumer with the flags of pkg-config --cflags --libs floodlib
-#                 and runs it
+#                 (with --static for a static floodlib, whose private dependencies the
+#                 program links) and runs it
+#   programs      runs the installed floodcheck and floodextent from PREFIX/BINDIR, without
+#                 LD_LIBRARY_PATH: they find a shared floodlib through their run path
 # A run prints EXPECTED on the sample SAMPLE. The consumer compiles with -Werror, so the
 # public headers must also compile warning-free in a user's build, and charset_check.cpp
 # compiles with floodlib's flags only where they leave the consumer's charset alone.
@@ -56,7 +59,10 @@ elseif(STEP STREQUAL "pkg_config")
   file(REMOVE_RECURSE ${build})
   file(MAKE_DIRECTORY ${build})
   set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
-  execute_process(COMMAND pkg-config --cflags --libs floodlib RESULT_VARIABLE result
+  if(NOT SHARED)
+    set(static --static)
+  endif()
+  execute_process(COMMAND pkg-config ${static} --cflags --libs floodlib RESULT_VARIABLE result
                   OUTPUT_VARIABLE pkgFlags OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "pkg-config --cflags --libs floodlib failed (${result})")
@@ -67,6 +73,18 @@ elseif(STEP STREQUAL "pkg_config")
   run(${CXX} -std=c++17 ${consumerFlags} ${pkgFlags} -c ${CONSUMER_DIR}/charset_check.cpp
       -o ${build}/charset_check.o)
   expect_consumer_output(${build}/consumer)
+elseif(STEP STREQUAL "programs")
+  unset(ENV{LD_LIBRARY_PATH})
+  set(bin ${PREFIX}/${BINDIR})
+  # "quad" selects no suite: floodcheck starts, checks nothing and ends with 0.
+  run(${bin}/floodcheck quad)
+  execute_process(COMMAND ${bin}/floodextent -PAR=fehlt.par WORKING_DIRECTORY ${WORK_DIR}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 2 OR NOT errors MATCHES "->Fehler \\(2201\\)")
+    message(FATAL_ERROR "${bin}/floodextent -PAR=fehlt.par exited with ${result}, expected 2 "
+                        "and error 2201 on standard error:\n${errors}")
+  endif()
+  message(STATUS "${bin}/floodextent: error 2201 for a missing parameter file")
 else()
   message(FATAL_ERROR "Unknown STEP '${STEP}'")
 endif()
