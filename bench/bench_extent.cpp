@@ -11,6 +11,11 @@
 //   ms, contour <ms> ms, write <ms> ms
 //   extent n=<nodes> ratios: (levels + contour) / triangulate <r>, peak <MB> MB, mesh alone <MB>
 //   MB, peak / mesh <r>, total <us> us/node
+//   extent n=<nodes> events=3: total <ms> ms, one event <ms> ms, ratio <r>, peak <MB> MB, per
+//   further event <MB> MB, per event / mesh <r>
+//
+// The three events are the levels 0.30 m lower, the same and 0.30 m higher,
+// as the columns of a WST table, in one run on one mesh.
 //
 // Arguments: node counts (default 250000 1000000 4000000).
 
@@ -118,14 +123,23 @@ void WriteRiver(const std::string& folder, const TValley& valley) {
     if (levels == nullptr) {
         Fail("cannot write " + folder + "/wsp.txt");
     }
+    FILE* table = std::fopen((folder + "/wsp.wst").c_str(), "w");
+    if (table == nullptr) {
+        Fail("cannot write " + folder + "/wsp.wst");
+    }
     std::fputs("Station WSP\n", levels);
+    std::fprintf(table, "3\n%-9s%-9s%-9s%-9s\n", "Station", "HQ10", "HQ100", "HQextrem");
     for (int k = 0; k < kTraces; ++k) {
         const double x = valley.TraceX(k);
         traces.push_back({x, 0.0, x, valley.Centre(x), x, valley.Width()});
         stations.push_back(valley.StationKm(x));
-        std::fprintf(levels, "%.4f %.2f\n", valley.StationKm(x), valley.Floor(x) + kWaterDepth);
+        const double level = valley.Floor(x) + kWaterDepth;
+        std::fprintf(levels, "%.4f %.2f\n", valley.StationKm(x), level);
+        std::fprintf(table, "%8.4f %8.2f %8.2f %8.2f\n", valley.StationKm(x), level - 0.30, level,
+                     level + 0.30);
     }
     std::fclose(levels);
+    std::fclose(table);
     WriteArcs(folder + "/profile", traces, stations);
 
     std::vector<double> axis;
@@ -135,20 +149,27 @@ void WriteRiver(const std::string& folder, const TValley& valley) {
     WriteArcs(folder + "/achse", {axis}, {});
 }
 
-std::vector<std::string> Arguments(const std::string& folder) {
-    return {"bench_extent",
-            "-DGM=" + folder + "/dgm.xyz",
-            "-PRO=" + folder + "/profile.shp",
-            "-ACHSE=" + folder + "/achse.shp",
-            "-WSP=" + folder + "/wsp.txt",
-            "-GEL=SPERRE",
-            "-DELTA=0,2,0.25",
-            "-AUSGABE=" + folder + "/flaeche.shp"};
+// One event from the text table, or the three columns of the WST table.
+std::vector<std::string> Arguments(const std::string& folder, bool threeEvents) {
+    std::vector<std::string> arguments = {"bench_extent",
+                                          "-DGM=" + folder + "/dgm.xyz",
+                                          "-PRO=" + folder + "/profile.shp",
+                                          "-ACHSE=" + folder + "/achse.shp",
+                                          "-GEL=SPERRE",
+                                          "-DELTA=0,2,0.25",
+                                          "-AUSGABE=" + folder + "/flaeche.shp"};
+    if (threeEvents) {
+        arguments.insert(arguments.end(),
+                         {"-WSP=" + folder + "/wsp.wst", "-WSPTAG=HQ10,HQ100,HQextrem"});
+    } else {
+        arguments.push_back("-WSP=" + folder + "/wsp.txt");
+    }
+    return arguments;
 }
 
 // The computation as floodextent runs it, its phases timed by the run.
-TExtentTimes RunComputation(const std::string& folder) {
-    const std::vector<std::string> arguments = Arguments(folder);
+TExtentTimes RunComputation(const std::string& folder, bool threeEvents = false) {
+    const std::vector<std::string> arguments = Arguments(folder, threeEvents);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
@@ -225,6 +246,14 @@ void RunSize(int requested) {
                 "alone %.0f MB, peak / mesh %.2f, total %.2f us/node\n",
                 nodes, (times.Levels + times.Contour) / times.Triangulate, peak / 1048576.0,
                 mesh / 1048576.0, peak / mesh, 1000.0 * times.Total / nodes);
+    std::fflush(stdout);
+    const TExtentTimes three = RunComputation(folder, true);
+    const double peakThree = ChildPeakBytes([&] { RunComputation(folder, true); }) - baseline;
+    const double perEvent = (peakThree - peak) / 2;
+    std::printf("extent n=%d events=3: total %.0f ms, one event %.0f ms, ratio %.2f, peak %.0f MB, "
+                "per further event %.0f MB, per event / mesh %.2f\n",
+                nodes, three.Total, times.Total, three.Total / times.Total, peakThree / 1048576.0,
+                perEvent / 1048576.0, perEvent / mesh);
     std::fflush(stdout);
     std::filesystem::remove_all(folder);
 }
