@@ -248,7 +248,14 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
         event->Seed[v] = event->Wsp[v] != kNoWsp;
         graph.Node[v]->Wsp = kNoWsp;
     }
-    ComputeWaterSurface(graph, LinesOf(&run->Profiles), run->DamClosed, &event->Wsp, run->Debug);
+    // The search over the traces serves every flood whose traces with a
+    // level are the same.
+    const std::vector<const TProfil*> traces = TracesWithLevel(LinesOf(&run->Profiles));
+    if (run->TraceSearch == nullptr || run->TraceSearch->Traces != traces) {
+        run->TraceSearch =
+            std::make_unique<TTraceSearch>(SearchTraces(graph, traces, run->DamClosed));
+    }
+    ComputeWaterSurface(graph, *run->TraceSearch, &event->Wsp, run->Debug);
     WriteProgress("->Ermittlung der nassen Knoten gestartet\n");
     WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(run->DamCrossings.size()));
     WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(run->PipeLinks.size()));

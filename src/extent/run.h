@@ -6,6 +6,7 @@
 #include "extent/contour.h"
 #include "extent/event.h"
 #include "extent/mesh_graph.h"
+#include "extent/surface.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
 #include "xy/ergebnis.h"
@@ -74,6 +75,8 @@ public:
     // Per node index: a line (a dam, the area's outline) cuts it off from
     // the water: blocked, or at an edge across a dam.
     std::vector<uint8_t> CutOff;
+    // Which traces the nodes reach, kept for the floods after the first.
+    std::unique_ptr<TTraceSearch> TraceSearch;
     // The floods, one per level column, in the order of -WSPTAG.
     std::vector<std::unique_ptr<TFloodEvent>> Events;
     TExtentTimes Times;

@@ -265,19 +265,34 @@ int BlendLevel(int wspI, long double dI, int wspJ, long double dJ) {
     return RoundLevel((wspI * dJ + wspJ * dI) / (dI + dJ));
 }
 
-int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
-                        const std::vector<uint8_t>& damClosed, TNodeLevels* wsp, int debug) {
-    WriteProgress("->Berechnung der Wasserspiegelfläche gestartet\n");
+std::vector<const TProfil*> TracesWithLevel(const std::vector<const TProfil*>& traces) {
     std::vector<const TProfil*> withLevel;
     for (const TProfil* trace : traces) {
         if (trace->Wsp != kNoWsp) {
             withLevel.push_back(trace);
         }
     }
-    const std::vector<TLineCrossing> crossings = FindCrossings(graph, withLevel);
-    WriteProgress("%d Kanten schneiden eine Profilspur\n", static_cast<int>(crossings.size()));
-    const TNearestTraces nearest = FindNearestTraces(graph, withLevel, crossings, damClosed);
-    const std::vector<uint8_t> onTrace = NodesOnLines(graph, crossings, withLevel);
+    return withLevel;
+}
+
+TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
+                          const std::vector<uint8_t>& damClosed) {
+    TTraceSearch search;
+    search.Traces = TracesWithLevel(traces);
+    search.Crossings = FindCrossings(graph, search.Traces);
+    search.Nearest = FindNearestTraces(graph, search.Traces, search.Crossings, damClosed);
+    search.OnTrace = NodesOnLines(graph, search.Crossings, search.Traces);
+    return search;
+}
+
+int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNodeLevels* wsp,
+                        int debug) {
+    WriteProgress("->Berechnung der Wasserspiegelfläche gestartet\n");
+    WriteProgress("%d Kanten schneiden eine Profilspur\n",
+                  static_cast<int>(search.Crossings.size()));
+    const std::vector<const TProfil*>& withLevel = search.Traces;
+    const TNearestTraces& nearest = search.Nearest;
+    const std::vector<uint8_t>& onTrace = search.OnTrace;
     int given = 0;
     const int total = graph.NodeCount();
     for (int v = 0; v < total; ++v) {

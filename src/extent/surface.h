@@ -43,12 +43,30 @@ int RoundLevel(long double cm);
 // mean of both when both distances are 0.
 int BlendLevel(int wspI, long double dI, int wspJ, long double dJ);
 
-// Gives every node in wsp the level of its traces: blended from the two
-// nearest it reaches, that trace's level when it reaches one; a node that
-// reaches none keeps what it has. A node lying exactly on a trace keeps a
-// level it has (the trace's own, from TransferWsp); every other level is
-// replaced, so that the nodes beside a trace follow the blend too. Traces
-// without level are no sources. Edges flagged in damClosed are not walked.
-// Writes its progress lines; answers the number of nodes that got a level.
-int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
-                        const std::vector<uint8_t>& damClosed, TNodeLevels* wsp, int debug);
+// The traces of the list that have a level, in its order.
+std::vector<const TProfil*> TracesWithLevel(const std::vector<const TProfil*>& traces);
+
+// Which traces the nodes reach, the same for every flood whose traces with a
+// level are Traces: their crossings with the mesh, per node its two nearest
+// traces (positions in Traces) and whether it lies exactly on one of them.
+struct TTraceSearch {
+    std::vector<const TProfil*> Traces;
+    std::vector<TLineCrossing> Crossings;
+    TNearestTraces Nearest;
+    std::vector<uint8_t> OnTrace;
+};
+
+// The search over the traces of the list that have a level; edges flagged
+// in damClosed are not walked.
+TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
+                          const std::vector<uint8_t>& damClosed);
+
+// Gives every node in wsp the level of its traces in search, with the
+// levels the traces hold now: blended from the two nearest it reaches, that
+// trace's level when it reaches one; a node that reaches none keeps what it
+// has. A node lying exactly on a trace keeps a level it has (the trace's
+// own, from TransferWsp); every other level is replaced, so that the nodes
+// beside a trace follow the blend too. Writes its progress lines; answers the
+// number of nodes that got a level.
+int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNodeLevels* wsp,
+                        int debug);

@@ -112,7 +112,8 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
     Levels[10] = 28541; // (100 m, 0)
     Levels[6] = 12345;  // (60 m, 0)
     const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
-    EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, &Levels, 0), 32);
+    EXPECT_EQ(ComputeWaterSurface(Graph, SearchTraces(Graph, LinesOf(&Traces), open), &Levels, 0),
+              32);
     // On a trace: its level.
     EXPECT_EQ(LevelAt(0, 1000), 30000);
     EXPECT_EQ(LevelAt(10000, 2000), 28537);
@@ -130,15 +131,16 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
 // around it keep the blend of the traces at 37.5 m and 100 m.
 TEST_F(Strip, ATraceWithoutLevelTakesNoPart) {
     Traces.insert(MakeLine(3, kNoWsp, {{6500, -100}, {6500, 2100}}));
-    ComputeWaterSurface(Graph, LinesOf(&Traces), std::vector<uint8_t>(Graph.EdgeCount(), 0),
-                        &Levels, 0);
+    ComputeWaterSurface(
+        Graph, SearchTraces(Graph, LinesOf(&Traces), std::vector<uint8_t>(Graph.EdgeCount(), 0)),
+        &Levels, 0);
     EXPECT_EQ(LevelAt(6000, 0), 28833);
     EXPECT_EQ(LevelAt(7000, 1000), 28759);
 }
 
 TEST_F(Strip, ADamCutsTheNodesBehindItOffFromTheTracesBeforeIt) {
     const std::vector<uint8_t> closed = DamAt(7500);
-    ComputeWaterSurface(Graph, LinesOf(&Traces), closed, &Levels, 0);
+    ComputeWaterSurface(Graph, SearchTraces(Graph, LinesOf(&Traces), closed), &Levels, 0);
     EXPECT_EQ(LevelAt(8000, 1000), 28537);
     EXPECT_EQ(LevelAt(9000, 0), 28537);
     // In front of the dam only the trace at 37.5 m is reached.
