@@ -343,6 +343,10 @@ void RunExtentSteps(TExtentRun* run) {
             WriteProgress("->Ereignis '%s' gestartet\n", event->Tag.c_str());
         }
         Timed(&t.Levels, [&] { ComputeLevels(run, event.get()); });
+        if (event == run->Events.back()) {
+            // No flood is left to use it.
+            run->TraceSearch.reset();
+        }
         Timed(&t.Contour, [&] { ComputeContours(run, event.get()); });
         if (several) {
             WriteProgress("<-Ereignis '%s' beendet\n", event->Tag.c_str());

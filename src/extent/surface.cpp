@@ -282,6 +282,17 @@ TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProf
     search.Crossings = FindCrossings(graph, search.Traces);
     search.Nearest = FindNearestTraces(graph, search.Traces, search.Crossings, damClosed);
     search.OnTrace = NodesOnLines(graph, search.Crossings, search.Traces);
+    const int n = graph.NodeCount();
+    search.DistanceFirst.assign(n, 0);
+    search.DistanceSecond.assign(n, 0);
+    for (int v = 0; v < n; ++v) {
+        if (search.Nearest.Second[v] >= 0) {
+            search.DistanceFirst[v] = static_cast<double>(
+                DistanceToLine(search.Traces[search.Nearest.First[v]], graph.X[v], graph.Y[v]));
+            search.DistanceSecond[v] = static_cast<double>(
+                DistanceToLine(search.Traces[search.Nearest.Second[v]], graph.X[v], graph.Y[v]));
+        }
+    }
     return search;
 }
 
@@ -308,8 +319,8 @@ int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNo
             (*wsp)[v] = a->Wsp;
         } else {
             const TProfil* b = withLevel[nearest.Second[v]];
-            (*wsp)[v] = BlendLevel(a->Wsp, DistanceToLine(a, graph.X[v], graph.Y[v]), b->Wsp,
-                                   DistanceToLine(b, graph.X[v], graph.Y[v]));
+            (*wsp)[v] =
+                BlendLevel(a->Wsp, search.DistanceFirst[v], b->Wsp, search.DistanceSecond[v]);
         }
         given++;
     }

@@ -48,11 +48,14 @@ std::vector<const TProfil*> TracesWithLevel(const std::vector<const TProfil*>& t
 
 // Which traces the nodes reach, the same for every flood whose traces with a
 // level are Traces: their crossings with the mesh, per node its two nearest
-// traces (positions in Traces) and whether it lies exactly on one of them.
+// traces (positions in Traces) with its plane distances to them (cm; 0 where
+// the node has no such trace) and whether it lies exactly on one of them.
 struct TTraceSearch {
     std::vector<const TProfil*> Traces;
     std::vector<TLineCrossing> Crossings;
     TNearestTraces Nearest;
+    std::vector<double> DistanceFirst;
+    std::vector<double> DistanceSecond;
     std::vector<uint8_t> OnTrace;
 };
 
