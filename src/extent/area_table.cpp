@@ -3,14 +3,13 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/path.h"
+#include "xy/units.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-constexpr double kCmPerM = 100;
 
 void WriteEventLines(FILE* file, const TFloodEvent& event) {
     const TDepthClasses& classes = event.Classes;
@@ -20,16 +19,16 @@ void WriteEventLines(FILE* file, const TFloodEvent& event) {
     for (int k = classes.FirstWetClass(); k < count; ++k) {
         const double area = static_cast<double>(event.ClassArea[k]);
         if (classes.Bounded(k)) {
-            std::fprintf(file, "%s;Wassertiefe;%.2f;%.2f;%.2f\n", tag, lower[k] / kCmPerM,
-                         lower[k + 1] / kCmPerM, area);
+            std::fprintf(file, "%s;Wassertiefe;%.2f;%.2f;%.2f\n", tag, CmToMetres(lower[k]),
+                         CmToMetres(lower[k + 1]), area);
         } else {
-            std::fprintf(file, "%s;Wassertiefe;%.2f;;%.2f\n", tag, lower[k] / kCmPerM, area);
+            std::fprintf(file, "%s;Wassertiefe;%.2f;;%.2f\n", tag, CmToMetres(lower[k]), area);
         }
     }
     std::fprintf(file, "%s;Summe;;;%.2f\n", tag, static_cast<double>(event.WetArea));
     for (int k = 0; k < classes.FirstWetClass(); ++k) {
-        std::fprintf(file, "%s;Trocken;%.2f;%.2f;%.2f\n", tag, -lower[k + 1] / kCmPerM,
-                     -lower[k] / kCmPerM, static_cast<double>(event.ClassArea[k]));
+        std::fprintf(file, "%s;Trocken;%.2f;%.2f;%.2f\n", tag, CmToMetres(-lower[k + 1]),
+                     CmToMetres(-lower[k]), static_cast<double>(event.ClassArea[k]));
     }
 }
 

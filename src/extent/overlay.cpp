@@ -7,6 +7,7 @@
 #include "xy/nodes.h"
 #include "xy/points.h"
 #include "xy/profiles.h"
+#include "xy/units.h"
 
 #include <geos_c.h>
 
@@ -20,8 +21,6 @@ namespace {
 
 // Every overlay snaps its result to whole centimetres.
 constexpr double kGridCm = 1.0;
-constexpr long double kCm2PerM2 = 10000;
-constexpr double kCmPerM = 100;
 // Outline points within this distance of an end trace lie on it: the area's
 // corners on a trace are rounded to whole cm.
 constexpr long double kOnTraceCm = 1.5;
@@ -344,7 +343,7 @@ void AppendReaches(TGeos* geos, std::vector<TGeometry> pieces,
         double x = 0, y = 0;
         GEOSGeomGetX_r(geos->Handle, middle.get(), &x);
         GEOSGeomGetY_r(geos->Handle, middle.get(), &y);
-        reaches->push_back({length / kCmPerM, static_cast<int>(std::llround(x)),
+        reaches->push_back({CmToMetres(length), static_cast<int>(std::llround(x)),
                             static_cast<int>(std::llround(y))});
     }
 }

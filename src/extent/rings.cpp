@@ -4,6 +4,7 @@
 #include "report/report.h"
 #include "tools/geometry.h"
 #include "xy/ergebnis.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
-constexpr long double kCm2PerM2 = 10000;
 
 auto StartKey(const TBoundarySide& s) {
     return std::make_tuple(s.Class, s.X1, s.Y1);

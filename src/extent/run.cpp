@@ -22,6 +22,7 @@
 #include "report/report.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
+#include "xy/units.h"
 
 #include <chrono>
 #include <cmath>
@@ -33,7 +34,6 @@ namespace {
 
 // -DIST arrives as kilometres × 10^6; the axis is measured in cm.
 constexpr double kDistPerCm = 10.0;
-constexpr double kCmPerM = 100;
 
 using TClock = std::chrono::steady_clock;
 
@@ -78,10 +78,10 @@ void WriteSummary(const TFloodEvent& event) {
     const int count = static_cast<int>(lower.size());
     for (int k = classes.FirstWetClass(); k < count; ++k) {
         if (classes.Bounded(k)) {
-            WriteProgress("Wassertiefe %.2f m bis %.2f m: %.2f m²\n", lower[k] / kCmPerM,
-                          lower[k + 1] / kCmPerM, static_cast<double>(event.ClassArea[k]));
+            WriteProgress("Wassertiefe %.2f m bis %.2f m: %.2f m²\n", CmToMetres(lower[k]),
+                          CmToMetres(lower[k + 1]), static_cast<double>(event.ClassArea[k]));
         } else {
-            WriteProgress("Wassertiefe ab %.2f m: %.2f m²\n", lower[k] / kCmPerM,
+            WriteProgress("Wassertiefe ab %.2f m: %.2f m²\n", CmToMetres(lower[k]),
                           static_cast<double>(event.ClassArea[k]));
         }
     }
@@ -90,7 +90,7 @@ void WriteSummary(const TFloodEvent& event) {
     // that begins below it.
     for (int k = 0; k < classes.FirstWetClass(); ++k) {
         WriteProgress("Trockenes Gelände %.2f m bis %.2f m über dem Wasserspiegel: %.2f m²\n",
-                      -lower[k + 1] / kCmPerM, -lower[k] / kCmPerM,
+                      CmToMetres(-lower[k + 1]), CmToMetres(-lower[k]),
                       static_cast<double>(event.ClassArea[k]));
     }
     WriteProgress("<-Zusammenfassung beendet\n");
@@ -132,7 +132,7 @@ void WarnCutMap(const TExtentRun& run, const std::vector<TOutlineReach>& reaches
                      "Berechnungsgebiets\n(%s bei Station %.4f).\n"
                      "Dort ist die Karte abgeschnitten: die Profilspuren verlängern oder das "
                      "Gebiet erweitern.\n",
-                     reach.Length, where, trace != nullptr ? trace->Station * 0.0001 : 0.0);
+                     reach.Length, where, trace != nullptr ? StationKm(trace->Station) : 0.0);
     }
 }
 
@@ -145,7 +145,7 @@ void RequireTraceLines(const TProfilList& profiles, const std::string& fileName)
                        "Die Profilspur %.4f in '%s' hat weniger als zwei verschiedene Punkte.\n"
                        "Jede Profilspur muss eine Linie über das Tal sein; korrigieren oder "
                        "entfernen Sie sie.\n",
-                       trace->Station * 0.0001, fileName.c_str());
+                       StationKm(trace->Station), fileName.c_str());
         }
     }
 }
@@ -194,7 +194,7 @@ void LoadTerrain(TExtentRun* run) {
         GrowArea(run->Area, margin, &run->LoadArea);
         LoadDgm(fileName, &run->Nodes, &run->Elements, &run->LoadArea, run->Debug);
     }
-    WriteProgress("DGM bis %.2f m über das Berechnungsgebiet hinaus geladen\n", margin / kCmPerM);
+    WriteProgress("DGM bis %.2f m über das Berechnungsgebiet hinaus geladen\n", CmToMetres(margin));
 }
 
 void MeshTerrain(TExtentRun* run) {

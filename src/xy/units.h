@@ -112,3 +112,9 @@ inline double StationKm(int station) {
 inline double CmToMetres(int cm) {
     return cm * 0.01;
 }
+inline double CmToMetres(double cm) {
+    return cm * 0.01;
+}
+
+// Square centimetres in a square metre (areas are computed in cm²).
+constexpr long double kCm2PerM2 = 10000;
