@@ -28,6 +28,8 @@ constexpr long double kOnTraceCm = 1.5;
 // reach further than twice the margin: the terrain loaders test every node
 // against its outline, so it gains no points beyond those cuts.
 constexpr double kMitreLimit = 2.0;
+// The dam lines that split an element are cut to its box grown by this.
+constexpr double kBoxMarginCm = 100;
 
 struct TGeometryDeleter {
     GEOSContextHandle_t Handle;
@@ -437,20 +439,34 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
         for (int v : corners) {
             outline.push_back({graph.X[v], graph.Y[v]});
         }
-        // The element's outline and the dam lines inside it, noded, give its
-        // pieces.
+        // The element's outline and the dam lines around it, noded, give its
+        // pieces. The lines are cut to a box around the element, not to the
+        // element itself: the ends of a line cut to the element would lie on
+        // its outline only up to rounding, and a line that stops short of the
+        // outline splits nothing.
         const TGeometry polygon = geos.Polygon(outline);
+        const TBox box(outline);
         std::vector<TGeometry> linework;
         linework.push_back(geos.Own(GEOSBoundary_r(geos.Handle, polygon.get())));
         for (int line : lines) {
-            linework.push_back(
-                geos.Own(GEOSIntersection_r(geos.Handle, damLines[line].get(), polygon.get())));
+            linework.push_back(geos.Own(GEOSClipByRect_r(
+                geos.Handle, damLines[line].get(), box.MinX - kBoxMarginCm, box.MinY - kBoxMarginCm,
+                box.MaxX + kBoxMarginCm, box.MaxY + kBoxMarginCm)));
         }
         const TGeometry noded = geos.Own(GEOSUnaryUnion_r(
             geos.Handle, geos.Collection(GEOS_GEOMETRYCOLLECTION, std::move(linework)).get()));
         const GEOSGeometry* input = noded.get();
         const TGeometry pieces = geos.Own(GEOSPolygonize_r(geos.Handle, &input, 1));
         for (const GEOSGeometry* piece : geos.Parts(pieces.get())) {
+            // A dam that closes on itself inside the box makes faces beside
+            // the element too.
+            const TGeometry inside = geos.Own(GEOSPointOnSurface_r(geos.Handle, piece));
+            double px = 0, py = 0;
+            GEOSGeomGetX_r(geos.Handle, inside.get(), &px);
+            GEOSGeomGetY_r(geos.Handle, inside.get(), &py);
+            if (!RingContains(outline, px, py)) {
+                continue;
+            }
             TRing ring = geos.Points(GEOSGetExteriorRing_r(geos.Handle, piece), true);
             const bool hasWetCorner = std::any_of(corners.begin(), corners.end(), [&](int v) {
                 return wet[v] && std::any_of(ring.begin(), ring.end(), [&](const TRingPoint& p) {

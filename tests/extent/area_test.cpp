@@ -4,6 +4,7 @@
 #include "extent/area.h"
 #include "extent/overlay.h"
 #include "extent_fixture.h"
+#include "tools/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,50 @@ TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
     }
     EXPECT_TRUE(
         DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {0, 0, 0}, crossings, lines).empty());
+}
+
+// Triangles of every shape with negative coordinates, one wet corner, and a
+// dam cutting across the two sides at that corner at odd points: the piece
+// beyond the dam is dry, and it is all of the triangle but the corner's
+// small triangle, to the rounding of its points to whole cm.
+TEST(DryPiecesBehindDams, FollowADamAcrossAnElementAtAnyAngle) {
+    uint32_t state = 2357;
+    const auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int k = 0; k < 200; ++k) {
+        TDepthMesh mesh;
+        const int x0 = -next(100000), y0 = -next(100000);
+        mesh.Nodes.Add(new TNode(1, x0, y0, 0, 100));
+        mesh.Nodes.Add(new TNode(2, x0 + 200 + next(3000), y0 - next(1500), 0, 100));
+        mesh.Nodes.Add(new TNode(3, x0 + next(1500), y0 + 200 + next(3000), 0, 100));
+        const TNode *a = mesh.Nodes[0], *b = mesh.Nodes[1], *c = mesh.Nodes[2];
+        mesh.Elements.Add(new TElement(mesh.Nodes[0], mesh.Nodes[1], mesh.Nodes[2]));
+        mesh.Finish({100, 100, 100});
+        const double t1 = 0.2 + next(600) / 1000.0, t2 = 0.2 + next(600) / 1000.0;
+        const double px = a->X + t1 * (b->X - a->X), py = a->Y + t1 * (b->Y - a->Y);
+        const double qx = a->X + t2 * (c->X - a->X), qy = a->Y + t2 * (c->Y - a->Y);
+        // The dam runs on beyond both sides.
+        const auto along = [&](double s, bool x) {
+            return static_cast<int>(std::lround(x ? px + s * (qx - px) : py + s * (qy - py)));
+        };
+        TProfilList dams;
+        dams.insert(MakeLine(
+            1, kNoWsp, {{along(-3, true), along(-3, false)}, {along(4, true), along(4, false)}}));
+        const std::vector<const TProfil*> lines = LinesOf(&dams);
+        const std::vector<TRing> dry = DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {1, 0, 0},
+                                                           FindCrossings(mesh.Graph, lines), lines);
+        ASSERT_EQ(dry.size(), 1u) << k;
+        const double whole =
+            std::fabs(static_cast<double>(CrossProduct(a->X, a->Y, b->X, b->Y, c->X, c->Y))) / 2;
+        const double perimeter = std::hypot(b->X - a->X, b->Y - a->Y) +
+                                 std::hypot(c->X - b->X, c->Y - b->Y) +
+                                 std::hypot(a->X - c->X, a->Y - c->Y);
+        EXPECT_NEAR(std::fabs(static_cast<double>(SignedArea(dry[0]))), whole * (1 - t1 * t2),
+                    perimeter * 2)
+            << k;
+    }
 }
 
 // One class of three rings: a square with a hole, and a thin L around it

@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Coarse, ProgramSteepValley,
                                                       TTerrainFormat::Quadrilaterals2dm, 10.0}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-// A dike across the ditch to the polder, between the node columns of every
-// mesh: the water runs up to the dike line, as deep as the ditch is, and not
-// one element beyond.
+// A dike across the ditch to the polder, slanting between the node columns
+// of every mesh: the water runs up to the dike line, as deep as the ditch
+// is, and not one element beyond.
 class ProgramDikeLine : public ::testing::TestWithParam<double> {};
 
 TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
@@ -153,8 +153,9 @@ TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
     valley.Step = GetParam();
     valley.Polder = true;
     valley.Ditch = true;
-    const double dikeX = 55.3;
-    valley.Structures = {{"DAMM", {{dikeX, 220.0}, {dikeX, 280.0}}, 5.0}};
+    // From x = 55.3 m at y = 220 m to 57.1 m at 280 m.
+    const auto dikeX = [](double y) { return 55.3 + 1.8 * (y - 220.0) / 60.0; };
+    valley.Structures = {{"DAMM", {{dikeX(220.0), 220.0}, {dikeX(280.0), 280.0}}, 5.0}};
     const std::string folder = FreshTestFolder("extent_program_");
     WriteValleyCase(folder, valley);
     const TProgramRun run = RunFloodextent(folder, ValleyArguments(valley));
@@ -163,10 +164,16 @@ TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
 
     std::ostringstream sql;
     sql.precision(12);
-    sql << "SELECT COALESCE(SUM(ST_Area(ST_Intersection(geometry, BuildMbr("
-        << valley.GlobalX(dikeX) << ", " << valley.GlobalY(0.0) << ", "
-        << valley.GlobalX(valley.HalfWidth) << ", " << valley.GlobalY(valley.Length)
-        << ")))), 0) AS beyond FROM flaeche";
+    const auto point = [&](double x, double y) {
+        std::ostringstream text;
+        text.precision(12);
+        text << valley.GlobalX(x) << " " << valley.GlobalY(y);
+        return text.str();
+    };
+    sql << "SELECT COALESCE(SUM(ST_Area(ST_Intersection(geometry, GeomFromText('POLYGON(("
+        << point(dikeX(220.0), 220.0) << ", " << point(100.0, 220.0) << ", " << point(100.0, 280.0)
+        << ", " << point(dikeX(280.0), 280.0) << ", " << point(dikeX(220.0), 220.0)
+        << "))')))), 0) AS beyond FROM flaeche";
     const std::vector<TOgrRow> beyond = OgrSql(folder, "flaeche.shp", sql.str());
     ASSERT_EQ(beyond.size(), 1u);
     EXPECT_LT(Number(beyond[0], "beyond"), 1.0);
@@ -174,7 +181,7 @@ TEST_P(ProgramDikeLine, NothingOfTheMapLiesBeyondTheDike) {
     std::ostringstream atDike;
     atDike.precision(12);
     atDike << "SELECT DIFF FROM flaeche WHERE ST_Contains(geometry, MakePoint("
-           << valley.GlobalX(dikeX - 0.05) << ", " << valley.GlobalY(249.7) << "))";
+           << valley.GlobalX(dikeX(249.7) - 0.05) << ", " << valley.GlobalY(249.7) << "))";
     const std::vector<TOgrRow> classAtDike = OgrSql(folder, "flaeche.shp", atDike.str());
     ASSERT_EQ(classAtDike.size(), 1u);
     EXPECT_EQ(Number(classAtDike[0], "DIFF"), 1.0);
