@@ -132,14 +132,32 @@ raster_value() {
     gdallocationinfo -valonly -geoloc "$1" "$2" "$3" | sed 's/^-9999$//'
 }
 
-# Checks the mosaics: a VRT per flood and kind, its COG, and at a point inside
-# each class of each reach the reach's own value.
+# The cells of RASTER that hold a value (not NoData).
+valid_cells() {
+    GDAL_PAM_ENABLED=NO gdalinfo -stats "$1" 2>/dev/null |
+        awk '/^Size is / { gsub(",", ""); cells = $3 * $4 }
+             /STATISTICS_VALID_PERCENT=/ { split($0, kv, "="); print int(cells * kv[2] / 100 + 0.5) }'
+}
+
+# Checks the mosaics: a VRT per flood and kind, its COG; the mosaic holds
+# the reaches' valued cells (where one reach's NoData lies over its
+# neighbour's values, the neighbour's show), and at a point inside each class
+# of each reach the reach's own value.
 check_merged_rasters() {
-    local output=$1 reach flood kind point own
+    local output=$1 reach flood kind point own cells
     for flood in "${floods[@]}"; do
         for kind in tiefe wsp; do
             check "$flood $kind: the VRT mosaic" test -f "$output/tal_${flood}_$kind.vrt"
             check "$flood $kind: the COG" has_line <(gdalinfo "$output/tal_${flood}_$kind.tif") "LAYOUT=COG"
+            cells=0
+            for reach in oben mitte unten; do
+                cells=$((cells + $(valid_cells "$output/$reach/${reach}_${flood}_$kind.tif")))
+            done
+            # Only the cells on the shared traces count twice in the sum;
+            # GDAL gives the share of valued cells to 0.01 %.
+            check "$flood $kind: the mosaic's valued cells are the reaches'" \
+                awk -v m="$(valid_cells "$output/tal_${flood}_$kind.vrt")" -v r="$cells" \
+                'BEGIN { exit !(m <= 1.001 * r && m >= 0.99 * r) }'
             for reach in oben mitte unten; do
                 while read -r point; do
                     own=$(raster_value "$output/$reach/${reach}_${flood}_$kind.tif" $point)

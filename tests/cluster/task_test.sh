@@ -130,10 +130,28 @@ check_merged_map "$work" "$results"
 check_merged_rasters "$results"
 check "the merge leaves no temporary file" test -z "$(find "$results" -maxdepth 1 -name '.*')"
 
+# --- one flood: no flood in the file names ---
+printf 'ganz;tal.par\n' >einzeln.txt
+check "a manifest of one reach with one flood" eval "task einzeln.txt 1 >einzeln.out"
+check "its result is done" test -f einzeln_ergebnis/ganz/ganz.fertig
+check "its merge" eval "'$build/floodextent-merge' einzeln.txt >merge.txt"
+check "the merged single flood within 0.1 % of the run over the valley" areas_agree \
+    <(class_figures "$work/ganz/ganz_HQ100.shp" ganz_HQ100 geometry | awk '{ print $1, $2 }') \
+    <(class_figures einzeln_ergebnis/einzeln.gpkg einzeln geom | awk '{ print $1, $2 }')
+
 # --- what makes a done reach run again ---
 sed -i 's/^oben;tal.par;/oben;tal.par;-OUTPUT=0;/' tal.txt
 task tal.txt 1 >changed.txt
 check "a changed manifest line runs its reach again" has_line changed.txt "wird berechnet"
+# A failed run leaves the result before it in place: that is no longer done.
+sed -i 's/^oben;tal.par;/oben;tal.par;-LIN=fehlt\/deich.shp;/' tal.txt
+code=0
+task tal.txt 1 >failed.txt || code=$?
+check "a done reach whose new run fails exits with 2" test "$code" -eq 2
+check "a done reach whose new run fails has no marker" test ! -e "$results/oben/oben.fertig"
+check "a done reach whose new run fails keeps its old result" test -f "$results/oben/oben_HQ10.shp"
+status tal.txt >status.txt || true
+check "status: a done reach whose new run failed" has_line status.txt "^ +1  oben +fehlgeschlagen  Fehler 2201: "
 task tal.txt 3 >unchanged.txt
 check "an unchanged line is still skipped" has_line unchanged.txt "übersprungen"
 rm "$results/unten/unten_HQ100.dbf"
