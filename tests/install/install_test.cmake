@@ -5,7 +5,8 @@
 #                 (with --static for a static floodlib, whose private dependencies the
 #                 program links) and runs it
 #   programs      runs the installed floodcheck and floodextent from PREFIX/BINDIR, without
-#                 LD_LIBRARY_PATH: they find a shared floodlib through their run path
+#                 LD_LIBRARY_PATH: they find a shared floodlib through their run path; and
+#                 floodextent-task, which finds floodextent beside it
 # A run prints EXPECTED on the sample SAMPLE. The consumer compiles with -Werror, so the
 # public headers must also compile warning-free in a user's build, and charset_check.cpp
 # compiles with floodlib's flags only where they leave the consumer's charset alone.
@@ -85,6 +86,21 @@ elseif(STEP STREQUAL "programs")
                         "and error 2201 on standard error:\n${errors}")
   endif()
   message(STATUS "${bin}/floodextent: error 2201 for a missing parameter file")
+  # The cluster scripts beside it: the task of a one-reach manifest runs the
+  # installed floodextent, whose error its log then holds.
+  set(task ${WORK_DIR}/programs_task)
+  file(REMOVE_RECURSE ${task})
+  file(WRITE ${task}/eins.par "-DGM=fehlt.xyz\n")
+  file(WRITE ${task}/manifest.txt "eins;eins.par\n")
+  unset(ENV{FLOODEXTENT})
+  execute_process(COMMAND ${bin}/floodextent-task manifest.txt 1 WORKING_DIRECTORY ${task}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  file(READ ${task}/manifest_ergebnis/eins/eins.log log)
+  if(NOT result EQUAL 2 OR NOT log MATCHES "->Fehler \\(1203\\)")
+    message(FATAL_ERROR "${bin}/floodextent-task manifest.txt 1 exited with ${result}, expected 2 "
+                        "and floodextent's error 1203 in its log:\n${log}")
+  endif()
+  message(STATUS "${bin}/floodextent-task: floodextent's error 1203 in the reach's log")
 else()
   message(FATAL_ERROR "Unknown STEP '${STEP}'")
 endif()
