@@ -1,4 +1,4 @@
-# A single-node Slurm for the cluster test, sourced: start_slurm FOLDER CPUS
+# A single-node Slurm for the cluster tests and benchmark, sourced: start_slurm FOLDER CPUS
 # starts munged (its own key and socket), slurmctld and slurmd as root with
 # their configuration, state and logs in FOLDER, on this host's loopback
 # address, and points SLURM_CONF at it; stop_slurm cancels what is still
@@ -55,6 +55,8 @@ start_slurm() {
         >"$folder/log/munged.out" 2>&1 &
     slurm_pids+=($!)
     wait_for 10 test -S "$folder/munge/socket" || return 1
+    # The scheduler starts a job as soon as one is submitted or ends, not on a
+    # later pass: arrays of short tasks run back to back.
     cat >"$folder/slurm.conf" <<CONF
 ClusterName=floodtest
 SlurmctldHost=$host(127.0.0.1)
@@ -76,6 +78,7 @@ TaskPlugin=task/none
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 MpiDefault=none
+SchedulerParameters=batch_sched_delay=0,sched_min_interval=0
 ReturnToService=2
 JobAcctGatherType=jobacct_gather/none
 AccountingStorageType=accounting_storage/none
