@@ -11,6 +11,12 @@
 //   ms, contour <ms> ms, write <ms> ms
 //   extent n=<nodes> ratios: (levels + contour) / triangulate <r>, peak <MB> MB, mesh alone <MB>
 //   MB, peak / mesh <r>, total <us> us/node
+//   extent n=<nodes> raster 1 m: <columns> x <rows> cells, rasters <ms> ms, triangulate <ms> ms,
+//   rasters / triangulate <r>, mesh triangles <ms> ms (once per mesh)
+//
+// The raster line comes from a computation of its own up to the rings, then
+// the mesh's triangles (which every event shares) and both flood rasters at
+// 1 m cells.
 //
 // Arguments: node counts (default 250000 1000000 4000000).
 
@@ -19,11 +25,13 @@
 #include "support/random.h"
 #include "support/shape_fixture.h"
 
+#include <gdal.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +167,60 @@ TExtentTimes RunComputation(const std::string& folder) {
     return run.Times;
 }
 
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+// The size of a raster file as GDAL reads it; 0 x 0 when it cannot.
+void RasterSize(const std::string& fileName, long long* columns, long long* rows) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
+    *columns = dataset != nullptr ? GDALGetRasterXSize(dataset) : 0;
+    *rows = dataset != nullptr ? GDALGetRasterYSize(dataset) : 0;
+    if (dataset != nullptr) {
+        GDALClose(dataset);
+    }
+}
+
+// The steps up to the rings, the mesh timed, then both flood rasters at
+// 1 m cells timed; one line.
+void TimeRasters(const std::string& folder, int nodes) {
+    const std::vector<std::string> arguments = Arguments(folder);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    TParameter parameter(static_cast<int>(argv.size()), argv.data());
+    TExtentRun run(&parameter);
+    LoadRiver(&run);
+    BuildRunArea(&run);
+    LoadTerrain(&run);
+    TClock::time_point start = TClock::now();
+    MeshTerrain(&run);
+    const double triangulate = MillisecondsSince(start);
+    ComputeLevels(&run);
+    ComputeContours(&run);
+    start = TClock::now();
+    const std::vector<TMeshTriangle> triangles = MeshTriangles(run.Graph, &run.Elements);
+    const double meshTriangles = MillisecondsSince(start);
+    const std::vector<int> depth = ContourDepths(run.Graph, run.Wet, run.CutOff);
+    std::vector<int> level;
+    for (const TNode* node : run.Graph.Node) {
+        level.push_back(node->Wsp);
+    }
+    start = TClock::now();
+    WriteFloodRasters(run.Graph, triangles, depth, level, run.Rings, 1.0, "",
+                      folder + "/flaeche_tiefe.tif", folder + "/flaeche_wsp.tif");
+    const double rasters = MillisecondsSince(start);
+    long long columns = 0, rows = 0;
+    RasterSize(folder + "/flaeche_tiefe.tif", &columns, &rows);
+    std::printf("extent n=%d raster 1 m: %lld x %lld cells, rasters %.0f ms, triangulate %.0f ms, "
+                "rasters / triangulate %.2f, mesh triangles %.0f ms (once per mesh)\n",
+                nodes, columns, rows, rasters, triangulate, rasters / triangulate, meshTriangles);
+}
+
 // The nodes of the same area, loaded and triangulated, nothing more.
 void TriangulateAlone(const std::string& folder) {
     TGewaesserAchseList axes;
@@ -225,6 +287,12 @@ void RunSize(int requested) {
                 "alone %.0f MB, peak / mesh %.2f, total %.2f us/node\n",
                 nodes, (times.Levels + times.Contour) / times.Triangulate, peak / 1048576.0,
                 mesh / 1048576.0, peak / mesh, 1000.0 * times.Total / nodes);
+    std::fflush(stdout);
+    try {
+        TimeRasters(folder, nodes);
+    } catch (...) {
+        Fail("the rasters ended with an error (exit code " + std::to_string(ReturnCode) + ")");
+    }
     std::fflush(stdout);
     std::filesystem::remove_all(folder);
 }

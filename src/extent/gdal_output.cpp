@@ -16,12 +16,19 @@ TGdalMessages::~TGdalMessages() {
     CPLPopErrorHandler();
 }
 
-void GdalWriteError(const std::string& fileName) {
-    const char* message = CPLGetLastErrorMsg();
+std::string GdalMessage() {
+    return CPLGetLastErrorMsg();
+}
+
+void GdalWriteError(const std::string& fileName, const std::string& message) {
     WriteError(4702,
                "GDAL kann die Datei '%s' nicht schreiben:\n%s\n"
                "Ordner, Schreibrechte und freien Speicherplatz prüfen.\n",
-               fileName.c_str(), *message != '\0' ? message : "(ohne Meldung)");
+               fileName.c_str(), !message.empty() ? message.c_str() : "(ohne Meldung)");
+}
+
+void GdalWriteError(const std::string& fileName) {
+    GdalWriteError(fileName, GdalMessage());
 }
 
 GDALDriverH GdalDriver(const char* name, const std::string& fileName) {
@@ -51,14 +58,12 @@ void TGdalDataset::Reset(GDALDatasetH dataset) {
     Dataset = dataset;
 }
 
-void TGdalDataset::Close(const std::string& fileName) {
+bool TGdalDataset::Close() {
     GDALDatasetH dataset = Dataset;
     Dataset = nullptr;
     CPLErrorReset();
     GDALClose(dataset);
-    if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
-        GdalWriteError(fileName);
-    }
+    return CPLGetLastErrorType() != CE_Failure && CPLGetLastErrorType() != CE_Fatal;
 }
 
 void WriteBandRows(GDALDatasetH dataset, int band, long long row, long long rows, long long columns,

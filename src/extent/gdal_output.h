@@ -11,8 +11,8 @@
 #include <vector>
 
 // Registers GDAL's drivers (once per process) and, while it lives, keeps
-// GDAL's messages from standard error; the last one stays readable through
-// CPLGetLastErrorMsg.
+// GDAL's messages on this thread from standard error; the last one stays
+// readable through GdalMessage.
 class TGdalMessages {
 public:
     TGdalMessages();
@@ -21,7 +21,12 @@ public:
     TGdalMessages& operator=(const TGdalMessages&) = delete;
 };
 
-// Error 4702 for fileName with GDAL's last message.
+// GDAL's last message on this thread.
+std::string GdalMessage();
+
+// Error 4702 for fileName with GDAL's message (its last one on this thread
+// when none is given).
+[[noreturn]] void GdalWriteError(const std::string& fileName, const std::string& message);
 [[noreturn]] void GdalWriteError(const std::string& fileName);
 
 // GDAL's driver of that name; error 4702 for fileName when GDAL has none.
@@ -53,9 +58,9 @@ public:
     GDALDatasetH Get() const { return Dataset; }
     // Closes the dataset held, without a check, and holds dataset instead.
     void Reset(GDALDatasetH dataset = nullptr);
-    // Closes the dataset (GDAL writes what it still holds); error 4702 for
-    // fileName when GDAL reports a failure meanwhile.
-    void Close(const std::string& fileName);
+    // Closes the dataset (GDAL writes what it still holds); false when GDAL
+    // reports a failure meanwhile.
+    bool Close();
 
 private:
     GDALDatasetH Dataset = nullptr;

@@ -1,10 +1,8 @@
 #include "extent/raster.h"
 
-#include "extent/contour.h"
 #include "extent/gdal_output.h"
 #include "extent/rasterize.h"
 #include "report/report.h"
-#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 
@@ -15,6 +13,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -23,8 +24,9 @@ constexpr long long kStripCells = 1 << 20;
 // How far a cell centre may lie outside the triangles and still take the
 // plane of one: beyond the rounding of the rings' points to whole cm.
 constexpr double kNearTriangleCm = 2;
-
-enum TCellState : uint8_t { kNoValue, kNearValue, kInsideValue };
+constexpr double kMetrePerCm = 0.01;
+// Cells per side of a tile of the cloud-optimised files.
+constexpr long long kTile = 512;
 
 // The temporary GeoTIFF beside a file, removed when it goes.
 class TTemporaryRaster {
@@ -41,57 +43,79 @@ public:
     TGdalDataset Dataset;
 };
 
-struct TFloodTriangle {
-    int Node[3];
-};
-
 class TFloodRasterizer {
 public:
-    TFloodRasterizer(const TMeshGraph& graph, const std::vector<int>& depth,
-                     const std::vector<int>& level, const TCellGrid& grid)
+    TFloodRasterizer(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
+                     const std::vector<int>& depth, const std::vector<int>& level,
+                     const TCellGrid& grid)
         : StripRows(std::clamp(kStripCells / grid.Columns, 1LL, grid.Rows)),
-          Strips((grid.Rows + StripRows - 1) / StripRows), Graph(graph), Depth(depth), Level(level),
-          Grid(grid) {}
+          Strips((grid.Rows + StripRows - 1) / StripRows), Graph(graph), Triangles(triangles),
+          Depth(depth), Level(level), Grid(grid) {}
 
-    // The triangles of the contouring with a corner at depth 0 or more that
-    // reach the grid, by the first strip they reach.
-    void CollectTriangles(const TElementList* elements) {
-        std::vector<long long> count(Strips + 1, 0);
-        ForEachTriangle(elements, [&](const TFloodTriangle&, long long first, long long) {
-            ++count[first + 1];
-        });
-        for (long long s = 0; s < Strips; ++s) {
-            count[s + 1] += count[s];
+    // The triangles with a corner at depth 0 or more that reach the grid,
+    // in the order of the first strip they reach.
+    void CollectTriangles() {
+        const double west = Grid.FirstColumn * Grid.Cell() - kNearTriangleCm;
+        const double east = (Grid.FirstColumn + Grid.Columns) * Grid.Cell() + kNearTriangleCm;
+        std::vector<int> kept, firstStrip;
+        for (size_t k = 0; k < Triangles.size(); ++k) {
+            const int a = Triangles[k].Node[0], b = Triangles[k].Node[1], c = Triangles[k].Node[2];
+            long long first = 0, end = 0;
+            if (std::max({Depth[a], Depth[b], Depth[c]}) >= 0 &&
+                std::max({Graph.X[a], Graph.X[b], Graph.X[c]}) >= west &&
+                std::min({Graph.X[a], Graph.X[b], Graph.X[c]}) <= east &&
+                (Rows(Triangles[k], &first, &end), first < end)) {
+                kept.push_back(static_cast<int>(k));
+                firstStrip.push_back(static_cast<int>(StripOf(first)));
+            }
         }
-        First = count;
-        Triangles.resize(count[Strips]);
-        ForEachTriangle(elements, [&](const TFloodTriangle& t, long long first, long long) {
-            Triangles[count[first]++] = t;
-        });
+        First.assign(Strips + 1, 0);
+        for (int s : firstStrip) {
+            ++First[s + 1];
+        }
+        for (long long s = 0; s < Strips; ++s) {
+            First[s + 1] += First[s];
+        }
+        Order.resize(kept.size());
+        std::vector<long long> next(First.begin(), First.end() - 1);
+        for (size_t k = 0; k < kept.size(); ++k) {
+            Order[next[firstStrip[k]]++] = kept[k];
+        }
     }
 
-    // Fills strip s from the mask of the rings and the triangles that reach it.
+    // Fills strip s from the mask of the rings and the triangles that reach
+    // it; answers the number of cells with a value.
     long long Fill(long long s, TRingScan* rings) {
         const long long row = s * StripRows;
-        const long long rows = std::min(StripRows, Grid.Rows - row);
+        const long long rows = StripRowsOf(s);
         const size_t cells = static_cast<size_t>(rows * Grid.Columns);
         Mask.assign(cells, 0);
         for (long long j = 0; j < rows; ++j) {
             rings->FillRow(row + j, 1, Mask.data() + j * Grid.Columns);
         }
-        State.assign(cells, kNoValue);
         DepthM.assign(cells, kRasterNoData);
         LevelM.assign(cells, kRasterNoData);
         for (long long k = First[s]; k < First[s + 1]; ++k) {
-            Active.push_back(static_cast<int>(k));
+            long long first = 0, end = 0;
+            Rows(Triangles[Order[k]], &first, &end);
+            Active.push_back({Order[k], StripOf(end - 1)});
         }
-        for (int k : Active) {
-            FillTriangle(Triangles[k], row, row + rows);
+        for (const TActive& a : Active) {
+            FillTriangle(Triangles[a.Triangle], row, row + rows, 0);
+        }
+        // Centres in the rings but in no triangle lie within the rounding of
+        // the rings' points of the mesh's outline: the triangles near them
+        // give their value.
+        if (std::any_of(Mask.begin(), Mask.end(), [](uint8_t m) { return m != 0; })) {
+            for (const TActive& a : Active) {
+                FillTriangle(Triangles[a.Triangle], row, row + rows, kNearTriangleCm);
+            }
         }
         Active.erase(std::remove_if(Active.begin(), Active.end(),
-                                    [&](int k) { return LastStrip(Triangles[k]) <= s; }),
+                                    [&](const TActive& a) { return a.LastStrip <= s; }),
                      Active.end());
-        return static_cast<long long>(cells) - std::count(State.begin(), State.end(), kNoValue);
+        return static_cast<long long>(cells) -
+               std::count(DepthM.begin(), DepthM.end(), kRasterNoData);
     }
 
     long long StripRowsOf(long long s) const {
@@ -104,113 +128,94 @@ public:
     std::vector<float> LevelM;
 
 private:
+    struct TActive {
+        int Triangle;
+        long long LastStrip;
+    };
+
     int LevelOf(int v) const { return Level[v] != kNoWsp ? Level[v] : Graph.Node[v]->Z + Depth[v]; }
 
-    bool Scan(const TFloodTriangle& t, TTriangleScan* scan) const {
-        double x[3], y[3];
+    long long StripOf(long long row) const { return row / StripRows; }
+
+    // The rows [*first, *end) that hold every row whose centre lies within
+    // kNearTriangleCm of the triangle, and perhaps one more at either end.
+    void Rows(const TMeshTriangle& t, long long* first, long long* end) const {
+        const int a = t.Node[0], b = t.Node[1], c = t.Node[2];
+        Grid.RowsAround(std::min({Graph.Y[a], Graph.Y[b], Graph.Y[c]}) - kNearTriangleCm,
+                        std::max({Graph.Y[a], Graph.Y[b], Graph.Y[c]}) + kNearTriangleCm, first,
+                        end);
+    }
+
+    // The cells of the rows [row, rowEnd) that are in the mask and whose
+    // centre lies within tolerance (cm) of the triangle take its planes; the
+    // mask is cleared behind them.
+    void FillTriangle(const TMeshTriangle& t, long long row, long long rowEnd, double tolerance) {
+        // The planes in metres; Float32 keeps fewer digits than the product
+        // with 0.01 rounds away.
+        double x[3], y[3], depth[3], level[3];
         for (int k = 0; k < 3; ++k) {
             x[k] = Graph.X[t.Node[k]];
             y[k] = Graph.Y[t.Node[k]];
+            depth[k] = Depth[t.Node[k]] * kMetrePerCm;
+            level[k] = LevelOf(t.Node[k]) * kMetrePerCm;
         }
-        return scan->Set(x, y);
-    }
-
-    // The strip of a row of the grid.
-    long long StripOf(long long row) const { return row / StripRows; }
-
-    long long LastStrip(const TFloodTriangle& t) const {
-        TTriangleScan scan;
-        Scan(t, &scan);
-        long long first = 0, end = 0;
-        scan.Rows(Grid, kNearTriangleCm, &first, &end);
-        return StripOf(end - 1);
-    }
-
-    template <typename F> void ForEachTriangle(const TElementList* elements, F visit) const {
-        const double west = Grid.FirstColumn * Grid.Cell();
-        const double east = (Grid.FirstColumn + Grid.Columns) * Grid.Cell();
-        for (const TElement* element : *elements) {
-            int corner[4], parts[2][3];
-            const int count = ElementCorners(Graph, element, corner);
-            if (count == 0) {
-                continue;
-            }
-            const int n = ElementTriangles(Graph, corner, count, parts);
-            for (int p = 0; p < n; ++p) {
-                TFloodTriangle t;
-                bool water = false;
-                double minX = HUGE_VAL, maxX = -HUGE_VAL;
-                for (int k = 0; k < 3; ++k) {
-                    const int v = corner[parts[p][k]];
-                    t.Node[k] = v;
-                    water = water || Depth[v] >= 0;
-                    minX = std::min<double>(minX, Graph.X[v]);
-                    maxX = std::max<double>(maxX, Graph.X[v]);
-                }
-                TTriangleScan scan;
-                if (!water || maxX + kNearTriangleCm < west || minX - kNearTriangleCm > east ||
-                    !Scan(t, &scan)) {
-                    continue;
-                }
-                long long first = 0, end = 0;
-                scan.Rows(Grid, kNearTriangleCm, &first, &end);
-                if (first < end) {
-                    visit(t, StripOf(first), StripOf(end - 1));
-                }
-            }
-        }
-    }
-
-    void FillTriangle(const TFloodTriangle& t, long long row, long long rowEnd) {
-        TTriangleScan scan;
-        if (!Scan(t, &scan)) {
+        TTriangleScan scan(Grid);
+        if (!scan.Set(x, y)) {
             return;
         }
+        const TPlane depthPlane = scan.Plane(depth), levelPlane = scan.Plane(level);
         long long first = 0, end = 0;
-        scan.Rows(Grid, kNearTriangleCm, &first, &end);
+        if (tolerance > 0) {
+            scan.RowsNear(tolerance, &first, &end);
+        } else {
+            scan.Rows(&first, &end);
+        }
+        const double step = Grid.Cell();
         for (long long j = std::max(first, row); j < std::min(end, rowEnd); ++j) {
-            long long nearFirst = 0, nearEnd = 0, inFirst = 0, inEnd = 0;
-            scan.Columns(Grid, j, kNearTriangleCm, &nearFirst, &nearEnd);
-            scan.Columns(Grid, j, 0, &inFirst, &inEnd);
-            const double y = Grid.CentreY(j);
-            for (long long i = nearFirst; i < nearEnd; ++i) {
-                const size_t cell = static_cast<size_t>((j - row) * Grid.Columns + i);
-                const TCellState state = i >= inFirst && i < inEnd ? kInsideValue : kNearValue;
-                if (Mask[cell] == 0 || State[cell] >= state) {
-                    continue;
+            long long columnFirst = 0, columnEnd = 0;
+            if (tolerance > 0) {
+                scan.ColumnsNear(j, tolerance, &columnFirst, &columnEnd);
+            } else {
+                scan.Columns(j, &columnFirst, &columnEnd);
+            }
+            if (columnFirst >= columnEnd) {
+                continue;
+            }
+            const double cx = Grid.CentreX(columnFirst), cy = Grid.CentreY(j);
+            double d = depthPlane.At(cx, cy), l = levelPlane.At(cx, cy);
+            const double dStep = depthPlane.PerX * step, lStep = levelPlane.PerX * step;
+            const size_t rowStart = static_cast<size_t>((j - row) * Grid.Columns);
+            for (long long i = columnFirst; i < columnEnd; ++i, d += dStep, l += lStep) {
+                const size_t cell = rowStart + static_cast<size_t>(i);
+                if (Mask[cell] != 0 &&
+                    (tolerance == 0 || scan.Distance(Grid.CentreX(i), cy) <= tolerance)) {
+                    Mask[cell] = 0;
+                    DepthM[cell] = static_cast<float>(std::max(d, 0.0));
+                    LevelM[cell] = static_cast<float>(l);
                 }
-                double w[3];
-                scan.Weights(Grid.CentreX(i), y, w);
-                double d = 0, l = 0;
-                for (int k = 0; k < 3; ++k) {
-                    d += w[k] * Depth[t.Node[k]];
-                    l += w[k] * LevelOf(t.Node[k]);
-                }
-                DepthM[cell] = static_cast<float>(std::max(d, 0.0) / kCmPerMetre);
-                LevelM[cell] = static_cast<float>(l / kCmPerMetre);
-                State[cell] = state;
             }
         }
     }
 
     const TMeshGraph& Graph;
+    const std::vector<TMeshTriangle>& Triangles;
     const std::vector<int>& Depth;
     const std::vector<int>& Level;
     const TCellGrid Grid;
-    std::vector<TFloodTriangle> Triangles;
-    // The triangles whose first strip is s: Triangles[First[s]] ..
-    // Triangles[First[s + 1] - 1].
+    // The triangles by their first strip: those of strip s are
+    // Triangles[Order[First[s]]] .. Triangles[Order[First[s + 1] - 1]].
+    std::vector<int> Order;
     std::vector<long long> First;
-    std::vector<int> Active;
+    std::vector<TActive> Active;
+    // The cells inside the rings that have no value yet.
     std::vector<uint8_t> Mask;
-    std::vector<uint8_t> State;
 };
 
 bool IsWater(const TErgebnisPolygon* ring) {
     return ring->Diff >= 0;
 }
 
-TCellGrid FloodGrid(const TMeshGraph& graph, const TElementList* elements,
+TCellGrid FloodGrid(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
                     const TErgebnisPolygonList& rings, double cellSizeM) {
     TPlaneBox box;
     for (const TErgebnisPolygon* ring : rings) {
@@ -221,7 +226,7 @@ TCellGrid FloodGrid(const TMeshGraph& graph, const TElementList* elements,
         }
     }
     if (box.Empty) {
-        const TPlaneBox mesh = ActiveElementBox(graph, elements);
+        const TPlaneBox mesh = TriangleBox(graph, triangles);
         if (!mesh.Empty) {
             box.Add(mesh.MinX, mesh.MinY);
         }
@@ -290,40 +295,90 @@ void CreateStripFile(const TCellGrid& grid, const std::string& wkt, const std::s
     }
 }
 
-// The strip file copied to the cloud-optimised fileName; a file GDAL leaves
-// half-written is removed.
-void CopyToCog(TTemporaryRaster* temporary, const std::string& fileName) {
-    temporary->Dataset.Close(fileName);
-    TGdalDataset source(GDALOpen(temporary->Name.c_str(), GA_ReadOnly));
-    if (source.Get() == nullptr) {
-        GdalWriteError(fileName);
+// The overview factors that the COG driver would choose: halving until
+// the larger side fits into one tile.
+std::vector<int> OverviewFactors(const TCellGrid& grid) {
+    std::vector<int> factors;
+    for (long long factor = 1; (std::max(grid.Columns, grid.Rows) + factor - 1) / factor > kTile;) {
+        factor *= 2;
+        factors.push_back(static_cast<int>(factor));
     }
-    TGdalOptions options({"COMPRESS=DEFLATE", "PREDICTOR=YES", "BLOCKSIZE=512",
-                          "RESAMPLING=AVERAGE", "BIGTIFF=IF_SAFER"});
-    GDALDriverH cog = GdalDriver("COG", fileName);
-    CPLErrorReset();
-    TGdalDataset copy(GDALCreateCopy(cog, fileName.c_str(), source.Get(), FALSE, options.List(),
-                                     nullptr, nullptr));
-    try {
-        if (copy.Get() == nullptr) {
-            GdalWriteError(fileName);
-        }
-        copy.Close(fileName);
-    } catch (...) {
+    return factors;
+}
+
+// The strip file with its overviews (averaged over the cells with a value),
+// copied to the cloud-optimised fileName. Building the overviews in the
+// uncompressed strip file spares the COG driver its own compressed
+// temporary file for them. Answers GDAL's message when it fails (and
+// removes what it left of fileName), empty when it succeeds; reports
+// nothing, so that it runs beside the other file's copy.
+std::string CopyToCog(const TCellGrid& grid, TTemporaryRaster* temporary,
+                      const std::string& fileName) {
+    const TGdalMessages messages;
+    const std::vector<int> factors = OverviewFactors(grid);
+    TGdalOptions options({"COMPRESS=DEFLATE", "PREDICTOR=YES", "BLOCKSIZE=" + std::to_string(kTile),
+                          "OVERVIEWS=FORCE_USE_EXISTING", "BIGTIFF=IF_SAFER",
+                          "NUM_THREADS=ALL_CPUS"});
+    if (!temporary->Dataset.Close()) {
+        return GdalMessage();
+    }
+    TGdalDataset source(GDALOpen(temporary->Name.c_str(), GA_Update));
+    if (source.Get() == nullptr ||
+        (!factors.empty() &&
+         GDALBuildOverviews(source.Get(), "AVERAGE", static_cast<int>(factors.size()),
+                            const_cast<int*>(factors.data()), 0, nullptr, nullptr,
+                            nullptr) != CE_None)) {
+        return GdalMessage();
+    }
+    GDALDriverH cog = GDALGetDriverByName("COG");
+    TGdalDataset copy(cog != nullptr ? GDALCreateCopy(cog, fileName.c_str(), source.Get(), FALSE,
+                                                      options.List(), nullptr, nullptr)
+                                     : nullptr);
+    if (copy.Get() == nullptr || !copy.Close()) {
+        const std::string message = cog != nullptr ? GdalMessage() : "GDAL has no COG driver";
         VSIUnlink(fileName.c_str());
-        throw;
+        return message;
+    }
+    return "";
+}
+
+// Both strip files copied side by side, each file's copy using GDAL's
+// threads for the compression; error 4702 for the first that failed.
+void CopyBothToCog(const TCellGrid& grid, TTemporaryRaster* depthStrips,
+                   const std::string& depthFileName, TTemporaryRaster* levelStrips,
+                   const std::string& levelFileName) {
+    std::string levelMessage;
+    std::thread levelCopy([&] {
+        try {
+            levelMessage = CopyToCog(grid, levelStrips, levelFileName);
+        } catch (const std::exception& e) {
+            levelMessage = e.what();
+        }
+    });
+    std::string depthMessage;
+    try {
+        depthMessage = CopyToCog(grid, depthStrips, depthFileName);
+    } catch (const std::exception& e) {
+        depthMessage = e.what();
+    }
+    levelCopy.join();
+    if (!depthMessage.empty()) {
+        GdalWriteError(depthFileName, depthMessage);
+    }
+    if (!levelMessage.empty()) {
+        GdalWriteError(levelFileName, levelMessage);
     }
 }
 
 } // namespace
 
-void WriteFloodRasters(const TMeshGraph& graph, const TElementList* elements,
+void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
                        const std::vector<int>& depth, const std::vector<int>& level,
                        const TErgebnisPolygonList& rings, double cellSizeM,
                        const std::string& projection, const std::string& depthFileName,
                        const std::string& levelFileName) {
     WriteProgress("->Speichern der Raster gestartet\n");
-    const TCellGrid grid = FloodGrid(graph, elements, rings, cellSizeM);
+    const TCellGrid grid = FloodGrid(graph, triangles, rings, cellSizeM);
     CheckLimits(grid, depthFileName);
     WriteProgress("%lld Spalten und %lld Zeilen zu %g m\n", grid.Columns, grid.Rows, grid.CellM);
     const TGdalMessages messages;
@@ -338,8 +393,8 @@ void WriteFloodRasters(const TMeshGraph& graph, const TElementList* elements,
             scan.AddRing(*ring);
         }
     }
-    TFloodRasterizer rasterizer(graph, depth, level, grid);
-    rasterizer.CollectTriangles(elements);
+    TFloodRasterizer rasterizer(graph, triangles, depth, level, grid);
+    rasterizer.CollectTriangles();
     long long wet = 0;
     for (long long s = 0; s < rasterizer.Strips; ++s) {
         wet += rasterizer.Fill(s, &scan);
@@ -350,8 +405,7 @@ void WriteFloodRasters(const TMeshGraph& graph, const TElementList* elements,
                       rasterizer.LevelM.data(), levelFileName);
     }
     WriteProgress("%lld Zellen mit Wasser\n", wet);
-    CopyToCog(&depthStrips, depthFileName);
-    CopyToCog(&levelStrips, levelFileName);
+    CopyBothToCog(grid, &depthStrips, depthFileName, &levelStrips, levelFileName);
     WriteProgress("Rasterdateien '%s' und '%s' gespeichert\n", depthFileName.c_str(),
                   levelFileName.c_str());
     WriteProgress("<-Speichern der Raster beendet\n");

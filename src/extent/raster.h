@@ -4,11 +4,11 @@
 // cloud-optimised GeoTIFF through GDAL.
 
 #include "extent/mesh_graph.h"
+#include "extent/rasterize.h"
 
 #include <string>
 #include <vector>
 
-class TElementList;
 class TErgebnisPolygonList;
 
 // The value of the cells without water in both rasters.
@@ -41,11 +41,13 @@ constexpr long long kMostRasterCells = 1LL << 32;
 // projection is the text of the inputs' .prj (OGC or ESRI WKT, line end
 // allowed); empty: the rasters get no coordinate system, and warning 4703
 // when GDAL cannot read it. The raster is never held whole: strips of about
-// a million cells go into a temporary GeoTIFF "<file>.tmp" beside each file,
-// which the copy to the cloud-optimised file replaces. Error 4701 for a
-// raster beyond the limits above, 4702 when GDAL fails to write a file
-// (the file it was writing and the temporary files are removed).
-void WriteFloodRasters(const TMeshGraph& graph, const TElementList* elements,
+// a million cells go into an uncompressed temporary GeoTIFF "<file>.tmp"
+// beside each file, which gets its overviews there and is removed after the
+// copy to the cloud-optimised file; the two copies run side by side, each
+// compressing with all of GDAL's threads. Error 4701 for a raster beyond the
+// limits above, 4702 when GDAL fails to write a file (what it left of that
+// file and the temporary files are removed).
+void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
                        const std::vector<int>& depth, const std::vector<int>& level,
                        const TErgebnisPolygonList& rings, double cellSizeM,
                        const std::string& projection, const std::string& depthFileName,

@@ -33,13 +33,24 @@ void TPlaneBox::Add(double x, double y) {
     MaxY = std::max(MaxY, y);
 }
 
-TPlaneBox ActiveElementBox(const TMeshGraph& graph, const TElementList* elements) {
-    TPlaneBox box;
+std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph, const TElementList* elements) {
+    std::vector<TMeshTriangle> triangles;
     for (const TElement* element : *elements) {
-        int corner[4];
+        int corner[4], parts[2][3];
         const int count = ElementCorners(graph, element, corner);
-        for (int k = 0; k < count; ++k) {
-            box.Add(graph.X[corner[k]], graph.Y[corner[k]]);
+        const int n = count > 0 ? ElementTriangles(graph, corner, count, parts) : 0;
+        for (int p = 0; p < n; ++p) {
+            triangles.push_back({{corner[parts[p][0]], corner[parts[p][1]], corner[parts[p][2]]}});
+        }
+    }
+    return triangles;
+}
+
+TPlaneBox TriangleBox(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles) {
+    TPlaneBox box;
+    for (const TMeshTriangle& t : triangles) {
+        for (int v : t.Node) {
+            box.Add(graph.X[v], graph.Y[v]);
         }
     }
     return box;
@@ -59,16 +70,13 @@ long long TCellGrid::FirstColumnFrom(double x, bool strictly) const {
     return i;
 }
 
-long long TCellGrid::FirstRowFrom(double y, bool strictly) const {
-    long long j = std::clamp(ClampedIndex(std::ceil(TopRow - 0.5 - y / Cell())), 0LL, Rows);
-    const auto before = [&](long long k) { return strictly ? CentreY(k) >= y : CentreY(k) > y; };
-    while (j < Rows && before(j)) {
-        ++j;
-    }
-    while (j > 0 && !before(j - 1)) {
-        --j;
-    }
-    return j;
+void TCellGrid::RowsAround(double south, double north, long long* first, long long* end) const {
+    const auto row = [&](double y) {
+        return static_cast<long long>(
+            std::floor(std::clamp(TopRow - 0.5 - y / Cell(), -1.0, static_cast<double>(Rows))));
+    };
+    *first = std::max(row(north), 0LL);
+    *end = std::min(row(south) + 2, Rows);
 }
 
 TCellGrid SnappedGrid(const TPlaneBox& box, double cellM) {
@@ -116,9 +124,9 @@ void TRingScan::FillRow(long long j, uint8_t value, uint8_t* row) {
     Crossings.clear();
     for (int s : Active) {
         const TSide& side = Sides[s];
-        const long double t = (y - side.Y1) / (static_cast<long double>(side.Y2) - side.Y1);
-        Crossings.push_back(
-            static_cast<double>(side.X1 + t * (static_cast<long double>(side.X2) - side.X1)));
+        // The product of whole and half cm is exact; the division rounds once.
+        Crossings.push_back(side.X1 + (y - side.Y1) * (static_cast<double>(side.X2) - side.X1) /
+                                          (static_cast<double>(side.Y2) - side.Y1));
     }
     std::sort(Crossings.begin(), Crossings.end());
     for (size_t k = 0; k + 1 < Crossings.size(); k += 2) {
@@ -133,36 +141,65 @@ bool TTriangleScan::Set(const double* x, const double* y) {
         X[k] = x[k];
         Y[k] = y[k];
     }
-    const long double ax = X[1] - X[0], ay = Y[1] - Y[0];
-    const long double bx = X[2] - X[0], by = Y[2] - Y[0];
-    Det = static_cast<double>(ax * by - ay * bx);
-    for (int k = 0; k < 3; ++k) {
-        Length[k] = std::hypot(X[(k + 1) % 3] - X[k], Y[(k + 1) % 3] - Y[k]);
+    // Differences of whole cm are exact, and so are their products up to
+    // sides of some 900 km.
+    Det = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (Det == 0) {
+        return false;
     }
-    return Det != 0;
+    Top = 0;
+    Middle = 1;
+    Bottom = 2;
+    if (Y[Middle] > Y[Top]) {
+        std::swap(Top, Middle);
+    }
+    if (Y[Bottom] > Y[Middle]) {
+        std::swap(Middle, Bottom);
+    }
+    if (Y[Middle] > Y[Top]) {
+        std::swap(Top, Middle);
+    }
+    InverseDet = 1 / Det;
+    const auto perY = [&](int from, int to) {
+        return Y[from] != Y[to] ? (X[to] - X[from]) / (Y[to] - Y[from]) : 0;
+    };
+    LongPerY = perY(Top, Bottom);
+    UpperPerY = perY(Top, Middle);
+    LowerPerY = perY(Middle, Bottom);
+    return true;
 }
 
-void TTriangleScan::Rows(const TCellGrid& grid, double tolerance, long long* first,
-                         long long* end) const {
-    const double top = std::max({Y[0], Y[1], Y[2]}) + tolerance;
-    const double bottom = std::min({Y[0], Y[1], Y[2]}) - tolerance;
-    *first = grid.FirstRowFrom(top, false);
-    *end = grid.FirstRowFrom(bottom, true);
+void TTriangleScan::RowsBetween(double south, double north, long long* first,
+                                long long* end) const {
+    // Row j's centre lies at y where TopRow - 0.5 - y / cell = j.
+    const double rows = static_cast<double>(Grid.Rows);
+    const auto at = [&](double y) {
+        return std::clamp(Grid.TopRow - 0.5 - y * InverseCell, -1.0, rows + 1);
+    };
+    *first = std::max(static_cast<long long>(std::ceil(at(north))), 0LL);
+    *end = std::min(static_cast<long long>(std::floor(at(south))) + 1, Grid.Rows);
 }
 
-void TTriangleScan::Columns(const TCellGrid& grid, long long j, double tolerance, long long* first,
-                            long long* end) const {
-    const double y = grid.CentreY(j);
+void TTriangleScan::Rows(long long* first, long long* end) const {
+    RowsBetween(Y[Bottom], Y[Top], first, end);
+}
+
+void TTriangleScan::RowsNear(double tolerance, long long* first, long long* end) const {
+    RowsBetween(Y[Bottom] - tolerance, Y[Top] + tolerance, first, end);
+}
+
+void TTriangleScan::ColumnsNear(long long j, double tolerance, long long* first,
+                                long long* end) const {
+    const double y = Grid.CentreY(j);
     const double sign = Det > 0 ? 1 : -1;
     double west = -HUGE_VAL, east = HUGE_VAL;
-    // Inside side k (from corner k to k + 1) or within tolerance of it:
-    // sign · cross(side, P - corner k) >= -tolerance · length, solved for
-    // the x of P on this row.
+    // Within the tolerance of side k's inner half-plane: sign · cross(side,
+    // P - corner k) >= -tolerance · length, solved for the x of P.
     for (int k = 0; k < 3; ++k) {
         const int m = (k + 1) % 3;
         const double dx = X[m] - X[k], dy = Y[m] - Y[k];
         const double slope = -sign * dy;
-        const double rest = -tolerance * Length[k] - sign * dx * (y - Y[k]);
+        const double rest = -tolerance * std::sqrt(dx * dx + dy * dy) - sign * dx * (y - Y[k]);
         if (slope > 0) {
             west = std::max(west, X[k] + rest / slope);
         } else if (slope < 0) {
@@ -171,19 +208,28 @@ void TTriangleScan::Columns(const TCellGrid& grid, long long j, double tolerance
             west = HUGE_VAL;
         }
     }
-    if (!(west <= east)) {
-        *first = *end = 0;
-        return;
-    }
-    *first = grid.FirstColumnFrom(west, false);
-    *end = grid.FirstColumnFrom(east, true);
+    ColumnsBetween(west, east, first, end);
 }
 
-void TTriangleScan::Weights(double x, double y, double* w) const {
-    const double px = x - X[0], py = y - Y[0];
+double TTriangleScan::Distance(double x, double y) const {
+    const double sign = Det > 0 ? 1 : -1;
+    bool inside = true;
+    double nearest = HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+        const int m = (k + 1) % 3;
+        const double dx = X[m] - X[k], dy = Y[m] - Y[k];
+        const double px = x - X[k], py = y - Y[k];
+        inside = inside && sign * (dx * py - dy * px) >= 0;
+        const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(px - t * dx, py - t * dy));
+    }
+    return inside ? 0 : nearest;
+}
+
+TPlane TTriangleScan::Plane(const double* v) const {
     const double ax = X[1] - X[0], ay = Y[1] - Y[0];
     const double bx = X[2] - X[0], by = Y[2] - Y[0];
-    w[1] = (px * by - py * bx) / Det;
-    w[2] = (ax * py - ay * px) / Det;
-    w[0] = 1 - w[1] - w[2];
+    const double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+    return {X[0], Y[0], v[0], (dv1 * by - dv2 * ay) * InverseDet,
+            (dv2 * ax - dv1 * bx) * InverseDet};
 }

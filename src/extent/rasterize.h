@@ -6,6 +6,8 @@
 
 #include "extent/mesh_graph.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +23,18 @@ struct TPlaneBox {
     void Add(double x, double y);
 };
 
-// The box of the corners of the active elements (Type 1 and 2); empty
-// without any.
-TPlaneBox ActiveElementBox(const TMeshGraph& graph, const TElementList* elements);
+// A triangle of the contouring: the node indexes of its corners.
+struct TMeshTriangle {
+    int Node[3];
+};
+
+// The triangles of the contouring (ElementTriangles) of every active element,
+// in the order of the elements. They depend on the mesh alone: built once,
+// they serve the rasters and the preview of every event.
+std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph, const TElementList* elements);
+
+// The box of the triangles' corners; empty without any.
+TPlaneBox TriangleBox(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles);
 
 // A north-up grid of square cells: column i covers x from (FirstColumn + i)
 // to (FirstColumn + i + 1) cell sizes, row j covers y from (TopRow - j - 1)
@@ -43,9 +54,9 @@ struct TCellGrid {
     // The first column whose centre lies east of x, or on it unless
     // strictly; 0 .. Columns.
     long long FirstColumnFrom(double x, bool strictly) const;
-    // The first row whose centre lies south of y, or on it unless strictly;
-    // 0 .. Rows.
-    long long FirstRowFrom(double y, bool strictly) const;
+    // The rows [*first, *end) that hold every row whose centre lies from
+    // south to north (cm), and perhaps one more at either end.
+    void RowsAround(double south, double north, long long* first, long long* end) const;
 };
 
 // The grid of cells of cellM (m, above 0) over the box (cm), its edges the
@@ -85,26 +96,72 @@ private:
     std::vector<double> Crossings;
 };
 
-// A triangle of the mesh (cm) with the grid cells whose centre lies in it:
-// within the closed triangle, or within tolerance (cm) of it.
+// A linear function on the plane: the value at (X0, Y0) and its gradient
+// (per cm).
+struct TPlane {
+    double X0, Y0, Value, PerX, PerY;
+    double At(double x, double y) const { return Value + PerX * (x - X0) + PerY * (y - Y0); }
+};
+
+// A triangle of the mesh (cm) with the cells of a grid whose centre lies in
+// it, row by row: in the closed triangle (a centre within rounding of its
+// outline may count or not), or within a tolerance of it for a scan that
+// must reach every centre near the outline.
 class TTriangleScan {
 public:
+    // Borrows the grid.
+    explicit TTriangleScan(const TCellGrid& grid) : Grid(grid), InverseCell(1 / grid.Cell()) {}
     // The corners in any order; false for a triangle without area.
     bool Set(const double* x, const double* y);
-    // The rows [*first, *end) whose centre lies within tolerance of the
-    // triangle's north-south range.
-    void Rows(const TCellGrid& grid, double tolerance, long long* first, long long* end) const;
-    // The columns [*first, *end) of row j whose centre lies within tolerance
-    // of the triangle; *first >= *end when there is none.
-    void Columns(const TCellGrid& grid, long long j, double tolerance, long long* first,
-                 long long* end) const;
-    // The weights of the three corners (in the order of Set) of the linear
-    // interpolation at (x, y); they sum to 1.
-    void Weights(double x, double y, double* w) const;
+    // The rows [*first, *end) with a centre in the triangle, and the
+    // columns [*first, *end) of row j with one (*first >= *end: none).
+    void Rows(long long* first, long long* end) const;
+    void Columns(long long j, long long* first, long long* end) const;
+    // The same for a range that holds the centres within tolerance (cm) of
+    // the triangle, and near its corners some more: Distance decides.
+    void RowsNear(double tolerance, long long* first, long long* end) const;
+    void ColumnsNear(long long j, double tolerance, long long* first, long long* end) const;
+    // The distance (cm) from (x, y) to the closed triangle; 0 inside.
+    double Distance(double x, double y) const;
+    // The linear function through the values v at the corners (in the order
+    // of Set).
+    TPlane Plane(const double* v) const;
 
 private:
+    // The column range of the centres from west to east (cm).
+    void ColumnsBetween(double west, double east, long long* first, long long* end) const;
+    void RowsBetween(double south, double north, long long* first, long long* end) const;
+
+    const TCellGrid& Grid;
+    const double InverseCell;
     double X[3], Y[3];
-    // Twice the signed area (positive anticlockwise) and the sides' lengths.
+    // Twice the signed area (positive anticlockwise) and its inverse.
     double Det;
-    double Length[3];
+    double InverseDet;
+    // The corners from the north: Top, Middle, Bottom, and the x per y of
+    // the sides from Top to Bottom, Top to Middle and Middle to Bottom (0
+    // along x).
+    int Top, Middle, Bottom;
+    double LongPerY, UpperPerY, LowerPerY;
 };
+
+// Inline: called for every row of a triangle.
+inline void TTriangleScan::Columns(long long j, long long* first, long long* end) const {
+    const double y = Grid.CentreY(j);
+    const double along = X[Top] + LongPerY * (y - Y[Top]);
+    const double side =
+        y > Y[Middle] ? X[Top] + UpperPerY * (y - Y[Top]) : X[Middle] + LowerPerY * (y - Y[Middle]);
+    ColumnsBetween(std::min(along, side), std::max(along, side), first, end);
+}
+
+inline void TTriangleScan::ColumnsBetween(double west, double east, long long* first,
+                                          long long* end) const {
+    // Column i's centre lies at x where x / cell - FirstColumn - 0.5 = i.
+    const double columns = static_cast<double>(Grid.Columns);
+    const auto at = [&](double x) {
+        return std::clamp(x * InverseCell - Grid.FirstColumn - 0.5, -1.0, columns + 1);
+    };
+    *first = std::max(static_cast<long long>(std::ceil(at(west))), 0LL);
+    *end =
+        west <= east ? std::min(static_cast<long long>(std::floor(at(east))) + 1, Grid.Columns) : 0;
+}

@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,8 +69,9 @@ public:
     }
 
     void Write(const std::string& folder, double cellM, const std::string& projection) {
-        WriteFloodRasters(Case.Run.Graph, &Case.Run.Elements, Depth, Level, Case.Run.Rings, cellM,
-                          projection, folder + "v_tiefe.tif", folder + "v_wsp.tif");
+        WriteFloodRasters(Case.Run.Graph, MeshTriangles(Case.Run.Graph, &Case.Run.Elements), Depth,
+                          Level, Case.Run.Rings, cellM, projection, folder + "v_tiefe.tif",
+                          folder + "v_wsp.tif");
     }
 
     std::vector<const TErgebnisPolygon*> WaterRings() const {
@@ -284,8 +287,8 @@ TEST_P(FloodRasterQuadrilateral, IsSplitAlongItsShorterDiagonalAsTheContouringSp
     const std::vector<int> level = {700, 710, 720, kNoWsp};
     const double levelOf[4] = {700, 710, 720, 530.0 + depths[3]};
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, &mesh.Elements, mesh.Depth, level, mesh.Rings, 0.5, "",
-                      folder + "r_tiefe.tif", folder + "r_wsp.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, level,
+                      mesh.Rings, 0.5, "", folder + "r_tiefe.tif", folder + "r_wsp.tif");
     const TRasterFile depth = ReadRaster(folder + "r_tiefe.tif");
     const TRasterFile wsp = ReadRaster(folder + "r_wsp.tif");
     ASSERT_EQ(depth.Columns, 2 * c.HalfX / 50);
@@ -323,6 +326,49 @@ INSTANTIATE_TEST_SUITE_P(Rhombi, FloodRasterQuadrilateral,
                                            TRhombusCase{"LongAlongY", 150, 350}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
+// A square mesh of 4 m (depth 50 cm + x / 8, level 500 cm + y / 10) under a
+// ring that reaches 4 cm beyond it on every side: with 2 cm cells the
+// centres 1 cm beyond the mesh (as a ring rounded to whole cm can reach)
+// take the plane of the nearest triangle, those 3 cm beyond stay NoData.
+TEST(FloodRasters, CentresWithin2CmBeyondTheMeshTakeThePlaneOfTheNearestTriangle) {
+    TDepthMesh mesh;
+    const TGrid square{0, 0, 2, 2, 400};
+    AddGridNodes(&mesh.Nodes, square, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, square);
+    mesh.Finish({50, 100, 50, 100});
+    const std::vector<int> level = {500, 500, 540, 540};
+    TErgebnisPolygonList rings;
+    TErgebnisPolygon* ring = new TErgebnisPolygon(0);
+    for (const auto& [x, y] : {std::pair{-4, -4}, {404, -4}, {404, 404}, {-4, 404}}) {
+        ring->AddPoint(x, y, 0);
+    }
+    rings.push_back(ring);
+    const std::string folder = FreshTestFolder("raster_");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, level,
+                      rings, 0.02, "", folder + "t.tif", folder + "w.tif");
+    const TRasterFile depth = ReadRaster(folder + "t.tif");
+    const TRasterFile wsp = ReadRaster(folder + "w.tif");
+    ASSERT_EQ(depth.Columns, 204);
+    ASSERT_EQ(depth.Rows, 204);
+    int valued = 0;
+    for (int j = 0; j < depth.Rows; ++j) {
+        for (int i = 0; i < depth.Columns; ++i) {
+            const double x = depth.CentreX(i) * 100, y = depth.CentreY(j) * 100;
+            const double beyond =
+                std::hypot(std::max({-x, x - 400, 0.0}), std::max({-y, y - 400, 0.0}));
+            const double d = depth.At(0, i, j);
+            if (beyond > 2) {
+                EXPECT_EQ(d, -9999.0) << x << " " << y;
+                continue;
+            }
+            ++valued;
+            EXPECT_NEAR(d, (50 + x / 8) / 100, 1e-5) << x << " " << y;
+            EXPECT_NEAR(wsp.At(0, i, j), (500 + y / 10) / 100, 1e-5) << x << " " << y;
+        }
+    }
+    EXPECT_EQ(valued, 202 * 202);
+}
+
 TEST(FloodRasters, WithoutWaterAreOneNoDataCellAtTheSouthWestCornerOfTheMesh) {
     TDepthMesh mesh;
     AddGridNodes(&mesh.Nodes, TGrid{-1230, -470, 3, 3, 500}, [](int, int) { return 0; });
@@ -331,8 +377,9 @@ TEST(FloodRasters, WithoutWaterAreOneNoDataCellAtTheSouthWestCornerOfTheMesh) {
     mesh.Contour({0});
     ASSERT_TRUE(mesh.Rings.empty());
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, &mesh.Elements, mesh.Depth, std::vector<int>(9, -5), mesh.Rings,
-                      2, "", folder + "t.tif", folder + "w.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth,
+                      std::vector<int>(9, -5), mesh.Rings, 2, "", folder + "t.tif",
+                      folder + "w.tif");
     for (const char* name : {"t.tif", "w.tif"}) {
         const TRasterFile raster = ReadRaster(folder + name);
         ASSERT_EQ(raster.Columns, 1);
