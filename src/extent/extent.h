@@ -6,6 +6,7 @@
 #include "extent/densify.h"
 #include "extent/mesh_graph.h"
 #include "extent/overlay.h"
+#include "extent/preview.h"
 #include "extent/raster.h"
 #include "extent/rings.h"
 #include "extent/run.h"

@@ -91,7 +91,7 @@ public:
         const size_t cells = static_cast<size_t>(rows * Grid.Columns);
         Mask.assign(cells, 0);
         for (long long j = 0; j < rows; ++j) {
-            rings->FillRow(row + j, 1, Mask.data() + j * Grid.Columns);
+            rings->FillRow<uint8_t>(row + j, 1, Mask.data() + j * Grid.Columns);
         }
         DepthM.assign(cells, kRasterNoData);
         LevelM.assign(cells, kRasterNoData);

@@ -106,7 +106,7 @@ void TRingScan::AddRing(const TXYZList& ring) {
     }
 }
 
-void TRingScan::FillRow(long long j, uint8_t value, uint8_t* row) {
+const std::vector<TRingScan::TSpan>& TRingScan::Spans(long long j) {
     if (!Sorted) {
         std::sort(Sides.begin(), Sides.end(),
                   [](const TSide& a, const TSide& b) { return a.Y2 > b.Y2; });
@@ -129,11 +129,15 @@ void TRingScan::FillRow(long long j, uint8_t value, uint8_t* row) {
                                           (static_cast<double>(side.Y2) - side.Y1));
     }
     std::sort(Crossings.begin(), Crossings.end());
+    Found.clear();
     for (size_t k = 0; k + 1 < Crossings.size(); k += 2) {
         const long long first = Grid.FirstColumnFrom(Crossings[k], false);
         const long long end = Grid.FirstColumnFrom(Crossings[k + 1], false);
-        std::fill(row + first, row + std::max(first, end), value);
+        if (first < end) {
+            Found.push_back({first, end});
+        }
     }
+    return Found;
 }
 
 bool TTriangleScan::Set(const double* x, const double* y) {

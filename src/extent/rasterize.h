@@ -76,10 +76,19 @@ public:
     // Adds the ring's sides, the closing side from the last point to the
     // first included (a repeated first point adds nothing).
     void AddRing(const TXYZList& ring);
-    // Sets row[i] = value for the cells i of row j whose centre lies inside;
-    // leaves the others. After the first call no ring may be added, and j
-    // must grow from call to call.
-    void FillRow(long long j, uint8_t value, uint8_t* row);
+    // The columns [First, End) of row j whose centre lies inside, from west
+    // to east; valid until the next call. After the first call no ring may
+    // be added, and j must grow from call to call.
+    struct TSpan {
+        long long First, End;
+    };
+    const std::vector<TSpan>& Spans(long long j);
+    // Sets row[i] = value for the cells i of those spans; leaves the others.
+    template <typename T> void FillRow(long long j, T value, T* row) {
+        for (const TSpan& span : Spans(j)) {
+            std::fill(row + span.First, row + span.End, value);
+        }
+    }
 
 private:
     // Y1 < Y2; horizontal sides cross no row centre and are not kept.
@@ -94,6 +103,7 @@ private:
     size_t Next = 0;
     std::vector<int> Active;
     std::vector<double> Crossings;
+    std::vector<TSpan> Found;
 };
 
 // A linear function on the plane: the value at (X0, Y0) and its gradient

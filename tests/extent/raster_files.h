@@ -5,9 +5,12 @@
 
 #include "program_gdal.h"
 
+#include "extent/rasterize.h"
+
 #include <gdal.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,16 @@ inline TRasterFile ReadRaster(const std::string& path) {
     }
     GDALClose(dataset);
     return raster;
+}
+
+// The value of band at the point (x, y) (m) of an image without
+// georeferencing that spans box (cm), as the preview spans the mesh's box
+// (to a pixel at either end).
+inline double ImageValueAt(const TRasterFile& image, const TPlaneBox& box, int band, double x,
+                           double y) {
+    const int i = static_cast<int>((x * 100 - box.MinX) / (box.MaxX - box.MinX) * image.Columns);
+    const int j = static_cast<int>((box.MaxY - y * 100) / (box.MaxY - box.MinY) * image.Rows);
+    return image.At(band, std::clamp(i, 0, image.Columns - 1), std::clamp(j, 0, image.Rows - 1));
 }
 
 // What gdalinfo prints for the file (run in folder); a failed run fails the
