@@ -235,8 +235,7 @@ TCellGrid FloodGrid(const TMeshGraph& graph, const std::vector<TMeshTriangle>& t
 }
 
 void CheckLimits(const TCellGrid& grid, const std::string& fileName) {
-    if (grid.Columns <= kMostRasterSide && grid.Rows <= kMostRasterSide &&
-        grid.Columns * grid.Rows <= kMostRasterCells) {
+    if (FitsRasterLimits(grid)) {
         return;
     }
     WriteError(4701,
@@ -371,6 +370,11 @@ void CopyBothToCog(const TCellGrid& grid, TTemporaryRaster* depthStrips,
 }
 
 } // namespace
+
+bool FitsRasterLimits(const TCellGrid& grid) {
+    return grid.Columns <= kMostRasterSide && grid.Rows <= kMostRasterSide &&
+           grid.Columns * grid.Rows <= kMostRasterCells;
+}
 
 void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
                        const std::vector<int>& depth, const std::vector<int>& level,

@@ -18,6 +18,9 @@ constexpr float kRasterNoData = -9999;
 constexpr long long kMostRasterSide = 1LL << 22;
 constexpr long long kMostRasterCells = 1LL << 32;
 
+// Whether a grid of a flood raster stays within those limits.
+bool FitsRasterLimits(const TCellGrid& grid);
+
 // Writes the depth raster depthFileName and the level raster levelFileName
 // (m, Float32, NoData kRasterNoData, coordinates in m) as cloud-optimised
 // GeoTIFF: tiles of 512 cells, DEFLATE with the floating-point predictor,

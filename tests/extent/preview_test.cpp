@@ -72,6 +72,9 @@ TEST_F(PreviewOfTheValley, ShowsDeeperWaterDarkerBlueOverGreyGroundWithTheLines)
     EXPECT_GT(shallow.B, shallow.R + 30);
     EXPECT_GT(shallow.Sum(), deep.Sum() + 150) << "deeper is darker";
     expectGrey(at(57.3, 60), "dry bank");
+    // The light from the north-west: the east bank, facing west, is the
+    // brighter one.
+    EXPECT_GT(at(57.3, 60).R, at(-57.3, 60).R + 10);
     expectGrey(at(39.7, 60), "dry class below the water");
     const TRgb dam = at(50, 60), trace = at(-10.3, 50);
     EXPECT_LT(dam.Sum(), 30);

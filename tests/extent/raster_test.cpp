@@ -173,7 +173,7 @@ TEST_P(FloodRasterCells, HoldTheValleysDepthAndLevelExactlyWhereTheCentreIsInThe
             if (!valued) {
                 continue;
             }
-            wrongDepth += std::fabs(d - std::fmax(ValleyDepthM(x, y), 0.0)) > 0.01;
+            wrongDepth += d < 0 || std::fabs(d - std::fmax(ValleyDepthM(x, y), 0.0)) > 0.01;
             wrongLevel += std::fabs(w - ValleyLevelM(y)) > 0.01;
             // The class of the value as written (Float32, m).
             int k = firstWet;
@@ -193,6 +193,29 @@ TEST_P(FloodRasterCells, HoldTheValleysDepthAndLevelExactlyWhereTheCentreIsInThe
 }
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, FloodRasterCells, ::testing::Values(0.25, 0.35));
+
+// 0.08 m cells give 1000 x 1250 cells, more than one strip of the writer:
+// every cell well inside the water holds the valley's depth, also along the
+// strips' seams.
+TEST(FloodRasters, StripsOfALargeRasterJoinWithoutGaps) {
+    TValleyFlood flood;
+    const std::string folder = FreshTestFolder("raster_");
+    flood.Write(folder, 0.08, "");
+    const TRasterFile depth = ReadRaster(folder + "v_tiefe.tif");
+    ASSERT_GT(static_cast<long long>(depth.Columns) * depth.Rows, 1 << 20);
+    int wrong = 0, checked = 0;
+    for (int j = 0; j < depth.Rows; ++j) {
+        for (int i = 0; i < depth.Columns; ++i) {
+            const double x = depth.CentreX(i), y = depth.CentreY(j);
+            if (ValleyDepthM(x, y) > 0.05 && y > 0.1 && y < 99.9) {
+                ++checked;
+                wrong += std::fabs(depth.At(0, i, j) - ValleyDepthM(x, y)) > 0.01;
+            }
+        }
+    }
+    EXPECT_GT(checked, 500000);
+    EXPECT_EQ(wrong, 0);
+}
 
 struct TProjectionCase {
     const char* Name;
@@ -221,7 +244,9 @@ TEST_P(FloodRasterFiles, AreCloudOptimisedGeoTiffsInTheInputsCoordinateSystem) {
         EXPECT_TRUE(Contains(info, "  COMPRESSION=DEFLATE\n")) << info;
         EXPECT_TRUE(Contains(info, "Block=512x512 Type=Float32")) << info;
         EXPECT_TRUE(Contains(info, "NoData Value=-9999\n")) << info;
-        EXPECT_TRUE(Contains(info, "Overviews: ")) << info;
+        EXPECT_TRUE(Contains(info, "  PREDICTOR=3\n")) << info;
+        EXPECT_TRUE(Contains(info, "Size is 790, 1000\n")) << info;
+        EXPECT_TRUE(Contains(info, "Overviews: 395x500\n")) << info;
         if (c.Shown.empty()) {
             EXPECT_FALSE(Contains(info, "Coordinate System is:")) << info;
         } else {
@@ -369,6 +394,69 @@ TEST(FloodRasters, CentresWithin2CmBeyondTheMeshTakeThePlaneOfTheNearestTriangle
     EXPECT_EQ(valued, 202 * 202);
 }
 
+// A square element with one corner under water: split along the diagonal
+// from its first corner, one triangle has depth 0 at every corner, which is
+// water of the class from 0 m.
+TEST(FloodRasters, ATriangleAtDepthZeroInTheWaterHasDepthZero) {
+    TDepthMesh mesh;
+    const TGrid square{-300, -500, 2, 2, 400};
+    AddGridNodes(&mesh.Nodes, square, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, square);
+    // Nodes row by row from the south-west: water only at the north-west.
+    mesh.Finish({0, 0, 120, 0});
+    mesh.Contour({0});
+    const std::string folder = FreshTestFolder("raster_");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth,
+                      {0, 0, 120, 0}, mesh.Rings, 0.5, "", folder + "t.tif", folder + "w.tif");
+    const TRasterFile depth = ReadRaster(folder + "t.tif");
+    ASSERT_EQ(depth.Columns, 8);
+    ASSERT_EQ(depth.Rows, 8);
+    for (int j = 0; j < depth.Rows; ++j) {
+        for (int i = 0; i < depth.Columns; ++i) {
+            // From the south-west corner: the south-east triangle is dry
+            // ground at depth 0, the north-west one rises to 1.2 m.
+            const double u = depth.CentreX(i) * 100 + 300, v = depth.CentreY(j) * 100 + 500;
+            const double expected = u > v ? 0.0 : 1.2 * (v - u) / 400;
+            EXPECT_NEAR(depth.At(0, i, j), expected, 1e-5) << u << " " << v;
+        }
+    }
+}
+
+// The same square under a ring 1 cm beyond it whose sides pass through the
+// centres of 2 cm cells: a centre on the west or the south side is inside,
+// one on the east or the north side outside.
+TEST(FloodRasters, CentresOnTheRingsSidesCountOnTheWestAndTheSouthOnly) {
+    TDepthMesh mesh;
+    const TGrid square{0, 0, 2, 2, 400};
+    AddGridNodes(&mesh.Nodes, square, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, square);
+    mesh.Finish({50, 100, 50, 100});
+    TErgebnisPolygonList rings;
+    TErgebnisPolygon* ring = new TErgebnisPolygon(0);
+    for (const auto& [x, y] : {std::pair{-1, -1}, {401, -1}, {401, 401}, {-1, 401}}) {
+        ring->AddPoint(x, y, 0);
+    }
+    rings.push_back(ring);
+    const std::string folder = FreshTestFolder("raster_");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, mesh.Depth,
+                      rings, 0.02, "", folder + "t.tif", folder + "w.tif");
+    const TRasterFile depth = ReadRaster(folder + "t.tif");
+    ASSERT_EQ(depth.Columns, 202);
+    ASSERT_EQ(depth.Rows, 202);
+    int wrong = 0;
+    for (int j = 0; j < depth.Rows; ++j) {
+        for (int i = 0; i < depth.Columns; ++i) {
+            const double x = depth.CentreX(i) * 100, y = depth.CentreY(j) * 100;
+            const bool inside = x < 400.5 && y < 400.5;
+            wrong += inside != (depth.At(0, i, j) != -9999.0);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(depth.At(0, 0, 201), -9999.0) << "south-west corner";
+    EXPECT_EQ(depth.At(0, 201, 201), -9999.0) << "south-east corner";
+    EXPECT_EQ(depth.At(0, 0, 0), -9999.0) << "north-west corner";
+}
+
 TEST(FloodRasters, WithoutWaterAreOneNoDataCellAtTheSouthWestCornerOfTheMesh) {
     TDepthMesh mesh;
     AddGridNodes(&mesh.Nodes, TGrid{-1230, -470, 3, 3, 500}, [](int, int) { return 0; });
@@ -388,6 +476,20 @@ TEST(FloodRasters, WithoutWaterAreOneNoDataCellAtTheSouthWestCornerOfTheMesh) {
         EXPECT_EQ(raster.Transform[0], -14.0);
         EXPECT_EQ(raster.Transform[3], -4.0);
     }
+}
+
+TEST(FloodRasters, LimitsHoldUpToTheirValues) {
+    const auto fits = [](long long columns, long long rows) {
+        TCellGrid grid;
+        grid.Columns = columns;
+        grid.Rows = rows;
+        return FitsRasterLimits(grid);
+    };
+    EXPECT_TRUE(fits(kMostRasterSide, kMostRasterCells / kMostRasterSide));
+    EXPECT_TRUE(fits(kMostRasterCells / kMostRasterSide, kMostRasterSide));
+    EXPECT_FALSE(fits(kMostRasterSide + 1, 1));
+    EXPECT_FALSE(fits(1, kMostRasterSide + 1));
+    EXPECT_FALSE(fits(kMostRasterSide, kMostRasterCells / kMostRasterSide + 1));
 }
 
 TEST(FloodRasters, TooManyCellsAreError4701AndWriteNothing) {
