@@ -16,6 +16,12 @@
 //
 // The three events are the levels 0.30 m lower, the same and 0.30 m higher,
 // as the columns of a WST table, in one run on one mesh.
+//   extent n=<nodes> raster 1 m: <columns> x <rows> cells, rasters <ms> ms, triangulate <ms> ms,
+//   rasters / triangulate <r>, mesh triangles <ms> ms (once per mesh)
+//
+// The raster line comes from a computation of its own up to the rings, then
+// the mesh's triangles (which every event shares) and both flood rasters at
+// 1 m cells.
 //
 // Arguments: node counts (default 250000 1000000 4000000).
 
@@ -24,11 +30,13 @@
 #include "support/random.h"
 #include "support/shape_fixture.h"
 
+#include <gdal.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +188,58 @@ TExtentTimes RunComputation(const std::string& folder, bool threeEvents = false)
     return run.Times;
 }
 
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+// The size of a raster file as GDAL reads it; 0 x 0 when it cannot.
+void RasterSize(const std::string& fileName, long long* columns, long long* rows) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
+    *columns = dataset != nullptr ? GDALGetRasterXSize(dataset) : 0;
+    *rows = dataset != nullptr ? GDALGetRasterYSize(dataset) : 0;
+    if (dataset != nullptr) {
+        GDALClose(dataset);
+    }
+}
+
+// The steps up to the rings, the mesh timed, then both flood rasters at
+// 1 m cells timed; one line.
+void TimeRasters(const std::string& folder, int nodes) {
+    const std::vector<std::string> arguments = Arguments(folder, false);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    TParameter parameter(static_cast<int>(argv.size()), argv.data());
+    TExtentRun run(&parameter);
+    LoadRiver(&run);
+    BuildRunArea(&run);
+    LoadTerrain(&run);
+    TClock::time_point start = TClock::now();
+    MeshTerrain(&run);
+    const double triangulate = MillisecondsSince(start);
+    TFloodEvent& event = *run.Events.front();
+    FindBarriers(&run);
+    ComputeLevels(&run, &event);
+    ComputeContours(&run, &event);
+    start = TClock::now();
+    const std::vector<TMeshTriangle> triangles = MeshTriangles(run.Graph, &run.Elements);
+    const double meshTriangles = MillisecondsSince(start);
+    const std::vector<int> depth = ContourDepths(run.Graph, event.Wsp, event.Wet, run.CutOff);
+    start = TClock::now();
+    WriteFloodRasters(run.Graph, triangles, depth, event.Wsp, event.Rings, 1.0, "",
+                      folder + "/flaeche_tiefe.tif", folder + "/flaeche_wsp.tif");
+    const double rasters = MillisecondsSince(start);
+    long long columns = 0, rows = 0;
+    RasterSize(folder + "/flaeche_tiefe.tif", &columns, &rows);
+    std::printf("extent n=%d raster 1 m: %lld x %lld cells, rasters %.0f ms, triangulate %.0f ms, "
+                "rasters / triangulate %.2f, mesh triangles %.0f ms (once per mesh)\n",
+                nodes, columns, rows, rasters, triangulate, rasters / triangulate, meshTriangles);
+}
+
 // The nodes of the same area, loaded and triangulated, nothing more.
 void TriangulateAlone(const std::string& folder) {
     TGewaesserAchseList axes;
@@ -254,6 +314,11 @@ void RunSize(int requested) {
                 "per further event %.0f MB, per event / mesh %.2f\n",
                 nodes, three.Total, times.Total, three.Total / times.Total, peakThree / 1048576.0,
                 perEvent / 1048576.0, perEvent / mesh);
+    try {
+        TimeRasters(folder, nodes);
+    } catch (...) {
+        Fail("the rasters ended with an error (exit code " + std::to_string(ReturnCode) + ")");
+    }
     std::fflush(stdout);
     std::filesystem::remove_all(folder);
 }

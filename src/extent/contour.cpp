@@ -160,20 +160,6 @@ int EdgeBetween(const TMeshGraph& graph, int a, int b) {
     return -1;
 }
 
-// The node indexes of the element's corners (3 or 4); false when one is not
-// in the graph.
-bool CornersOf(const TMeshGraph& graph, const TElement* element, int* corner) {
-    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    const int count = element->Type == 2 ? 4 : 3;
-    for (int i = 0; i < count; ++i) {
-        corner[i] = graph.IndexOf(nodes[i]);
-        if (corner[i] < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What a pass asks of an element's corners (node indexes).
 struct TCornerFlags {
     const TNodeLevels& Wsp;
@@ -190,12 +176,6 @@ bool HasWetCorner(const int* corner, int count, const TCornerFlags& flags) {
 bool HasLevelsOrWetCorner(const int* corner, int count, const TCornerFlags& flags) {
     return HasWetCorner(corner, count, flags) ||
            std::all_of(corner, corner + count, [&](int v) { return flags.Wsp[v] != kNoWsp; });
-}
-
-long long Distance2(const TMeshGraph& graph, int a, int b) {
-    const long long dx = static_cast<long long>(graph.X[a]) - graph.X[b];
-    const long long dy = static_cast<long long>(graph.Y[a]) - graph.Y[b];
-    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -295,22 +275,18 @@ void ContourElements(const TMeshGraph& graph, const TElementList* elements,
     struct TContoured {
         int Corner[4];
         int Side[4];
-        bool Quad;
+        int Count;
     };
     std::vector<TContoured> contoured;
     std::vector<uint8_t> users(graph.EdgeCount(), 0);
     for (const TElement* element : *elements) {
         TContoured c;
-        if ((element->Type != 1 && element->Type != 2) || !CornersOf(graph, element, c.Corner)) {
+        c.Count = ElementCorners(graph, element, c.Corner);
+        if (c.Count == 0 || !takes(c.Corner, c.Count, flags)) {
             continue;
         }
-        c.Quad = element->Type == 2;
-        const int count = c.Quad ? 4 : 3;
-        if (!takes(c.Corner, count, flags)) {
-            continue;
-        }
-        for (int i = 0; i < count; ++i) {
-            c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % count]);
+        for (int i = 0; i < c.Count; ++i) {
+            c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % c.Count]);
             if (c.Side[i] >= 0 && users[c.Side[i]] < 2) {
                 users[c.Side[i]]++;
             }
@@ -320,24 +296,60 @@ void ContourElements(const TMeshGraph& graph, const TElementList* elements,
     const auto outer = [&](int edge) { return edge < 0 || users[edge] < 2; };
     TContouring contouring(graph, depth, classes, kBegin, kEnd, sides);
     for (const TContoured& c : contoured) {
-        const int a = c.Corner[0], b = c.Corner[1], cc = c.Corner[2];
-        if (!c.Quad) {
-            contouring.Contour(
-                {{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), outer(c.Side[2])}});
-            continue;
-        }
-        const int d = c.Corner[3];
-        if (Distance2(graph, a, cc) <= Distance2(graph, b, d)) {
-            contouring.Contour({{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), false}});
-            contouring.Contour({{a, cc, d}, {false, outer(c.Side[2]), outer(c.Side[3])}});
-        } else {
-            contouring.Contour({{a, b, d}, {outer(c.Side[0]), false, outer(c.Side[3])}});
-            contouring.Contour({{b, cc, d}, {outer(c.Side[1]), outer(c.Side[2]), false}});
+        int parts[2][3];
+        const int n = ElementTriangles(graph, c.Corner, c.Count, parts);
+        for (int t = 0; t < n; ++t) {
+            TTriangle triangle;
+            for (int s = 0; s < 3; ++s) {
+                const int p = parts[t][s], q = parts[t][(s + 1) % 3];
+                triangle.Node[s] = c.Corner[p];
+                // A side between neighbouring corners is the element's; a
+                // diagonal lies inside it.
+                triangle.Outer[s] = q == (p + 1) % c.Count && outer(c.Side[p]);
+            }
+            contouring.Contour(triangle);
         }
     }
 }
 
+long long Distance2(const TMeshGraph& graph, int a, int b) {
+    const long long dx = static_cast<long long>(graph.X[a]) - graph.X[b];
+    const long long dy = static_cast<long long>(graph.Y[a]) - graph.Y[b];
+    return dx * dx + dy * dy;
+}
+
 } // namespace
+
+int ElementCorners(const TMeshGraph& graph, const TElement* element, int* corner) {
+    if (element->Type != 1 && element->Type != 2) {
+        return 0;
+    }
+    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    const int count = element->Type == 2 ? 4 : 3;
+    for (int i = 0; i < count; ++i) {
+        corner[i] = graph.IndexOf(nodes[i]);
+        if (corner[i] < 0) {
+            return 0;
+        }
+    }
+    return count;
+}
+
+int ElementTriangles(const TMeshGraph& graph, const int* corner, int count, int (*triangle)[3]) {
+    static constexpr int kWhole[3] = {0, 1, 2};
+    static constexpr int kFirstDiagonal[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    static constexpr int kSecondDiagonal[2][3] = {{0, 1, 3}, {1, 2, 3}};
+    if (count != 4) {
+        std::copy(kWhole, kWhole + 3, triangle[0]);
+        return 1;
+    }
+    const bool first =
+        Distance2(graph, corner[0], corner[2]) <= Distance2(graph, corner[1], corner[3]);
+    const int(*split)[3] = first ? kFirstDiagonal : kSecondDiagonal;
+    std::copy(split[0], split[0] + 3, triangle[0]);
+    std::copy(split[1], split[1] + 3, triangle[1]);
+    return 2;
+}
 
 int TDepthClasses::FirstWetClass() const {
     return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class TElement;
 class TElementList;
 class TErgebnisPolygonList;
 
@@ -59,6 +60,17 @@ int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
 // towards the other and rounded half away from zero, so that a, b and b, a
 // give the same point.
 TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a, int b, int limit);
+
+// The node indexes of the corners of an active element in its order (three
+// for Type 1, four for Type 2) in corner; answers their number, 0 for any
+// other Type and for an element with a node the graph does not know.
+int ElementCorners(const TMeshGraph& graph, const TElement* element, int* corner);
+
+// The triangles of the contouring for an element's corners (count 3 or 4),
+// as positions in corner: a triangle as it is; a quadrilateral split along
+// its shorter diagonal, the one from the first corner to the third when both
+// are equal. Answers the number of triangles (1 or 2).
+int ElementTriangles(const TMeshGraph& graph, const int* corner, int count, int (*triangle)[3]);
 
 // One directed side of a class boundary (cm), with the class index. The
 // class lies to its left.

@@ -37,6 +37,11 @@ public:
     long double WetArea = 0;
 };
 
+// What an event's rasters (-RASTER) and preview (-BILD) add to its base.
+constexpr const char* kDepthRasterSuffix = "_tiefe.tif";
+constexpr const char* kLevelRasterSuffix = "_wsp.tif";
+constexpr const char* kPreviewSuffix = ".png";
+
 // The level columns that -WSPTAG names, separated by commas and trimmed;
 // one empty tag where it names none. Throws error 1453 for a column named
 // twice and 1454 for several columns of a level table that is no WST table.

@@ -8,6 +8,8 @@
 #include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "extent/overlay.h"
+#include "extent/preview.h"
+#include "extent/raster.h"
 #include "extent/rings.h"
 #include "extent/run.h"
 #include "extent/surface.h"

@@ -95,6 +95,17 @@ std::vector<std::string> OutputFileNames(const TParameter& parameter) {
             names.push_back(base + suffix + extension);
         }
     }
+    const std::vector<std::string> tags = EventTags(parameter.WspTag, parameter.WspFileName);
+    for (const std::string& tag : tags) {
+        const std::string eventBase = base + EventSuffix(tag, tags.size() > 1);
+        if (parameter.RasterGiven) {
+            names.push_back(eventBase + kDepthRasterSuffix);
+            names.push_back(eventBase + kLevelRasterSuffix);
+        }
+        if (parameter.Bild) {
+            names.push_back(eventBase + kPreviewSuffix);
+        }
+    }
     if (parameter.Save2dm) {
         names.push_back(base + ".2dm");
     }

@@ -14,8 +14,8 @@ class TParameter;
 // The final files a run writes, as WriteResults writes them: per flood the
 // four files of the result shapefile and those of -SAVESOL ("_sol"), each
 // with the flood's suffix (EventSuffix), those of -SAVETRI ("_tri"), the
-// mesh of -SAVE2DM (".2dm") and the area table. Throws the errors of
-// EventTags.
+// per flood its rasters (-RASTER) and preview (-BILD), the mesh of -SAVE2DM
+// (".2dm") and the area table. Throws the errors of EventTags.
 std::vector<std::string> OutputFileNames(const TParameter& parameter);
 
 // Every file an input option names or its loader may open, with the option

@@ -24,6 +24,13 @@
 #include "tri/tri.h"
 #include "xy/units.h"
 
+#ifdef FLOODLIB_WITH_GDAL
+#include "extent/preview.h"
+#include "extent/raster.h"
+#include "extent/rasterize.h"
+#include "file/prj.h"
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -148,6 +155,59 @@ void RequireTraceLines(const TProfilList& profiles, const std::string& fileName)
                        StationKm(trace->Station), fileName.c_str());
         }
     }
+}
+
+#ifdef FLOODLIB_WITH_GDAL
+// The rasters (-RASTER) and the preview (-BILD) of every event, on the mesh's
+// triangles made once for all of them.
+class TEventPictures {
+public:
+    explicit TEventPictures(const TExtentRun* run) : Run(run) {}
+
+    void Write(const TFloodEvent& event, const std::string& suffix, TOutputSet* outputs) {
+        const TParameter& p = *Run->Parameter;
+        if (!p.RasterGiven && !p.Bild) {
+            return;
+        }
+        if (Triangles.empty()) {
+            Triangles = MeshTriangles(Run->Graph, &Run->Elements);
+        }
+        if (p.RasterGiven) {
+            const std::vector<int> depth =
+                ContourDepths(Run->Graph, event.Wsp, event.Wet, Run->CutOff);
+            WriteFloodRasters(Run->Graph, Triangles, depth, event.Wsp, event.Rings,
+                              p.RasterCellSize, FirstProjection,
+                              outputs->File(suffix + kDepthRasterSuffix),
+                              outputs->File(suffix + kLevelRasterSuffix));
+        }
+        if (p.Bild) {
+            WritePreview(Run->Graph, Triangles, event.Rings, LinesOf(&Run->Profiles),
+                         LinesOf(&Run->Dams), outputs->File(suffix + kPreviewSuffix));
+        }
+    }
+
+private:
+    const TExtentRun* Run;
+    std::vector<TMeshTriangle> Triangles;
+};
+#else
+// Without GDAL a run that asks for rasters or previews ends before it starts
+// (RequirePictureSupport).
+class TEventPictures {
+public:
+    explicit TEventPictures(const TExtentRun*) {}
+    void Write(const TFloodEvent&, const std::string&, TOutputSet*) {}
+};
+#endif
+
+void RequirePictureSupport([[maybe_unused]] const TParameter& parameter) {
+#ifndef FLOODLIB_WITH_GDAL
+    if (parameter.RasterGiven || parameter.Bild) {
+        WriteError(1457, "Dieses floodextent wurde ohne GDAL gebaut und schreibt weder Raster "
+                         "(-RASTER) noch Vorschaubilder (-BILD).\n"
+                         "Bitte floodextent mit GDAL bauen oder die Optionen weglassen.\n");
+    }
+#endif
 }
 
 } // namespace
@@ -303,8 +363,11 @@ void WriteResults(TExtentRun* run) {
     TOutputSet outputs(OutputBase(p.AusgabeFileName));
     const bool several = run->Events.size() > 1;
     try {
+        TEventPictures pictures(run);
         for (const auto& event : run->Events) {
             const std::string suffix = EventSuffix(event->Tag, several);
+            // Before the result polygons, which empty the rings' Diff.
+            pictures.Write(*event, suffix, &outputs);
             SaveResultPolygons(outputs.Shapefile(suffix), &event->Rings, run->Debug);
             if (p.SaveSol) {
                 SaveSolutionNodes(outputs.Shapefile(suffix + "_sol"), &run->Nodes, event->Wsp,
@@ -381,6 +444,7 @@ int RunExtent(int argc, const char* const* argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     try {
         const TParameter parameter(argc, argv);
+        RequirePictureSupport(parameter);
         const TOutputClaim claim(parameter);
         TExtentRun run(&parameter);
         RunExtentSteps(&run);

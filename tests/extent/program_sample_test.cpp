@@ -310,4 +310,33 @@ TEST(ProgramSample, SeveralFloodsOnOneMeshAsInRunsOfTheirOwn) {
     EXPECT_EQ(Occurrences(table, "\n"), 1 + tags.size() * 6);
 }
 
+// -RASTER and -BILD with several floods: each flood's depth and level
+// rasters and its preview, named after it, beside its result.
+TEST(ProgramSample, RastersAndPreviewOfEveryFlood) {
+    const std::string folder = FreshTestFolder("extent_program_");
+    const std::string data = kWorkDir + "/test_daten/";
+    const TProgramRun run =
+        RunInFolder(FLOODEXTENT_PATH,
+                    {"-DGM=" + data + "tal_dgm.xyz", "-PRO=" + data + "tal_profile.shp",
+                     "-ACHSE=" + data + "tal_achse.shp", "-WSP=" + data + "tal_wsp.wst",
+                     "-WSPTAG=HQ10,HQextrem", "-GEL=SPERRE", "-DELTA=0,2.5,0.5", "-RASTER=2.5",
+                     "-BILD", "-AUSGABE=hq.shp"},
+                    folder);
+    ExpectNoReportBlock(run);
+    for (const char* tag : {"HQ10", "HQextrem"}) {
+        for (const char* suffix : {"_tiefe.tif", "_wsp.tif"}) {
+            const TProgramRun info =
+                RunInFolder("gdalinfo", {std::string("hq_") + tag + suffix}, folder);
+            EXPECT_EQ(info.ExitCode, 0) << tag << suffix << info.Err;
+            EXPECT_NE(info.Out.find("Pixel Size = (2.500000000000000"), std::string::npos)
+                << info.Out;
+            EXPECT_NE(info.Out.find("NoData Value=-9999"), std::string::npos) << info.Out;
+        }
+        const TProgramRun png =
+            RunInFolder("gdalinfo", {std::string("hq_") + tag + ".png"}, folder);
+        EXPECT_EQ(png.ExitCode, 0) << tag << png.Err;
+        EXPECT_NE(png.Out.find("Driver: PNG"), std::string::npos) << png.Out;
+    }
+}
+
 } // namespace
