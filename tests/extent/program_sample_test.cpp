@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,6 +311,7 @@ TEST(ProgramSample, SeveralFloodsOnOneMeshAsInRunsOfTheirOwn) {
     EXPECT_EQ(Occurrences(table, "\n"), 1 + tags.size() * 6);
 }
 
+#ifdef FLOODLIB_WITH_GDAL
 // -RASTER and -BILD with several floods: each flood's depth and level
 // rasters and its preview, named after it, beside its result.
 TEST(ProgramSample, RastersAndPreviewOfEveryFlood) {
@@ -338,5 +340,23 @@ TEST(ProgramSample, RastersAndPreviewOfEveryFlood) {
         EXPECT_NE(png.Out.find("Driver: PNG"), std::string::npos) << png.Out;
     }
 }
+#else
+// Without GDAL, -RASTER and -BILD end the run before anything is written.
+TEST(ProgramSample, RastersAndPreviewNeedGdal) {
+    const std::string folder = FreshTestFolder("extent_program_");
+    const std::string data = kWorkDir + "/test_daten/";
+    for (const char* option : {"-RASTER=2.5", "-BILD"}) {
+        const TProgramRun run =
+            RunInFolder(FLOODEXTENT_PATH,
+                        {"-DGM=" + data + "tal_dgm.xyz", "-PRO=" + data + "tal_profile.shp",
+                         "-ACHSE=" + data + "tal_achse.shp", "-WSP=" + data + "tal_wsp.txt",
+                         "-GEL=SPERRE", option, "-AUSGABE=hq.shp"},
+                        folder);
+        EXPECT_EQ(run.ExitCode, 2) << option;
+        EXPECT_NE(run.Err.find("->Fehler (1457)"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::ifstream(folder + "hq.shp").good()) << option;
+    }
+}
+#endif
 
 } // namespace
