@@ -15,15 +15,7 @@ source "$(dirname "$(readlink -f "$0")")/../tests/cluster/slurm_node.sh"
 
 cpu_count=4 reaches=12 intervals=9
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "the single-node Slurm needs root (slurmd starts the jobs' processes)"
-for program in munged slurmctld slurmd sbatch squeue scancel sinfo; do
-    command -v "$program" >/dev/null ||
-        skip "$program is missing: apt-get install slurmctld slurmd slurm-client munge"
-done
+require_slurm
 
 work=$(mktemp -d)
 cleanup() {

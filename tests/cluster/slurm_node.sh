@@ -40,6 +40,22 @@ node_idle() {
     [ "$(sinfo -h -N -o %t 2>/dev/null)" = idle ]
 }
 
+# Ends the script with exit code 77 (skipped) where the single-node Slurm
+# cannot run: without root, or without its programs.
+require_slurm() {
+    local program
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIPPED: the single-node Slurm needs root (slurmd starts the jobs' processes)"
+        exit 77
+    fi
+    for program in munged slurmctld slurmd sbatch squeue scancel sinfo; do
+        if ! command -v "$program" >/dev/null; then
+            echo "SKIPPED: $program is missing: apt-get install slurmctld slurmd slurm-client munge"
+            exit 77
+        fi
+    done
+}
+
 start_slurm() {
     local folder=$1 cpus=$2 host memory
     host=$(hostname -s)

@@ -10,15 +10,7 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/cluster_support.sh"
 source "$here/slurm_node.sh"
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "the single-node Slurm needs root (slurmd starts the jobs' processes)"
-for program in munged slurmctld slurmd sbatch squeue scancel sinfo; do
-    command -v "$program" >/dev/null ||
-        skip "$program is missing: apt-get install slurmctld slurmd slurm-client munge"
-done
+require_slurm
 
 work=$(mktemp -d)
 cleanup() {
