@@ -12,7 +12,9 @@
 //   extent n=<nodes> ratios: (levels + contour) / triangulate <r>, peak <MB> MB, mesh alone <MB>
 //   MB, peak / mesh <r>, total <us> us/node
 //
-// Arguments: node counts (default 250000 1000000 4000000).
+// Arguments: node counts (default 250000 1000000 4000000); with --keep=<folder>
+// each size's valley and outputs stay in <folder>/n<nodes> (for comparing the
+// outputs of two builds) instead of being removed.
 
 #include "extent/extent.h"
 #include "floodlib.h"
@@ -195,14 +197,16 @@ double ChildPeakBytes(const std::function<void()>& work) {
     return usage.ru_maxrss * 1024.0;
 }
 
-void RunSize(int requested) {
+void RunSize(int requested, const std::string& keep) {
     const TValley valley = ValleyOf(requested);
     const int nodes = valley.Columns * valley.Rows;
     // Named after the process too, so that runs at the same time do not meet.
     const std::string folder =
-        (std::filesystem::temp_directory_path() /
-         ("floodlib_bench_extent_" + std::to_string(getpid()) + "_" + std::to_string(nodes)))
-            .string();
+        keep.empty()
+            ? (std::filesystem::temp_directory_path() /
+               ("floodlib_bench_extent_" + std::to_string(getpid()) + "_" + std::to_string(nodes)))
+                  .string()
+            : keep + "/n" + std::to_string(nodes);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     WriteTerrain(folder + "/dgm.xyz", valley);
@@ -226,7 +230,9 @@ void RunSize(int requested) {
                 nodes, (times.Levels + times.Contour) / times.Triangulate, peak / 1048576.0,
                 mesh / 1048576.0, peak / mesh, 1000.0 * times.Total / nodes);
     std::fflush(stdout);
-    std::filesystem::remove_all(folder);
+    if (keep.empty()) {
+        std::filesystem::remove_all(folder);
+    }
 }
 
 } // namespace
@@ -236,10 +242,17 @@ int main(int argc, char** argv) {
     ProgressStream = std::fopen("/dev/null", "w");
     ErrorStream = stderr;
     std::vector<int> sizes;
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--keep=", 0) == 0) {
+            keep = argument.substr(7);
+            continue;
+        }
         const long count = std::strtol(argv[i], nullptr, 10);
         if (count < 100 || count > 100000000) {
-            std::fprintf(stderr, "usage: bench_extent [nodes ...] (100 to 100000000 each)\n");
+            std::fprintf(stderr, "usage: bench_extent [--keep=<folder>] [nodes ...] (100 to "
+                                 "100000000 each)\n");
             return 2;
         }
         sizes.push_back(static_cast<int>(count));
@@ -248,7 +261,7 @@ int main(int argc, char** argv) {
         sizes = {250000, 1000000, 4000000};
     }
     for (int size : sizes) {
-        RunSize(size);
+        RunSize(size, keep);
     }
     return 0;
 }
