@@ -3,7 +3,6 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
-#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 
@@ -151,29 +150,6 @@ private:
     std::vector<TBoundarySide>* Sides;
 };
 
-int EdgeBetween(const TMeshGraph& graph, int a, int b) {
-    for (int k = graph.First[a]; k < graph.First[a + 1]; ++k) {
-        if (graph.Across(graph.Around[k], a) == b) {
-            return graph.Around[k];
-        }
-    }
-    return -1;
-}
-
-// The node indexes of the element's corners (3 or 4); false when one is not
-// in the graph.
-bool CornersOf(const TMeshGraph& graph, const TElement* element, int* corner) {
-    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    const int count = element->Type == 2 ? 4 : 3;
-    for (int i = 0; i < count; ++i) {
-        corner[i] = graph.IndexOf(nodes[i]);
-        if (corner[i] < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What a pass asks of an element's corners (node indexes).
 struct TCornerFlags {
     const TNodeLevels& Wsp;
@@ -285,56 +261,46 @@ int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
 namespace {
 
 // The boundary sides of the classes kBegin up to, not including, kEnd over
-// the elements that take the test.
-void ContourElements(const TMeshGraph& graph, const TElementList* elements,
-                     const std::vector<int>& depth, const TCornerFlags& flags,
-                     const TDepthClasses& classes, int kBegin, int kEnd, TElementTest takes,
-                     std::vector<TBoundarySide>* sides) {
-    // The contoured elements with their corners and side edges, and how many
-    // of them share each mesh edge.
-    struct TContoured {
-        int Corner[4];
-        int Side[4];
-        bool Quad;
+// the triangles and quadrilaterals of the graph that take the test.
+void ContourElements(const TMeshGraph& graph, const std::vector<int>& depth,
+                     const TCornerFlags& flags, const TDepthClasses& classes, int kBegin, int kEnd,
+                     TElementTest takes, std::vector<TBoundarySide>* sides) {
+    const auto contoured = [&](const TGraphElement& e) {
+        return (e.Type == 1 || e.Type == 2) && takes(e.Corner, e.Count, flags);
     };
-    std::vector<TContoured> contoured;
+    // How many contoured elements share each mesh edge.
     std::vector<uint8_t> users(graph.EdgeCount(), 0);
-    for (const TElement* element : *elements) {
-        TContoured c;
-        if ((element->Type != 1 && element->Type != 2) || !CornersOf(graph, element, c.Corner)) {
-            continue;
+    graph.ForEachElement([&](const TGraphElement& e) {
+        if (!contoured(e)) {
+            return;
         }
-        c.Quad = element->Type == 2;
-        const int count = c.Quad ? 4 : 3;
-        if (!takes(c.Corner, count, flags)) {
-            continue;
-        }
-        for (int i = 0; i < count; ++i) {
-            c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % count]);
-            if (c.Side[i] >= 0 && users[c.Side[i]] < 2) {
-                users[c.Side[i]]++;
+        for (int i = 0; i < e.Count; ++i) {
+            if (users[e.Side[i]] < 2) {
+                users[e.Side[i]]++;
             }
         }
-        contoured.push_back(c);
-    }
-    const auto outer = [&](int edge) { return edge < 0 || users[edge] < 2; };
+    });
+    const auto outer = [&](int edge) { return users[edge] < 2; };
     TContouring contouring(graph, depth, classes, kBegin, kEnd, sides);
-    for (const TContoured& c : contoured) {
-        const int a = c.Corner[0], b = c.Corner[1], cc = c.Corner[2];
-        if (!c.Quad) {
+    graph.ForEachElement([&](const TGraphElement& e) {
+        if (!contoured(e)) {
+            return;
+        }
+        const int a = e.Corner[0], b = e.Corner[1], cc = e.Corner[2];
+        if (e.Count == 3) {
             contouring.Contour(
-                {{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), outer(c.Side[2])}});
-            continue;
+                {{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), outer(e.Side[2])}});
+            return;
         }
-        const int d = c.Corner[3];
+        const int d = e.Corner[3];
         if (Distance2(graph, a, cc) <= Distance2(graph, b, d)) {
-            contouring.Contour({{a, b, cc}, {outer(c.Side[0]), outer(c.Side[1]), false}});
-            contouring.Contour({{a, cc, d}, {false, outer(c.Side[2]), outer(c.Side[3])}});
+            contouring.Contour({{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), false}});
+            contouring.Contour({{a, cc, d}, {false, outer(e.Side[2]), outer(e.Side[3])}});
         } else {
-            contouring.Contour({{a, b, d}, {outer(c.Side[0]), false, outer(c.Side[3])}});
-            contouring.Contour({{b, cc, d}, {outer(c.Side[1]), outer(c.Side[2]), false}});
+            contouring.Contour({{a, b, d}, {outer(e.Side[0]), false, outer(e.Side[3])}});
+            contouring.Contour({{b, cc, d}, {outer(e.Side[1]), outer(e.Side[2]), false}});
         }
-    }
+    });
 }
 
 } // namespace
@@ -343,21 +309,18 @@ int TDepthClasses::FirstWetClass() const {
     return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());
 }
 
-std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth, const TNodeLevels& wsp,
-                                           const std::vector<uint8_t>& wet,
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,
+                                           const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes) {
     std::vector<TBoundarySide> sides;
     const TCornerFlags flags{wsp, wet};
     const int count = static_cast<int>(classes.Lower.size());
     const int firstWet = classes.FirstWetClass();
     if (firstWet < count) {
-        ContourElements(graph, elements, depth, flags, classes, firstWet, count, HasWetCorner,
-                        &sides);
+        ContourElements(graph, depth, flags, classes, firstWet, count, HasWetCorner, &sides);
     }
     if (firstWet > 0) {
-        ContourElements(graph, elements, depth, flags, classes, 0, firstWet, HasLevelsOrWetCorner,
-                        &sides);
+        ContourElements(graph, depth, flags, classes, 0, firstWet, HasLevelsOrWetCorner, &sides);
     }
     return sides;
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class TElementList;
 class TErgebnisPolygonList;
 
 // Largest number of depth classes; more is error 1452.
@@ -69,14 +68,15 @@ struct TBoundarySide {
 
 // The boundary sides of every class: the water classes over the elements
 // with at least one wet node, the dry classes (below 0) over those and the
-// elements whose corners all have a level (triangles; quadrilaterals split along their shorter
-// diagonal, the one from Node1 to Node3 when both are equal). A node belongs to the class of its
-// depth (a node exactly on a limit to the upper class); a limit crosses a mesh side at the point
-// computed from the side's node of the lower number towards the other, rounded to whole cm, so the
-// two elements of a side make the same point. Pieces on a mesh side that two such elements share
-// cancel; sides of length 0 are dropped. The graph must have been built from the edge list of the
-// elements.
-std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth, const TNodeLevels& wsp,
-                                           const std::vector<uint8_t>& wet,
+// elements whose corners all have a level (triangles; quadrilaterals split
+// along their shorter diagonal, the one from Node1 to Node3 when both are
+// equal). A node belongs to the class of its depth (a node exactly on a
+// limit to the upper class); a limit crosses a mesh side at the point
+// computed from the side's node of the lower number towards the other,
+// rounded to whole cm, so the two elements of a side make the same point.
+// Pieces on a mesh side that two such elements share cancel; sides of
+// length 0 are dropped. The elements are those of the graph
+// (TMeshGraph::BuildFromElements).
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,
+                                           const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes);

@@ -238,6 +238,8 @@ void TMeshGraph::LinkAround() {
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
     IndexNodes(nodes);
+    ElementType.clear();
+    ElementSides.clear();
     const size_t m = edges->Edges.size();
     From.resize(m);
     To.resize(m);
@@ -259,7 +261,7 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
 // arrays.
 class TEdgesByFrom {
 public:
-    explicit TEdgesByFrom(int nodes) : Head(nodes, -1) {}
+    TEdgesByFrom(int nodes, size_t edges) : Head(nodes, -1) { Next.reserve(edges); }
     // The edge a -> b, or -1 (b -> a is not found under (a, b)).
     int Find(const TMeshGraph& graph, int a, int b) const {
         for (int e = Head[a]; e >= 0; e = Next[e]) {
@@ -279,33 +281,58 @@ private:
     std::vector<int> Next;
 };
 
-void TMeshGraph::AddSide(TNode* p, TNode* q, TEdgesByFrom* found) {
+// The edge between corners p and q of an element (positions in nodes, their
+// indexes in index, -1 while not looked up), added when new; of two edges
+// between them (repeated node numbers) the earlier, the one found first
+// around either node.
+int TMeshGraph::AddSide(TNode* const* nodes, int* index, int p, int q, TEdgesByFrom* found) {
     // Lower node number first; of equal numbers the second node of the pair.
-    TNode* first = p->Nr < q->Nr ? p : q;
-    TNode* second = first == p ? q : p;
-    const int a = KnownIndexOf(first);
-    const int b = KnownIndexOf(second);
-    if (found->Find(*this, a, b) >= 0) {
-        return;
+    const int first = nodes[p]->Nr < nodes[q]->Nr ? p : q;
+    const int second = first == p ? q : p;
+    for (int k : {first, second}) {
+        if (index[k] < 0) {
+            index[k] = KnownIndexOf(nodes[k]);
+        }
     }
-    // The checks of a new edge: no negative number, nodes at least 1 cm apart.
-    static_cast<void>(TEdge(first, second));
-    found->Add(a, EdgeCount());
-    // The edge list's growth, with its progress line.
-    GrowIfFull(From, "Kantenliste");
-    To.reserve(From.capacity());
-    From.push_back(a);
-    To.push_back(b);
+    const int a = index[first];
+    const int b = index[second];
+    int edge = found->Find(*this, a, b);
+    if (edge < 0) {
+        // The checks of a new edge (no negative number, nodes at least 1 cm
+        // apart: apart at all, in whole cm) through the edge's constructor,
+        // which reports what fails.
+        if (nodes[first]->Nr < 0 || nodes[second]->Nr < 0 || (X[a] == X[b] && Y[a] == Y[b])) {
+            static_cast<void>(TEdge(nodes[first], nodes[second]));
+        }
+        edge = EdgeCount();
+        found->Add(a, edge);
+        // The edge list's growth, with its progress line.
+        GrowIfFull(From, "Kantenliste");
+        To.reserve(From.capacity());
+        From.push_back(a);
+        To.push_back(b);
+    }
+    if (nodes[first]->Nr == nodes[second]->Nr) {
+        const int reverse = found->Find(*this, b, a);
+        if (reverse >= 0 && reverse < edge) {
+            edge = reverse;
+        }
+    }
+    return edge;
 }
 
 void TMeshGraph::AddElementSides(const TElement* element, TEdgesByFrom* found) {
-    AddSide(element->Node1, element->Node2, found);
-    AddSide(element->Node2, element->Node3, found);
-    if (element->Type == 2) {
-        AddSide(element->Node3, element->Node4, found);
-        AddSide(element->Node4, element->Node1, found);
-    } else {
-        AddSide(element->Node3, element->Node1, found);
+    TNode* const nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    int index[4] = {-1, -1, -1, -1};
+    const int count = element->Type == 2 ? 4 : 3;
+    int sides[4];
+    for (int k = 0; k < count; ++k) {
+        sides[k] = AddSide(nodes, index, k, (k + 1) % count, found);
+    }
+    ElementType.push_back(element->Type);
+    ElementSides.insert(ElementSides.end(), sides, sides + count);
+    if (count == 4) {
+        ElementSides.insert(ElementSides.end(), index, index + 4);
     }
 }
 
@@ -322,6 +349,21 @@ void TMeshGraph::CheckNoReverseEdges(const TEdgesByFrom& found) const {
     WriteProgress("%d von %d Kanten getestet\n", total, total);
 }
 
+void TMeshGraph::ReserveElements(const TElementList& elements) {
+    size_t types = 0;
+    size_t sides = 0;
+    for (const TElement* element : elements) {
+        if (element->Type != 0) {
+            types++;
+            sides += element->Type == 2 ? 8 : 3;
+        }
+    }
+    ElementType.clear();
+    ElementSides.clear();
+    ElementType.reserve(types);
+    ElementSides.reserve(sides);
+}
+
 void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
     WriteProgress("->Erzeugung der Kanten gestartet\n");
     nodes->ClearEdgeIndex();
@@ -333,7 +375,8 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     To.reserve(capacity);
     WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
                   static_cast<int>(From.capacity()));
-    TEdgesByFrom found(NodeCount());
+    TEdgesByFrom found(NodeCount(), From.capacity());
+    ReserveElements(*elements);
     const int total = static_cast<int>(elements->size());
     int counter = 0;
     for (TElement* element : *elements) {
@@ -350,6 +393,9 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     if (debug >= kFullCheckLevel) {
         CheckNoReverseEdges(found);
     }
+    found = TEdgesByFrom(0, 0);
+    From.shrink_to_fit();
+    To.shrink_to_fit();
     LinkAround();
     WriteProgress("<-Erzeugung der Kanten beendet\n");
 }

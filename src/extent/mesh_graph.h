@@ -6,6 +6,7 @@
 
 #include "tools/wsp.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -35,11 +36,12 @@ public:
     // Builds every array from the elements, with the edges, their order and
     // their direction that BuildEdgeList gives and its progress lines, but
     // without the edge list: clears the nodes' edge index, sets Type 0 for
-    // elements with a corner node and passes over elements of Type 0. Throws
-    // the critical errors of the TEdge constructor, of the extent module
-    // (line 1161) for an element with a node outside the list and, at debug
-    // 9, for a reverse edge (line 1162, possible only with repeated node
-    // numbers).
+    // elements with a corner node and passes over elements of Type 0; the
+    // elements that give edges are kept by their corners and sides
+    // (ForEachElement). Throws the critical errors of the TEdge constructor,
+    // of the extent module (line 1161) for an element with a node outside
+    // the list and, at debug 9, for a reverse edge (line 1162, possible only
+    // with repeated node numbers).
     void BuildFromElements(TNodeList* nodes, TElementList* elements, int debug);
 
     int NodeCount() const { return static_cast<int>(Node.size()); }
@@ -50,6 +52,9 @@ public:
     int Across(int e, int v) const { return From[e] ^ To[e] ^ v; }
     // Plane length of edge e (cm).
     double Length(int e) const;
+    // Calls visit(const TGraphElement&) for every element that gave edges
+    // (BuildFromElements), in list order; for none after Build.
+    template <typename F> void ForEachElement(F visit) const;
 
     // The nodes in list order; borrowed.
     std::vector<TNode*> Node;
@@ -63,6 +68,13 @@ public:
     // The edges around node v are Around[First[v]] .. Around[First[v + 1] - 1].
     std::vector<int> First;
     std::vector<int> Around;
+    // Per element that gave edges, in list order: its Type.
+    std::vector<uint8_t> ElementType;
+    // Per such element the edges of its sides, side k from corner k to
+    // corner k + 1: three for a triangle, for a quadrilateral (Type 2) its
+    // four sides and its four corners (node indexes; the sides of a folded
+    // quadrilateral do not tell its corners).
+    std::vector<int> ElementSides;
 
 private:
     void IndexNodes(TNodeList* nodes);
@@ -70,8 +82,14 @@ private:
     int KnownIndexOf(const TNode* node) const;
     // First and Around from From and To.
     void LinkAround();
-    void AddSide(TNode* p, TNode* q, TEdgesByFrom* found);
+    // The node that edges s and t share (s and t join three distinct nodes).
+    int SharedNode(int s, int t) const {
+        return From[s] == From[t] || From[s] == To[t] ? From[s] : To[s];
+    }
+    int AddSide(TNode* const* nodes, int* index, int p, int q, TEdgesByFrom* found);
     void AddElementSides(const TElement* element, TEdgesByFrom* found);
+    // Room in ElementType and ElementSides for every element not of Type 0.
+    void ReserveElements(const TElementList& elements);
     void CheckNoReverseEdges(const TEdgesByFrom& found) const;
 
     // Node number -> index; used while the numbers are dense enough.
@@ -79,6 +97,40 @@ private:
     // Node -> index otherwise.
     std::unordered_map<const TNode*, int> IndexByNode;
 };
+
+// An element of the graph: Type, corner node indexes and side edges (side k
+// from Corner[k] to Corner[k + 1]), Count of each (4 for Type 2, else 3).
+struct TGraphElement {
+    int Type;
+    int Count;
+    int Corner[4];
+    int Side[4];
+};
+
+template <typename F> void TMeshGraph::ForEachElement(F visit) const {
+    TGraphElement element;
+    size_t at = 0;
+    for (const uint8_t type : ElementType) {
+        element.Type = type;
+        element.Count = type == 2 ? 4 : 3;
+        for (int k = 0; k < element.Count; ++k) {
+            element.Side[k] = ElementSides[at + k];
+        }
+        if (type == 2) {
+            for (int k = 0; k < 4; ++k) {
+                element.Corner[k] = ElementSides[at + 4 + k];
+            }
+            at += 8;
+        } else {
+            // Corner k lies on the sides before and after it.
+            for (int k = 0; k < 3; ++k) {
+                element.Corner[k] = SharedNode(element.Side[(k + 2) % 3], element.Side[k]);
+            }
+            at += 3;
+        }
+        visit(static_cast<const TGraphElement&>(element));
+    }
+}
 
 // The graph's edges at a node for TransferWsp, latest edge first as in the
 // nodes' edge index that BuildEdgeList makes; nothing for a node the graph

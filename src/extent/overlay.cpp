@@ -2,7 +2,6 @@
 
 #include "extent/surface.h"
 #include "report/report.h"
-#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
@@ -349,23 +348,6 @@ void AppendReaches(TGeos* geos, std::vector<TGeometry> pieces,
     }
 }
 
-// The node indexes of an active element's corners, false for an inactive
-// element or one with a corner the graph does not know.
-bool CornersOf(const TMeshGraph& graph, const TElement* element, std::vector<int>* corners) {
-    if (element->Type != 1 && element->Type != 2) {
-        return false;
-    }
-    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    corners->assign(element->Type == 2 ? 4 : 3, -1);
-    for (size_t i = 0; i < corners->size(); ++i) {
-        (*corners)[i] = graph.IndexOf(nodes[i]);
-        if ((*corners)[i] < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
@@ -386,8 +368,7 @@ void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
     }
 }
 
-std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementList* elements,
-                                       const std::vector<uint8_t>& wet,
+std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
                                        const std::vector<TLineCrossing>& damCrossings,
                                        const std::vector<const TProfil*>& dams) {
     std::vector<TRing> dry;
@@ -413,16 +394,18 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
         }
         damLines.push_back(geos.Line(points));
     }
-    std::vector<int> corners;
-    for (const TElement* element : *elements) {
-        if (!CornersOf(graph, element, &corners)) {
-            continue;
+    graph.ForEachElement([&](const TGraphElement& element) {
+        if (element.Type != 1 && element.Type != 2) {
+            return;
         }
-        bool anyWet = false;
+        const int* const corners = element.Corner;
+        const int* const cornersEnd = corners + element.Count;
+        if (std::none_of(corners, cornersEnd, [&](int v) { return wet[v] != 0; })) {
+            return;
+        }
         std::vector<int> lines;
-        for (int v : corners) {
-            anyWet = anyWet || wet[v];
-            const auto at = damsAt.find(v);
+        for (const int* corner = corners; corner != cornersEnd; ++corner) {
+            const auto at = damsAt.find(*corner);
             if (at != damsAt.end()) {
                 for (int line : at->second) {
                     if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
@@ -431,12 +414,12 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
                 }
             }
         }
-        if (!anyWet || lines.empty()) {
-            continue;
+        if (lines.empty()) {
+            return;
         }
         TRing outline;
-        for (int v : corners) {
-            outline.push_back({graph.X[v], graph.Y[v]});
+        for (const int* corner = corners; corner != cornersEnd; ++corner) {
+            outline.push_back({graph.X[*corner], graph.Y[*corner]});
         }
         // The element's outline and the dam lines inside it, noded, give its
         // pieces.
@@ -453,7 +436,7 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
         const TGeometry pieces = geos.Own(GEOSPolygonize_r(geos.Handle, &input, 1));
         for (const GEOSGeometry* piece : geos.Parts(pieces.get())) {
             TRing ring = geos.Points(GEOSGetExteriorRing_r(geos.Handle, piece), true);
-            const bool hasWetCorner = std::any_of(corners.begin(), corners.end(), [&](int v) {
+            const bool hasWetCorner = std::any_of(corners, cornersEnd, [&](int v) {
                 return wet[v] && std::any_of(ring.begin(), ring.end(), [&](const TRingPoint& p) {
                            return p.X == graph.X[v] && p.Y == graph.Y[v];
                        });
@@ -463,7 +446,7 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
                 dry.push_back(std::move(ring));
             }
         }
-    }
+    });
     return dry;
 }
 

@@ -272,11 +272,11 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
                                       p.DeltaDiffGiven, p.DeltaDiff, largest);
     const std::vector<int> depth = ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
-    ContourClasses(run->Graph, &run->Elements, depth, event->Wsp, event->Wet, event->Classes,
-                   &event->Rings, run->Debug);
+    ContourClasses(run->Graph, depth, event->Wsp, event->Wet, event->Classes, &event->Rings,
+                   run->Debug);
     WriteProgress("->Verschneidung mit Gebiet und Dämmen gestartet\n");
-    const std::vector<TRing> dry = DryPiecesBehindDams(run->Graph, &run->Elements, event->Wet,
-                                                       run->DamCrossings, LinesOf(&run->Dams));
+    const std::vector<TRing> dry =
+        DryPiecesBehindDams(run->Graph, event->Wet, run->DamCrossings, LinesOf(&run->Dams));
     WriteProgress("%d Teilflächen hinter Dämmen\n", static_cast<int>(dry.size()));
     std::vector<TOutlineReach> reaches;
     event->ClassArea = CutClassRings(&event->Rings, event->Classes, run->Area, dry,

@@ -97,8 +97,7 @@ TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
     dams.insert(MakeLine(1, kNoWsp, {{300, -2000}, {300, 2000}}));
     const std::vector<const TProfil*> lines = LinesOf(&dams);
     const std::vector<TLineCrossing> crossings = FindCrossings(mesh.Graph, lines);
-    const std::vector<TRing> dry =
-        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {1, 0, 0}, crossings, lines);
+    const std::vector<TRing> dry = DryPiecesBehindDams(mesh.Graph, {1, 0, 0}, crossings, lines);
     ASSERT_EQ(dry.size(), 1u);
     // The trapezoid from x = 3 m to 10 m: (6.5 + 10) / 2 * ... = 11.55 m².
     EXPECT_NEAR(std::fabs(static_cast<double>(SignedArea(dry[0]))), (1300.0 + 2000.0) / 2 * 700,
@@ -106,8 +105,7 @@ TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
     for (const TRingPoint& p : dry[0]) {
         EXPECT_GE(p.X, 300);
     }
-    EXPECT_TRUE(
-        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {0, 0, 0}, crossings, lines).empty());
+    EXPECT_TRUE(DryPiecesBehindDams(mesh.Graph, {0, 0, 0}, crossings, lines).empty());
 }
 
 // One class of three rings: a square with a hole, and a thin L around it

@@ -161,6 +161,92 @@ TEST_P(FirstSideShared, IsOneEdgeInTheGraphAsInTheEdgeList) {
     EXPECT_EQ(fromEdgeList.Around, fromElements.Around);
 }
 
+// The first edge around a that joins it to b, as a walk around the node
+// meets it; -1 for none.
+int FirstEdgeBetween(const TMeshGraph& graph, int a, int b) {
+    for (int k = graph.First[a]; k < graph.First[a + 1]; ++k) {
+        if (graph.Across(graph.Around[k], a) == b) {
+            return graph.Around[k];
+        }
+    }
+    return -1;
+}
+
+// Elements as (Type, positions of their corners in the node list).
+struct TGraphElementsCase {
+    const char* Name;
+    // Number, x, y (cm) per node.
+    std::vector<std::tuple<int, int, int>> Nodes;
+    std::vector<std::pair<int, std::vector<int>>> Elements;
+    // The positions of the elements that the graph keeps.
+    std::vector<int> Kept;
+};
+
+void PrintTo(const TGraphElementsCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class GraphElements : public ::testing::TestWithParam<TGraphElementsCase> {};
+
+// Every element that gives edges, in list order, with its Type, its corners
+// and, per side, the first edge around its corner that joins the next one.
+TEST_P(GraphElements, AreTheElementsThatGiveEdgesWithTheirCornersAndSides) {
+    const TGraphElementsCase& c = GetParam();
+    TCapturedReports reports;
+    TNodeList nodes;
+    TElementList elements;
+    for (const auto& [nr, x, y] : c.Nodes) {
+        nodes.Add(new TNode(nr, x, y, nr == 99 ? kCornerNodeZ : 0, kNoWsp));
+    }
+    for (const auto& [type, k] : c.Elements) {
+        TElement* element = k.size() == 3
+                                ? new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]])
+                                : new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]], nodes[k[3]]);
+        element->Type = static_cast<uint8_t>(type);
+        elements.Add(element);
+    }
+    TMeshGraph graph;
+    graph.BuildFromElements(&nodes, &elements, 0);
+    std::vector<int> types;
+    std::vector<std::vector<int>> corners;
+    std::vector<std::vector<int>> sides;
+    graph.ForEachElement([&](const TGraphElement& e) {
+        types.push_back(e.Type);
+        corners.emplace_back(e.Corner, e.Corner + e.Count);
+        sides.emplace_back(e.Side, e.Side + e.Count);
+    });
+    ASSERT_EQ(types.size(), c.Kept.size());
+    for (size_t i = 0; i < c.Kept.size(); ++i) {
+        const auto& [type, k] = c.Elements[c.Kept[i]];
+        EXPECT_EQ(types[i], type) << i;
+        EXPECT_EQ(corners[i], k) << i;
+        std::vector<int> expected;
+        for (size_t j = 0; j < k.size(); ++j) {
+            expected.push_back(FirstEdgeBetween(graph, k[j], k[(j + 1) % k.size()]));
+        }
+        EXPECT_EQ(sides[i], expected) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, GraphElements,
+    ::testing::Values(
+        // Nodes 1 and 3 share a number: the side between them is two edges,
+        // one per direction, and either element's side is the earlier.
+        TGraphElementsCase{"RepeatedNumbers",
+                           {{1, -250, -130}, {2, 150, -130}, {1, -250, 270}, {4, 150, 270}},
+                           {{1, {0, 1, 2}}, {1, {2, 1, 3}}, {1, {0, 2, 3}}, {1, {2, 0, 1}}},
+                           {0, 1, 2, 3}},
+        // A quadrilateral folded onto itself (its first and third corner are
+        // one node) keeps its corners; Type 0 and an element with a corner
+        // node give nothing; another type counts as a triangle.
+        TGraphElementsCase{
+            "FoldedQuadrilateralAndSkippedElements",
+            {{1, -250, -130}, {2, 150, -130}, {3, 150, 270}, {4, -250, 270}, {99, 5000, 5000}},
+            {{2, {0, 1, 0, 3}}, {0, {0, 1, 2}}, {1, {1, 2, 4}}, {3, {1, 2, 3}}, {2, {0, 1, 2, 3}}},
+            {0, 3, 4}}),
+    [](const ::testing::TestParamInfo<TGraphElementsCase>& c) { return c.param.Name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Meshes, FirstSideShared,
     ::testing::Values(
