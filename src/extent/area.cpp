@@ -42,10 +42,16 @@ long double PolygonArea(const TXYZList& polygon) {
     return std::fabs(twice) / 2;
 }
 
-// Whether (px, py) lies within 0.005 cm of the side from a to b.
-bool OnSide(long double px, long double py, const TXYZ* a, const TXYZ* b) {
+// Whether the point (x, y) lies within 0.005 cm of the side from a to b. A
+// whole-cm point outside the side's box lies at least 1 cm away: only the
+// points in it are measured.
+bool OnSide(int x, int y, const TXYZ* a, const TXYZ* b) {
     constexpr long double kOnSideCm = 0.005L;
-    return SegmentDistance(px, py, a->X, a->Y, b->X, b->Y) <= kOnSideCm;
+    if (x < std::min(a->X, b->X) || x > std::max(a->X, b->X) || y < std::min(a->Y, b->Y) ||
+        y > std::max(a->Y, b->Y)) {
+        return false;
+    }
+    return SegmentDistance(x, y, a->X, a->Y, b->X, b->Y) <= kOnSideCm;
 }
 
 } // namespace
@@ -95,7 +101,7 @@ std::vector<uint8_t> InsidePolygon(const TXYZList& polygon, const std::vector<in
         for (size_t i : band[static_cast<size_t>((y[p] - minY) / height)]) {
             const TXYZ* a = polygon[i];
             const TXYZ* b = polygon[(i + 1) % sides];
-            if (OnSide(px, py, a, b)) {
+            if (OnSide(x[p], y[p], a, b)) {
                 in = true;
                 break;
             }

@@ -46,7 +46,8 @@ std::vector<TSegment> SegmentsOf(const std::vector<const TProfil*>& lines) {
 
 // A uniform grid of square cells over the nodes that have edges; each cell
 // lists the segments passing through it (with a margin of one cell across
-// the segment, so that rounding never loses a touching edge).
+// the segment, so that rounding never loses a touching edge). The cells'
+// side is a power of two cm, so that a node's cell is two shifts.
 class TSegmentGrid {
 public:
     TSegmentGrid(const TMeshGraph& graph, const std::vector<TSegment>& segments) {
@@ -68,18 +69,19 @@ public:
     int CellX(int x) const { return CellOf(x, WholeMinX, Nx); }
     int CellY(int y) const { return CellOf(y, WholeMinY, Ny); }
     size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * Nx + cx; }
+    bool Empty(size_t cell) const { return Start[cell] == Start[cell + 1]; }
 
     std::vector<int> Start;
     std::vector<int> Items;
 
 private:
-    // Integer arithmetic: the cell of a node coordinate, clamped to the grid.
+    // The cell of a node coordinate, clamped to the grid.
     int CellOf(int v, long long min, int n) const {
         const long long offset = v - min;
         if (offset < 0) {
             return 0;
         }
-        return static_cast<int>(std::min<long long>(offset / WholeSize, n - 1));
+        return static_cast<int>(std::min<long long>(offset >> Shift, n - 1));
     }
 
     static int Clamp(long double v, int n) {
@@ -93,40 +95,43 @@ private:
     }
 
     void PlaceGrid(const TMeshGraph& graph) {
-        long double minX = 0, minY = 0, maxX = 0, maxY = 0, lengths = 0;
-        bool any = false;
+        long long minX = 0, minY = 0, maxX = 0, maxY = 0, nodes = 0;
         for (int v = 0; v < graph.NodeCount(); ++v) {
             if (graph.First[v + 1] == graph.First[v]) {
                 continue;
             }
-            const long double x = graph.X[v], y = graph.Y[v];
-            if (!any) {
+            const long long x = graph.X[v], y = graph.Y[v];
+            if (nodes++ == 0) {
                 minX = maxX = x;
                 minY = maxY = y;
-                any = true;
             }
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
-        for (int e = 0; e < graph.EdgeCount(); ++e) {
-            lengths += graph.Length(e);
+        // Cells of about four nodes where they are spread evenly, never more
+        // cells than edges.
+        const long double spacing =
+            std::sqrt(static_cast<long double>(maxX - minX) * (maxY - minY) / std::max(nodes, 1LL));
+        Shift = 0;
+        while (Shift < 40 && (1LL << Shift) < 2 * spacing) {
+            Shift++;
         }
-        const long double mean = graph.EdgeCount() > 0 ? lengths / graph.EdgeCount() : 1;
+        const auto cellsOf = [&](int shift) {
+            return static_cast<long double>(((maxX - minX) >> shift) + 1) *
+                   static_cast<long double>(((maxY - minY) >> shift) + 1);
+        };
+        while (cellsOf(Shift) > std::max(graph.EdgeCount(), 1) + 1024) {
+            Shift++;
+        }
+        WholeMinX = minX;
+        WholeMinY = minY;
         MinX = minX;
         MinY = minY;
-        // Whole-cm cells of about two edge lengths, never more cells than edges.
-        Size = std::max<long double>(std::floor(2 * mean), 1);
-        const long double cells = std::max<long double>(graph.EdgeCount(), 1);
-        while (((maxX - minX) / Size + 1) * ((maxY - minY) / Size + 1) > cells + 1024) {
-            Size *= 2;
-        }
-        WholeMinX = static_cast<long long>(MinX);
-        WholeMinY = static_cast<long long>(MinY);
-        WholeSize = static_cast<long long>(Size);
-        Nx = static_cast<int>((maxX - minX) / Size) + 1;
-        Ny = static_cast<int>((maxY - minY) / Size) + 1;
+        Size = static_cast<long double>(1LL << Shift);
+        Nx = static_cast<int>(((maxX - minX) >> Shift) + 1);
+        Ny = static_cast<int>(((maxY - minY) >> Shift) + 1);
     }
 
     // Walks the columns (or rows, for a steep segment) the segment spans and
@@ -159,15 +164,20 @@ private:
     long double MinX = 0;
     long double MinY = 0;
     long double Size = 1;
-    // The same three as integers (cm), for the cells of the edges.
+    // The same as integers (cm), and the cells' side as a power of two.
     long long WholeMinX = 0;
     long long WholeMinY = 0;
-    long long WholeSize = 1;
+    int Shift = 0;
     int Nx = 1;
     int Ny = 1;
 };
 
 bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
+    // The first test of Calc2Schnitt, the boxes apart, in whole numbers.
+    if (std::max(ax, bx) < std::min(s.X1, s.X2) || std::min(ax, bx) > std::max(s.X1, s.X2) ||
+        std::max(ay, by) < std::min(s.Y1, s.Y2) || std::min(ay, by) > std::max(s.Y1, s.Y2)) {
+        return false;
+    }
     // Both ends strictly on one side of the segment's line: no crossing
     // (most candidates end here, before the full test).
     const long double sideA = CrossProduct(s.X1, s.Y1, s.X2, s.Y2, ax, ay);
@@ -441,21 +451,21 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
         return crossings;
     }
     const TSegmentGrid grid(graph, segments);
-    // The cells of the nodes, each taken once; the cell of a coordinate
-    // grows with it, so an edge spans the cells between its ends' cells.
-    std::vector<int> cellX(graph.NodeCount()), cellY(graph.NodeCount());
-    for (int v = 0; v < graph.NodeCount(); ++v) {
-        cellX[v] = grid.CellX(graph.X[v]);
-        cellY[v] = grid.CellY(graph.Y[v]);
-    }
     std::vector<int> testedBy(segments.size(), -1);
     std::vector<int> found;
     for (int e = 0; e < graph.EdgeCount(); ++e) {
         const int from = graph.From[e], to = graph.To[e];
         const int ax = graph.X[from], ay = graph.Y[from];
         const int bx = graph.X[to], by = graph.Y[to];
-        const int cx1 = std::min(cellX[from], cellX[to]), cx2 = std::max(cellX[from], cellX[to]);
-        const int cy1 = std::min(cellY[from], cellY[to]), cy2 = std::max(cellY[from], cellY[to]);
+        // The cell of a coordinate grows with it, so an edge spans the cells
+        // between its ends' cells; most lie in one cell without a segment.
+        const int fromX = grid.CellX(ax), toX = grid.CellX(bx);
+        const int fromY = grid.CellY(ay), toY = grid.CellY(by);
+        if (fromX == toX && fromY == toY && grid.Empty(grid.Cell(fromX, fromY))) {
+            continue;
+        }
+        const int cx1 = std::min(fromX, toX), cx2 = std::max(fromX, toX);
+        const int cy1 = std::min(fromY, toY), cy2 = std::max(fromY, toY);
         found.clear();
         for (int cy = cy1; cy <= cy2; ++cy) {
             for (int cx = cx1; cx <= cx2; ++cx) {
@@ -471,6 +481,9 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
                     }
                 }
             }
+        }
+        if (found.empty()) {
+            continue;
         }
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());

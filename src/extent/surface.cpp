@@ -96,42 +96,27 @@ private:
     std::vector<TRecord> Labels;
 };
 
-// The walkable edges around every node with their lengths, in one flat
-// array, so that the search reads each node's steps in one place.
-struct TOpenEdges {
-    struct TStep {
-        int Neighbour;
-        float Length;
-    };
-    TOpenEdges(const TMeshGraph& graph, const std::vector<uint8_t>& separates,
-               const std::vector<uint8_t>& closed)
-        : First(graph.NodeCount() + 1, 0) {
-        // Each edge is walkable from both ends: its length is taken once.
-        std::vector<float> length(graph.EdgeCount());
-        for (int e = 0; e < graph.EdgeCount(); ++e) {
-            length[e] = static_cast<float>(graph.Length(e));
-        }
-        Step.reserve(2 * static_cast<size_t>(graph.EdgeCount()));
-        for (int v = 0; v < graph.NodeCount(); ++v) {
-            First[v + 1] = First[v];
-            for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-                const int e = graph.Around[k];
-                if (!separates[e] && !closed[e]) {
-                    Step.push_back({graph.Across(e, v), length[e]});
-                    First[v + 1]++;
-                }
-            }
-        }
+// Per edge: 1 when the search walks it, as it crosses no trace and is not
+// closed.
+std::vector<uint8_t> WalkableEdges(const TMeshGraph& graph,
+                                   const std::vector<TLineCrossing>& traceCrossings,
+                                   const std::vector<uint8_t>& closed) {
+    std::vector<uint8_t> walkable(graph.EdgeCount());
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        walkable[e] = !closed[e];
     }
-    std::vector<int> First;
-    std::vector<TStep> Step;
-};
+    for (const TLineCrossing& c : traceCrossings) {
+        walkable[c.Edge] = 0;
+    }
+    return walkable;
+}
 
 // The reaches: connected parts of the mesh over the walkable edges.
 struct TReaches {
-    TReaches(const TOpenEdges& open, int nodes) : Of(nodes, -1) {
+    TReaches(const TMeshGraph& graph, const std::vector<uint8_t>& walkable)
+        : Of(graph.NodeCount(), -1) {
         std::vector<int> queue;
-        for (int start = 0; start < nodes; ++start) {
+        for (int start = 0; start < graph.NodeCount(); ++start) {
             if (Of[start] >= 0) {
                 continue;
             }
@@ -139,9 +124,10 @@ struct TReaches {
             queue.assign(1, start);
             for (size_t head = 0; head < queue.size(); ++head) {
                 const int v = queue[head];
-                for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
-                    const int u = open.Step[k].Neighbour;
-                    if (Of[u] < 0) {
+                for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+                    const int e = graph.Around[k];
+                    const int u = graph.Across(e, v);
+                    if (walkable[e] && Of[u] < 0) {
                         Of[u] = Count;
                         queue.push_back(u);
                     }
@@ -178,8 +164,8 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed) {
     const int n = graph.NodeCount();
-    const TOpenEdges open(graph, CrossedEdges(graph, traceCrossings), closed);
-    const TReaches reaches(open, n);
+    const std::vector<uint8_t> walkable = WalkableEdges(graph, traceCrossings, closed);
+    const TReaches reaches(graph, walkable);
     std::vector<TReachTraces> reachTraces(reaches.Count);
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
@@ -204,10 +190,15 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
     // Reaches bounded by more than two traces: the search decides.
     TTwoLabels labels(n);
     TMinHeap heap;
+    // Every edge counts with its length rounded to single precision.
     const auto relax = [&](int v, int trace, double distance) {
-        for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
-            const int u = open.Step[k].Neighbour;
-            const double d = distance + open.Step[k].Length;
+        for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+            const int e = graph.Around[k];
+            if (!walkable[e]) {
+                continue;
+            }
+            const int u = graph.Across(e, v);
+            const double d = distance + static_cast<float>(graph.Length(e));
             if (labels.Offer(u, trace, d)) {
                 heap.push({d, u, trace});
             }
@@ -240,18 +231,31 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
 }
 
 long double DistanceToLine(const TProfil* line, long double x, long double y) {
-    const TPointList* points = line->PointList;
-    if (points == nullptr || points->empty()) {
+    return DistanceToVertices(TLineVertices(line), x, y);
+}
+
+TLineVertices::TLineVertices(const TProfil* line) {
+    if (line->PointList != nullptr) {
+        for (const TPoint* p : *line->PointList) {
+            X.push_back(p->X);
+            Y.push_back(p->Y);
+        }
+    }
+}
+
+long double DistanceToVertices(const TLineVertices& line, long double x, long double y) {
+    if (line.X.empty()) {
         return 0;
     }
-    const TPoint* only = *points->begin();
-    const long double dx = x - only->X, dy = y - only->Y;
-    long double best = std::sqrt(dx * dx + dy * dy);
-    for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
-        const TPoint* a = *std::prev(p2);
-        best = std::min(best, SegmentDistance(x, y, a->X, a->Y, (*p2)->X, (*p2)->Y));
+    // The square root grows with its argument, so the root of the smallest
+    // square is the smallest distance, to the last bit.
+    const long double dx = x - line.X[0], dy = y - line.Y[0];
+    long double best = dx * dx + dy * dy;
+    for (size_t k = 1; k < line.X.size(); ++k) {
+        best = std::min(
+            best, SquaredSegmentDistance(x, y, line.X[k - 1], line.Y[k - 1], line.X[k], line.Y[k]));
     }
-    return best;
+    return std::sqrt(best);
 }
 
 int RoundLevel(long double cm) {
@@ -278,6 +282,7 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
     WriteProgress("%d Kanten schneiden eine Profilspur\n", static_cast<int>(crossings.size()));
     const TNearestTraces nearest = FindNearestTraces(graph, withLevel, crossings, damClosed);
     const std::vector<uint8_t> onTrace = NodesOnLines(graph, crossings, withLevel);
+    const std::vector<TLineVertices> vertices(withLevel.begin(), withLevel.end());
     int given = 0;
     const int total = graph.NodeCount();
     for (int v = 0; v < total; ++v) {
@@ -288,13 +293,14 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
         if ((onTrace[v] && (*wsp)[v] != kNoWsp) || nearest.First[v] < 0) {
             continue;
         }
-        const TProfil* a = withLevel[nearest.First[v]];
+        const int a = nearest.First[v];
         if (nearest.Second[v] < 0) {
-            (*wsp)[v] = a->Wsp;
+            (*wsp)[v] = withLevel[a]->Wsp;
         } else {
-            const TProfil* b = withLevel[nearest.Second[v]];
-            (*wsp)[v] = BlendLevel(a->Wsp, DistanceToLine(a, graph.X[v], graph.Y[v]), b->Wsp,
-                                   DistanceToLine(b, graph.X[v], graph.Y[v]));
+            const int b = nearest.Second[v];
+            (*wsp)[v] = BlendLevel(
+                withLevel[a]->Wsp, DistanceToVertices(vertices[a], graph.X[v], graph.Y[v]),
+                withLevel[b]->Wsp, DistanceToVertices(vertices[b], graph.X[v], graph.Y[v]));
         }
         given++;
     }

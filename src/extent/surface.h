@@ -35,6 +35,16 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
 // the distance from its only vertex for a line of one vertex.
 long double DistanceToLine(const TProfil* line, long double x, long double y);
 
+// The vertices of a line in flat arrays (cm), for many distances from it.
+struct TLineVertices {
+    explicit TLineVertices(const TProfil* line);
+    std::vector<int> X;
+    std::vector<int> Y;
+};
+
+// DistanceToLine from the line's vertices; 0 for a line without.
+long double DistanceToVertices(const TLineVertices& line, long double x, long double y);
+
 // A level in cm rounded to whole cm, half away from zero.
 int RoundLevel(long double cm);
 
