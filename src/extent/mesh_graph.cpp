@@ -1,5 +1,6 @@
 #include "extent/mesh_graph.h"
 
+#include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
@@ -193,7 +194,7 @@ bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
 } // namespace
 
 void TMeshGraph::IndexNodes(TNodeList* nodes) {
-    Node.assign(nodes->begin(), nodes->end());
+    Node = {nodes->data(), nodes->size()};
     X.resize(Node.size());
     Y.resize(Node.size());
     for (size_t v = 0; v < Node.size(); ++v) {
@@ -407,6 +408,8 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     From.shrink_to_fit();
     To.shrink_to_fit();
     LinkAround();
+    // What the build freed would stay resident beside what the floods take.
+    ReturnFreedMemory();
     WriteProgress("<-Erzeugung der Kanten beendet\n");
 }
 

@@ -24,8 +24,17 @@ class TProfilList;
 // flood beside the mesh, which the mesh's nodes do not hold.
 using TNodeLevels = std::vector<int>;
 
+// The nodes of a node list by position, borrowed from its array.
+struct TNodeArray {
+    TNode* const* Data = nullptr;
+    size_t Count = 0;
+    TNode* operator[](size_t v) const { return Data[v]; }
+    size_t size() const { return Count; }
+};
+
 // Node index = position in the node list; edge index = position in
-// TEdgeList::Edges. Borrows the nodes; holds no pointer to the edges.
+// TEdgeList::Edges. Borrows the nodes and the node list's array, which must
+// not change while the graph is used; holds no pointer to the edges.
 class TMeshGraph {
 public:
     // Rebuilds every array from the nodes and the edges. Nodes are found by
@@ -56,8 +65,8 @@ public:
     // (BuildFromElements), in list order; for none after Build.
     template <typename F> void ForEachElement(F visit) const;
 
-    // The nodes in list order; borrowed.
-    std::vector<TNode*> Node;
+    // The nodes in list order.
+    TNodeArray Node;
     // Their coordinates (cm), copied so that walks over the edges stay in
     // flat memory.
     std::vector<int> X;

@@ -205,6 +205,9 @@ void MeshTerrain(TExtentRun* run) {
         WriteError(3401, "Im Berechnungsgebiet liegt kein Element des DGM '%s'.\n",
                    run->Parameter->DgmFileName.c_str());
     }
+    // From here on the nodes are only looked up: the flat index holds a third
+    // of the tree's memory, freed before the graph takes its own.
+    run->Nodes.FlattenIndex();
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 

@@ -94,8 +94,9 @@ void BuildRunArea(TExtentRun* run);
 // wider one when the terrain's spacing asks for it).
 void LoadTerrain(TExtentRun* run);
 // Triangulate inside the grown area when the terrain brought no elements,
-// then the graph of the edges (TMeshGraph::BuildFromElements). Error 3401
-// when no element of the terrain lies in the area.
+// the nodes' index in its flat form (FlattenIndex), then the graph of the
+// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the
+// terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
 // What the dams, the pipes and the area's outline do to the mesh, the same
 // for every flood: dam crossings, closed edges, pipe links, blocked and cut

@@ -282,6 +282,53 @@ TEST(TNodeList, FindInCircleReusesItsListForEachSearch) {
     EXPECT_EQ(list.size(), 12u);
 }
 
+// The flat index answers as the tree, also after a shift; a node added with
+// the index turns it back into its tree and joins it; Sort builds a tree
+// again.
+TEST(TNodeList, FlatIndexAnswersAsTheTree) {
+    TCapturedReports reports;
+    TNodeList list;
+    list.Clear();
+    TSampleRandom random(31);
+    for (int k = 0; k < 300; ++k) {
+        list.Add(new TNode(k + 1, static_cast<int>(random() % 2000) - 700,
+                           static_cast<int>(random() % 900) - 450, 0, kNoWsp));
+    }
+    list.Sort();
+    const auto circle = [&](double x, double y, double r) {
+        const TNodeList* found = list.FindInCircle(x, y, r);
+        return std::vector<TNode*>(found->begin(), found->end());
+    };
+    const std::vector<TNode*> before = circle(-35.5, 12.25, 140);
+    ASSERT_GT(before.size(), 3u);
+    list.FlattenIndex();
+    EXPECT_EQ(list.QuadTree, nullptr);
+    ASSERT_NE(list.FlatQuadTree, nullptr);
+    EXPECT_EQ(circle(-35.5, 12.25, 140), before);
+    for (const TNode* node : list) {
+        const TNode* found = list.FindNode(node->X, node->Y);
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->X == node->X && found->Y == node->Y);
+    }
+    list.Shift();
+    EXPECT_EQ(circle(-35.5 - list.ShiftX, 12.25 - list.ShiftY, 140), before);
+    list.Unshift();
+    TNode* added = new TNode(301, -36, 12, 0, kNoWsp);
+    ASSERT_TRUE(list.AddWithQuadTree(added));
+    EXPECT_EQ(list.FlatQuadTree, nullptr);
+    ASSERT_NE(list.QuadTree, nullptr);
+    std::vector<TNode*> expected = before;
+    expected.push_back(added);
+    std::vector<TNode*> after = circle(-35.5, 12.25, 140);
+    std::sort(after.begin(), after.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    list.FlattenIndex();
+    list.Sort();
+    EXPECT_EQ(list.FlatQuadTree, nullptr);
+    EXPECT_NE(list.QuadTree, nullptr);
+}
+
 TEST(TNodeList, ShiftAndUnshiftRestoreEveryCoordinate) {
     struct TCase {
         const char* Name;
