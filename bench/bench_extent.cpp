@@ -1,11 +1,15 @@
 // The whole flood-extent computation on a synthetic valley: n XYZ nodes on
 // a jittered 2 m lattice (a valley four times as long as wide, V-shaped with
 // a meandering thalweg), 200 traces across it, the axis and a level table,
-// written into a fresh temporary folder first. One computation per size,
-// timed by its phases, then two forked children for the peak memory: the
-// whole computation, and the triangulated mesh alone (the same nodes loaded
-// with the same area and triangulated), each less an idle child. The
-// library's warnings and errors go to standard error.
+// written into a fresh temporary folder first. Per size, first three forked
+// children for the peak memory (ru_maxrss): an idle one, the whole
+// computation, and the triangulated mesh alone (the same nodes loaded with
+// the same area and triangulated); the peaks are given less the idle
+// child's. Each child starts from the same small parent, before the parent
+// has computed anything, so that no heap of an earlier computation is
+// shared with it or handed to it. Then one computation in the parent, timed
+// by its phases. Every size runs in a child of the program of its own. The library's warnings and
+// errors go to standard error.
 //
 //   extent n=<nodes> traces=<k>: total <ms> ms, load <ms> ms, triangulate <ms> ms, levels <ms>
 //   ms, contour <ms> ms, write <ms> ms
@@ -14,7 +18,8 @@
 //
 // Arguments: node counts (default 250000 1000000 4000000); with --keep=<folder>
 // each size's valley and outputs stay in <folder>/n<nodes> (for comparing the
-// outputs of two builds) instead of being removed.
+// outputs of two builds) instead of being removed; with --threads=<n> the
+// computation runs on n threads (-THREADS), else on the machine's cores.
 
 #include "extent/extent.h"
 #include "floodlib.h"
@@ -137,15 +142,22 @@ void WriteRiver(const std::string& folder, const TValley& valley) {
     WriteArcs(folder + "/achse", {axis}, {});
 }
 
+// -THREADS=<n> for the computation, or nothing.
+std::string ThreadsOption;
+
 std::vector<std::string> Arguments(const std::string& folder) {
-    return {"bench_extent",
-            "-DGM=" + folder + "/dgm.xyz",
-            "-PRO=" + folder + "/profile.shp",
-            "-ACHSE=" + folder + "/achse.shp",
-            "-WSP=" + folder + "/wsp.txt",
-            "-GEL=SPERRE",
-            "-DELTA=0,2,0.25",
-            "-AUSGABE=" + folder + "/flaeche.shp"};
+    std::vector<std::string> arguments = {"bench_extent",
+                                          "-DGM=" + folder + "/dgm.xyz",
+                                          "-PRO=" + folder + "/profile.shp",
+                                          "-ACHSE=" + folder + "/achse.shp",
+                                          "-WSP=" + folder + "/wsp.txt",
+                                          "-GEL=SPERRE",
+                                          "-DELTA=0,2,0.25",
+                                          "-AUSGABE=" + folder + "/flaeche.shp"};
+    if (!ThreadsOption.empty()) {
+        arguments.push_back(ThreadsOption);
+    }
+    return arguments;
 }
 
 // The computation as floodextent runs it, its phases timed by the run.
@@ -212,15 +224,15 @@ void RunSize(int requested, const std::string& keep) {
     WriteTerrain(folder + "/dgm.xyz", valley);
     WriteRiver(folder, valley);
 
+    const double baseline = ChildPeakBytes([] {});
+    const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
+    const double mesh = ChildPeakBytes([&] { TriangulateAlone(folder); }) - baseline;
     TExtentTimes times;
     try {
         times = RunComputation(folder);
     } catch (...) {
         Fail("the computation ended with an error (exit code " + std::to_string(ReturnCode) + ")");
     }
-    const double baseline = ChildPeakBytes([] {});
-    const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
-    const double mesh = ChildPeakBytes([&] { TriangulateAlone(folder); }) - baseline;
     std::printf("extent n=%d traces=%d: total %.0f ms, load %.0f ms, triangulate %.0f ms, levels "
                 "%.0f ms, contour %.0f ms, write %.0f ms\n",
                 nodes, kTraces, times.Total, times.Load, times.Triangulate, times.Levels,
@@ -249,10 +261,15 @@ int main(int argc, char** argv) {
             keep = argument.substr(7);
             continue;
         }
+        if (argument.rfind("--threads=", 0) == 0) {
+            ThreadsOption = "-THREADS=" + argument.substr(10);
+            continue;
+        }
         const long count = std::strtol(argv[i], nullptr, 10);
         if (count < 100 || count > 100000000) {
-            std::fprintf(stderr, "usage: bench_extent [--keep=<folder>] [nodes ...] (100 to "
-                                 "100000000 each)\n");
+            std::fprintf(stderr,
+                         "usage: bench_extent [--keep=<folder>] [--threads=<n>] [nodes ...] "
+                         "(100 to 100000000 each)\n");
             return 2;
         }
         sizes.push_back(static_cast<int>(count));
@@ -260,8 +277,21 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {250000, 1000000, 4000000};
     }
+    // Each size in a child of its own, so that every size starts from this
+    // small parent too.
     for (int size : sizes) {
-        RunSize(size, keep);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            RunSize(size, keep);
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "extent/contour.h"
 
+#include "extent/parallel.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
@@ -7,10 +8,14 @@
 #include "xy/nodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
 namespace {
+
+// The elements a thread contours at least.
+constexpr size_t kElementsPerRange = 16384;
 
 int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -268,39 +273,51 @@ void ContourElements(const TMeshGraph& graph, const std::vector<int>& depth,
     const auto contoured = [&](const TGraphElement& e) {
         return (e.Type == 1 || e.Type == 2) && takes(e.Corner, e.Count, flags);
     };
-    // How many contoured elements share each mesh edge.
-    std::vector<uint8_t> users(graph.EdgeCount(), 0);
-    graph.ForEachElement([&](const TGraphElement& e) {
-        if (!contoured(e)) {
-            return;
-        }
-        for (int i = 0; i < e.Count; ++i) {
-            if (users[e.Side[i]] < 2) {
-                users[e.Side[i]]++;
+    const size_t elements = graph.ElementCount();
+    // Per mesh edge: bit 1 once a contoured element has it as a side, bit 2
+    // once a second one has.
+    std::vector<std::atomic<uint8_t>> users(graph.EdgeCount());
+    ForRanges(elements, kElementsPerRange, [&](int, size_t begin, size_t end) {
+        graph.ForEachElement(begin, end, [&](const TGraphElement& e) {
+            if (!contoured(e)) {
+                return;
             }
-        }
+            for (int i = 0; i < e.Count; ++i) {
+                if ((users[e.Side[i]].fetch_or(1) & 1) != 0) {
+                    users[e.Side[i]].fetch_or(2);
+                }
+            }
+        });
     });
-    const auto outer = [&](int edge) { return users[edge] < 2; };
-    TContouring contouring(graph, depth, classes, kBegin, kEnd, sides);
-    graph.ForEachElement([&](const TGraphElement& e) {
-        if (!contoured(e)) {
-            return;
-        }
-        const int a = e.Corner[0], b = e.Corner[1], cc = e.Corner[2];
-        if (e.Count == 3) {
-            contouring.Contour(
-                {{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), outer(e.Side[2])}});
-            return;
-        }
-        const int d = e.Corner[3];
-        if (Distance2(graph, a, cc) <= Distance2(graph, b, d)) {
-            contouring.Contour({{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), false}});
-            contouring.Contour({{a, cc, d}, {false, outer(e.Side[2]), outer(e.Side[3])}});
-        } else {
-            contouring.Contour({{a, b, d}, {outer(e.Side[0]), false, outer(e.Side[3])}});
-            contouring.Contour({{b, cc, d}, {outer(e.Side[1]), outer(e.Side[2]), false}});
-        }
+    const auto outer = [&](int edge) { return (users[edge].load() & 2) == 0; };
+    // The sides of every range, joined in element order.
+    std::vector<std::vector<TBoundarySide>> parts(
+        static_cast<size_t>(RangeCount(elements, kElementsPerRange)));
+    ForRanges(elements, kElementsPerRange, [&](int part, size_t begin, size_t end) {
+        TContouring contouring(graph, depth, classes, kBegin, kEnd, &parts[part]);
+        graph.ForEachElement(begin, end, [&](const TGraphElement& e) {
+            if (!contoured(e)) {
+                return;
+            }
+            const int a = e.Corner[0], b = e.Corner[1], cc = e.Corner[2];
+            if (e.Count == 3) {
+                contouring.Contour(
+                    {{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), outer(e.Side[2])}});
+                return;
+            }
+            const int d = e.Corner[3];
+            if (Distance2(graph, a, cc) <= Distance2(graph, b, d)) {
+                contouring.Contour({{a, b, cc}, {outer(e.Side[0]), outer(e.Side[1]), false}});
+                contouring.Contour({{a, cc, d}, {false, outer(e.Side[2]), outer(e.Side[3])}});
+            } else {
+                contouring.Contour({{a, b, d}, {outer(e.Side[0]), false, outer(e.Side[3])}});
+                contouring.Contour({{b, cc, d}, {outer(e.Side[1]), outer(e.Side[2]), false}});
+            }
+        });
     });
+    for (const std::vector<TBoundarySide>& part : parts) {
+        sides->insert(sides->end(), part.begin(), part.end());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "extent/mesh_graph.h"
 
+#include "extent/parallel.h"
 #include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int kForeignNodeLine = 1161;
 constexpr int kReverseEdgeLine = 1162;
 constexpr int kFullCheckLevel = 9;
+// The edges a thread tests for crossings at least.
+constexpr size_t kEdgesPerRange = 32768;
 
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
@@ -191,6 +194,53 @@ bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
     return Calc2Schnitt(s.X1, s.Y1, s.X2, s.Y2, ax, ay, bx, by, &sx, &sy);
 }
 
+// The crossings of the edges from begin up to, not including, end, ordered
+// by edge, then line.
+void CrossingsOfEdges(const TMeshGraph& graph, const TSegmentGrid& grid,
+                      const std::vector<TSegment>& segments, int begin, int end,
+                      std::vector<TLineCrossing>* crossings) {
+    std::vector<int> testedBy(segments.size(), -1);
+    std::vector<int> found;
+    for (int e = begin; e < end; ++e) {
+        const int from = graph.From[e], to = graph.To[e];
+        const int ax = graph.X[from], ay = graph.Y[from];
+        const int bx = graph.X[to], by = graph.Y[to];
+        // The cell of a coordinate grows with it, so an edge spans the cells
+        // between its ends' cells; most lie in one cell without a segment.
+        const int fromX = grid.CellX(ax), toX = grid.CellX(bx);
+        const int fromY = grid.CellY(ay), toY = grid.CellY(by);
+        if (fromX == toX && fromY == toY && grid.Empty(grid.Cell(fromX, fromY))) {
+            continue;
+        }
+        const int cx1 = std::min(fromX, toX), cx2 = std::max(fromX, toX);
+        const int cy1 = std::min(fromY, toY), cy2 = std::max(fromY, toY);
+        found.clear();
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            for (int cx = cx1; cx <= cx2; ++cx) {
+                const size_t cell = grid.Cell(cx, cy);
+                for (int k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k) {
+                    const int s = grid.Items[k];
+                    if (testedBy[s] == e) {
+                        continue;
+                    }
+                    testedBy[s] = e;
+                    if (SegmentCrossesEdge(segments[s], ax, ay, bx, by)) {
+                        found.push_back(segments[s].Line);
+                    }
+                }
+            }
+        }
+        if (found.empty()) {
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (int line : found) {
+            crossings->push_back({e, line});
+        }
+    }
+}
+
 } // namespace
 
 void TMeshGraph::IndexNodes(TNodeList* nodes) {
@@ -204,6 +254,16 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
     IndexByNr.clear();
     IndexByNode.clear();
     const long long n = NodeCount();
+    // Nodes numbered in list order (as the loaders and the triangulation
+    // number them) need no table: the number tells the index.
+    FirstNr = n > 0 ? Node[0]->Nr : 0;
+    InOrder = true;
+    for (int v = 0; v < n && InOrder; ++v) {
+        InOrder = Node[v]->Nr == FirstNr + v;
+    }
+    if (InOrder) {
+        return;
+    }
     const bool dense = nodes->MaxNr < kDenseNumberFactor * n + 1024;
     if (dense) {
         IndexByNr.assign(static_cast<size_t>(std::max(nodes->MaxNr, 0)) + 1, -1);
@@ -428,6 +488,10 @@ void TGraphEdgeWalk::ForEachEdge(TNode* node,
 }
 
 int TMeshGraph::IndexOf(const TNode* node) const {
+    if (InOrder) {
+        const long long v = static_cast<long long>(node->Nr) - FirstNr;
+        return v >= 0 && v < NodeCount() && Node[v] == node ? static_cast<int>(v) : -1;
+    }
     if (!IndexByNr.empty() && node->Nr >= 0 && node->Nr < static_cast<int>(IndexByNr.size())) {
         const int v = IndexByNr[node->Nr];
         if (v >= 0 && Node[v] == node) {
@@ -454,45 +518,15 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
         return crossings;
     }
     const TSegmentGrid grid(graph, segments);
-    std::vector<int> testedBy(segments.size(), -1);
-    std::vector<int> found;
-    for (int e = 0; e < graph.EdgeCount(); ++e) {
-        const int from = graph.From[e], to = graph.To[e];
-        const int ax = graph.X[from], ay = graph.Y[from];
-        const int bx = graph.X[to], by = graph.Y[to];
-        // The cell of a coordinate grows with it, so an edge spans the cells
-        // between its ends' cells; most lie in one cell without a segment.
-        const int fromX = grid.CellX(ax), toX = grid.CellX(bx);
-        const int fromY = grid.CellY(ay), toY = grid.CellY(by);
-        if (fromX == toX && fromY == toY && grid.Empty(grid.Cell(fromX, fromY))) {
-            continue;
-        }
-        const int cx1 = std::min(fromX, toX), cx2 = std::max(fromX, toX);
-        const int cy1 = std::min(fromY, toY), cy2 = std::max(fromY, toY);
-        found.clear();
-        for (int cy = cy1; cy <= cy2; ++cy) {
-            for (int cx = cx1; cx <= cx2; ++cx) {
-                const size_t cell = grid.Cell(cx, cy);
-                for (int k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k) {
-                    const int s = grid.Items[k];
-                    if (testedBy[s] == e) {
-                        continue;
-                    }
-                    testedBy[s] = e;
-                    if (SegmentCrossesEdge(segments[s], ax, ay, bx, by)) {
-                        found.push_back(segments[s].Line);
-                    }
-                }
-            }
-        }
-        if (found.empty()) {
-            continue;
-        }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        for (int line : found) {
-            crossings.push_back({e, line});
-        }
+    // The edges are shared out in ranges, their crossings joined in edge order.
+    std::vector<std::vector<TLineCrossing>> parts(
+        static_cast<size_t>(RangeCount(graph.EdgeCount(), kEdgesPerRange)));
+    ForRanges(graph.EdgeCount(), kEdgesPerRange, [&](int part, size_t begin, size_t end) {
+        CrossingsOfEdges(graph, grid, segments, static_cast<int>(begin), static_cast<int>(end),
+                         &parts[part]);
+    });
+    for (const std::vector<TLineCrossing>& part : parts) {
+        crossings.insert(crossings.end(), part.begin(), part.end());
     }
     return crossings;
 }

@@ -6,6 +6,7 @@
 
 #include "tools/wsp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -38,9 +39,9 @@ struct TNodeArray {
 class TMeshGraph {
 public:
     // Rebuilds every array from the nodes and the edges. Nodes are found by
-    // number while the numbers are dense, else (and for a number taken twice)
-    // by address. Throws the critical error of the extent module (line 1161)
-    // for an edge with a node outside the list.
+    // number while the numbers follow the list order or are dense, else (and
+    // for a number taken twice) by address. Throws the critical error of the extent module (line
+    // 1161) for an edge with a node outside the list.
     void Build(TNodeList* nodes, const TEdgeList* edges);
     // Builds every array from the elements, with the edges, their order and
     // their direction that BuildEdgeList gives and its progress lines, but
@@ -63,7 +64,12 @@ public:
     double Length(int e) const;
     // Calls visit(const TGraphElement&) for every element that gave edges
     // (BuildFromElements), in list order; for none after Build.
-    template <typename F> void ForEachElement(F visit) const;
+    template <typename F> void ForEachElement(F visit) const {
+        ForEachElement(0, ElementCount(), visit);
+    }
+    // The same for the elements from begin up to, not including, end.
+    template <typename F> void ForEachElement(size_t begin, size_t end, F visit) const;
+    size_t ElementCount() const { return ElementType.size(); }
 
     // The nodes in list order.
     TNodeArray Node;
@@ -101,7 +107,10 @@ private:
     void ReserveElements(const TElementList& elements);
     void CheckNoReverseEdges(const TEdgesByFrom& found) const;
 
-    // Node number -> index; used while the numbers are dense enough.
+    // Whether node v has the number FirstNr + v.
+    bool InOrder = false;
+    long long FirstNr = 0;
+    // Node number -> index otherwise, while the numbers are dense enough.
     std::vector<int> IndexByNr;
     // Node -> index otherwise.
     std::unordered_map<const TNode*, int> IndexByNode;
@@ -116,10 +125,13 @@ struct TGraphElement {
     int Side[4];
 };
 
-template <typename F> void TMeshGraph::ForEachElement(F visit) const {
+template <typename F> void TMeshGraph::ForEachElement(size_t begin, size_t end, F visit) const {
     TGraphElement element;
-    size_t at = 0;
-    for (const uint8_t type : ElementType) {
+    // Three sides per element before begin, eight for a quadrilateral.
+    size_t at = 3 * begin + 5 * static_cast<size_t>(std::count(ElementType.begin(),
+                                                               ElementType.begin() + begin, 2));
+    for (size_t e = begin; e < end; ++e) {
+        const uint8_t type = ElementType[e];
         element.Type = type;
         element.Count = type == 2 ? 4 : 3;
         for (int k = 0; k < element.Count; ++k) {

@@ -7,6 +7,7 @@
 #include "extent/output_claim.h"
 #include "extent/output_set.h"
 #include "extent/overlay.h"
+#include "extent/parallel.h"
 #include "extent/rings.h"
 #include "extent/surface.h"
 #include "extent/usage.h"
@@ -324,6 +325,7 @@ void WriteResults(TExtentRun* run) {
 
 void RunExtentSteps(TExtentRun* run) {
     const TClock::time_point start = TClock::now();
+    SetThreadCount(run->Parameter->ThreadsGiven ? run->Parameter->Threads : MachineCores());
     WriteProgress("->Berechnung der Überschwemmungsfläche gestartet\n");
     TExtentTimes& t = run->Times;
     Timed(&t.Load, [&] {

@@ -120,7 +120,8 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event);
 // by error 4412 when a write failure was noted. Empties
 // the rings' Diff (SaveResultPolygons).
 void WriteResults(TExtentRun* run);
-// All steps in order, with their times in run->Times.
+// All steps in order, with their times in run->Times, on the threads of
+// -THREADS (the machine's cores without it).
 void RunExtentSteps(TExtentRun* run);
 
 // The largest trace spacing of -DIST in cm (TParameter::Dist holds the

@@ -1,5 +1,7 @@
 #include "extent/surface.h"
 
+#include "extent/parallel.h"
+#include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
@@ -12,6 +14,9 @@
 #include <queue>
 
 namespace {
+
+// The nodes a thread takes at least.
+constexpr size_t kNodesPerRange = 16384;
 
 struct THeapEntry {
     double Distance;
@@ -165,7 +170,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
                                  const std::vector<uint8_t>& closed) {
     const int n = graph.NodeCount();
     const std::vector<uint8_t> walkable = WalkableEdges(graph, traceCrossings, closed);
-    const TReaches reaches(graph, walkable);
+    TReaches reaches(graph, walkable);
     std::vector<TReachTraces> reachTraces(reaches.Count);
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
@@ -173,16 +178,13 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
         }
     }
     TNearestTraces nearest;
-    nearest.First.assign(n, -1);
-    nearest.Second.assign(n, -1);
+    nearest.Reach = std::move(reaches.Of);
     bool anyMany = false;
-    for (int v = 0; v < n; ++v) {
-        const TReachTraces& t = reachTraces[reaches.Of[v]];
+    for (const TReachTraces& t : reachTraces) {
         anyMany = anyMany || t.Many;
-        if (!t.Many) {
-            nearest.First[v] = t.Trace[0];
-            nearest.Second[v] = t.Trace[1];
-        }
+        nearest.ReachTraces.push_back(
+            t.Many ? std::array<int, 2>{TNearestTraces::kSearched, TNearestTraces::kSearched}
+                   : std::array<int, 2>{t.Trace[0], t.Trace[1]});
     }
     if (!anyMany) {
         return nearest;
@@ -210,7 +212,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
             const double d =
                 static_cast<double>(DistanceToLine(traces[c.Line], graph.X[v], graph.Y[v]));
-            if (reachTraces[reaches.Of[v]].Many && labels.Offer(v, c.Line, d)) {
+            if (reachTraces[nearest.Reach[v]].Many && labels.Offer(v, c.Line, d)) {
                 heap.push({d, v, c.Line});
             }
         }
@@ -222,9 +224,11 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
             relax(top.Node, top.Trace, top.Distance);
         }
     }
+    nearest.Searched.assign(2 * static_cast<size_t>(n), -1);
     for (int v = 0; v < n; ++v) {
-        if (reachTraces[reaches.Of[v]].Many) {
-            labels.Result(v, &nearest.First[v], &nearest.Second[v]);
+        if (reachTraces[nearest.Reach[v]].Many) {
+            labels.Result(v, &nearest.Searched[2 * static_cast<size_t>(v)],
+                          &nearest.Searched[2 * static_cast<size_t>(v) + 1]);
         }
     }
     return nearest;
@@ -269,6 +273,39 @@ int BlendLevel(int wspI, long double dI, int wspJ, long double dJ) {
     return RoundLevel((wspI * dJ + wspJ * dI) / (dI + dJ));
 }
 
+namespace {
+
+// Gives the nodes their levels from the traces they reach (see
+// ComputeWaterSurface); answers per node whether it got one. Each node's
+// level depends on the node alone: the nodes are shared out.
+std::vector<uint8_t> GiveLevels(const TMeshGraph& graph,
+                                const std::vector<const TProfil*>& withLevel,
+                                const TNearestTraces& nearest, const std::vector<uint8_t>& onTrace,
+                                TNodeLevels* wsp) {
+    const std::vector<TLineVertices> vertices(withLevel.begin(), withLevel.end());
+    std::vector<uint8_t> got(graph.NodeCount(), 0);
+    ForRanges(graph.NodeCount(), kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            const int a = nearest.First(static_cast<int>(v));
+            const int b = nearest.Second(static_cast<int>(v));
+            if ((onTrace[v] && (*wsp)[v] != kNoWsp) || a < 0) {
+                continue;
+            }
+            if (b < 0) {
+                (*wsp)[v] = withLevel[a]->Wsp;
+            } else {
+                (*wsp)[v] = BlendLevel(
+                    withLevel[a]->Wsp, DistanceToVertices(vertices[a], graph.X[v], graph.Y[v]),
+                    withLevel[b]->Wsp, DistanceToVertices(vertices[b], graph.X[v], graph.Y[v]));
+            }
+            got[v] = 1;
+        }
+    });
+    return got;
+}
+
+} // namespace
+
 int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
                         const std::vector<uint8_t>& damClosed, TNodeLevels* wsp, int debug) {
     WriteProgress("->Berechnung der Wasserspiegelfläche gestartet\n");
@@ -278,31 +315,24 @@ int ComputeWaterSurface(const TMeshGraph& graph, const std::vector<const TProfil
             withLevel.push_back(trace);
         }
     }
-    const std::vector<TLineCrossing> crossings = FindCrossings(graph, withLevel);
-    WriteProgress("%d Kanten schneiden eine Profilspur\n", static_cast<int>(crossings.size()));
-    const TNearestTraces nearest = FindNearestTraces(graph, withLevel, crossings, damClosed);
-    const std::vector<uint8_t> onTrace = NodesOnLines(graph, crossings, withLevel);
-    const std::vector<TLineVertices> vertices(withLevel.begin(), withLevel.end());
-    int given = 0;
+    std::vector<uint8_t> got;
+    {
+        const std::vector<TLineCrossing> crossings = FindCrossings(graph, withLevel);
+        WriteProgress("%d Kanten schneiden eine Profilspur\n", static_cast<int>(crossings.size()));
+        const TNearestTraces nearest = FindNearestTraces(graph, withLevel, crossings, damClosed);
+        got = GiveLevels(graph, withLevel, nearest, NodesOnLines(graph, crossings, withLevel), wsp);
+    }
+    // The search's arrays would stay resident beside what follows.
+    ReturnFreedMemory();
+    // The progress lines in node order.
     const int total = graph.NodeCount();
+    int given = 0;
     for (int v = 0; v < total; ++v) {
         if (CounterDue(debug, v, 100000, 1000000)) {
             WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", v, total,
                           given);
         }
-        if ((onTrace[v] && (*wsp)[v] != kNoWsp) || nearest.First[v] < 0) {
-            continue;
-        }
-        const int a = nearest.First[v];
-        if (nearest.Second[v] < 0) {
-            (*wsp)[v] = withLevel[a]->Wsp;
-        } else {
-            const int b = nearest.Second[v];
-            (*wsp)[v] = BlendLevel(
-                withLevel[a]->Wsp, DistanceToVertices(vertices[a], graph.X[v], graph.Y[v]),
-                withLevel[b]->Wsp, DistanceToVertices(vertices[b], graph.X[v], graph.Y[v]));
-        }
-        given++;
+        given += got[v];
     }
     WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", total, total, given);
     WriteProgress("<-Berechnung der Wasserspiegelfläche beendet\n");

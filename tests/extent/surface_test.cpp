@@ -154,7 +154,7 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
     const auto at = [&](int x, int y) {
         for (int v = 0; v < Graph.NodeCount(); ++v) {
             if (Graph.Node[v]->X == x && Graph.Node[v]->Y == y) {
-                const int a = nearest.First[v], b = nearest.Second[v];
+                const int a = nearest.First(v), b = nearest.Second(v);
                 return b >= 0 && b < a ? std::make_pair(b, a) : std::make_pair(a, b);
             }
         }
@@ -246,7 +246,7 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
         }
         std::sort(reached.begin(), reached.end());
         threeOrMore += reached.size() >= 3;
-        const int first = nearest.First[v], second = nearest.Second[v];
+        const int first = nearest.First(v), second = nearest.Second(v);
         ASSERT_EQ(first >= 0, !reached.empty()) << v;
         ASSERT_EQ(second >= 0, reached.size() >= 2) << v;
         // The two found are the two nearest (in either order where only
