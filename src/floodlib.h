@@ -27,7 +27,6 @@
 #include "xy/clip.h"
 #include "xy/elements.h"
 #include "xy/ergebnis.h"
-#include "xy/flat_quadtree.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 #include "xy/profiles.h"

@@ -487,6 +487,17 @@ void TGraphEdgeWalk::ForEachEdge(TNode* node,
     }
 }
 
+TNearestNode TGraphEdgeWalk::NearestNode(TNodeList* nodes, const TProfil* trace, double x,
+                                         double y) const {
+    if (Starts != nullptr) {
+        const auto found = Starts->find(trace);
+        if (found != Starts->end()) {
+            return found->second;
+        }
+    }
+    return TEdgeWalk::NearestNode(nodes, trace, x, y);
+}
+
 int TMeshGraph::IndexOf(const TNode* node) const {
     if (InOrder) {
         const long long v = static_cast<long long>(node->Nr) - FirstNr;

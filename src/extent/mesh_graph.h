@@ -153,16 +153,26 @@ template <typename F> void TMeshGraph::ForEachElement(size_t begin, size_t end, 
     }
 }
 
+// The node each trace's level transfer starts from, found once for every
+// flood while the nodes have their index (FindNearestNode at the trace's
+// crossing with the axis); traces that cross no axis have none.
+using TTraceStarts = std::unordered_map<const TProfil*, TNearestNode>;
+
 // The graph's edges at a node for TransferWsp, latest edge first as in the
 // nodes' edge index that BuildEdgeList makes; nothing for a node the graph
-// does not know. Borrows the graph.
+// does not know. The start of a trace from starts where given, else from
+// the nodes' index. Borrows the graph and the starts.
 class TGraphEdgeWalk : public TEdgeWalk {
 public:
-    explicit TGraphEdgeWalk(const TMeshGraph* graph) : Graph(graph) {}
+    explicit TGraphEdgeWalk(const TMeshGraph* graph, const TTraceStarts* starts = nullptr)
+        : Graph(graph), Starts(starts) {}
     void ForEachEdge(TNode* node, const std::function<bool(TNode*, TNode*)>& visit) const override;
+    TNearestNode NearestNode(TNodeList* nodes, const TProfil* trace, double x,
+                             double y) const override;
 
 private:
     const TMeshGraph* Graph;
+    const TTraceStarts* Starts;
 };
 
 // An edge that crosses a line object: the edge index and the position of the

@@ -206,9 +206,15 @@ void MeshTerrain(TExtentRun* run) {
         WriteError(3401, "Im Berechnungsgebiet liegt kein Element des DGM '%s'.\n",
                    run->Parameter->DgmFileName.c_str());
     }
-    // From here on the nodes are only looked up: the flat index holds a third
-    // of the tree's memory, freed before the graph takes its own.
-    run->Nodes.FlattenIndex();
+    // The starts of the level transfer are all that the floods ask of the
+    // nodes' index: it is freed before the graph takes its memory.
+    for (const TProfil* trace : run->Profiles) {
+        double x = 0, y = 0;
+        if (trace->IntersectAxis(&run->Axes, &x, &y)) {
+            run->TraceStarts[trace] = FindNearestNode(&run->Nodes, x, y);
+        }
+    }
+    run->Nodes.DropIndex();
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 
@@ -240,7 +246,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     {
         TBorrowedNodes seeds;
         TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
-                    TGraphEdgeWalk(&run->Graph), &seeds, p.Sperre, run->Debug);
+                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug);
     }
     const TMeshGraph& graph = run->Graph;
     // The seeds' levels move into the event; the nodes are left without, for

@@ -64,6 +64,8 @@ public:
     TElementList Elements;
     // The edges, built from the elements (no TEdgeList is kept).
     TMeshGraph Graph;
+    // Where each trace's level transfer starts, for every flood.
+    TTraceStarts TraceStarts;
     // The edges that cross a dam, and per edge index: closed by a dam.
     std::vector<TLineCrossing> DamCrossings;
     std::vector<uint8_t> DamClosed;
@@ -94,8 +96,9 @@ void BuildRunArea(TExtentRun* run);
 // wider one when the terrain's spacing asks for it).
 void LoadTerrain(TExtentRun* run);
 // Triangulate inside the grown area when the terrain brought no elements,
-// the nodes' index in its flat form (FlattenIndex), then the graph of the
-// edges (TMeshGraph::BuildFromElements). Error 3401 when no element of the
+// the start of every trace's level transfer (TraceStarts) and then the
+// nodes' index dropped, the graph of the edges
+// (TMeshGraph::BuildFromElements). Error 3401 when no element of the
 // terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
 // What the dams, the pipes and the area's outline do to the mesh, the same

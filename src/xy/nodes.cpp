@@ -71,11 +71,6 @@ bool TNodeList::AddWithQuadTree(TNode* node) {
     }
     if (QuadTree == nullptr) {
         QuadTree = new TNodeQuadTree();
-        if (FlatQuadTree != nullptr) {
-            FlatQuadTree->InsertInto(QuadTree, MinX, MaxX, MinY, MaxY);
-            delete FlatQuadTree;
-            FlatQuadTree = nullptr;
-        }
     }
     if (!QuadTree->Insert(MinX, MaxX, MinY, MaxY, node)) {
         return false;
@@ -97,17 +92,10 @@ bool TNodeList::AddUnique(TNode* node) {
 void TNodeList::ReleaseIndex() {
     delete QuadTree;
     QuadTree = nullptr;
-    delete FlatQuadTree;
-    FlatQuadTree = nullptr;
 }
 
-void TNodeList::FlattenIndex() {
-    if (QuadTree == nullptr) {
-        return;
-    }
-    auto flat = std::make_unique<TFlatNodeQuadTree>(*QuadTree);
+void TNodeList::DropIndex() {
     ReleaseIndex();
-    FlatQuadTree = flat.release();
 }
 
 void TNodeList::InitQuadTree(int minX, int minY, int maxX, int maxY) {
@@ -153,13 +141,7 @@ TNode* TNodeList::FindByNumber(int nr) const {
 }
 
 TNode* TNodeList::FindNode(int x, int y) const {
-    if (empty()) {
-        return nullptr;
-    }
-    if (FlatQuadTree != nullptr) {
-        return FlatQuadTree->Find(x, y, MinX, MaxX, MinY, MaxY);
-    }
-    if (QuadTree == nullptr) {
+    if (empty() || QuadTree == nullptr) {
         return nullptr;
     }
     return QuadTree->Find(x, y, MinX, MaxX, MinY, MaxY);
@@ -173,8 +155,6 @@ TNodeList* TNodeList::FindInCircle(double x, double y, double r) {
     }
     if (!empty() && QuadTree != nullptr) {
         QuadTree->FindInCircle(x, y, r, CircleList, MinX, MaxX, MinY, MaxY);
-    } else if (!empty() && FlatQuadTree != nullptr) {
-        FlatQuadTree->FindInCircle(x, y, r, CircleList, MinX, MaxX, MinY, MaxY);
     }
     return CircleList;
 }

@@ -3,7 +3,6 @@
 // number, quadtree index, sorting by number and the coordinate shift used
 // around the triangulation.
 
-#include "xy/flat_quadtree.h"
 #include "xy/points.h"
 #include "xy/quadtree.h"
 
@@ -46,7 +45,6 @@ public:
 
 class TNodeList;
 using TNodeQuadTree = TQuadTree<TNodeList, TNode>;
-using TFlatNodeQuadTree = TFlatQuadTree<TNodeList, TNode>;
 
 // Owning list of nodes in insertion order (unless sorted by number): Clear
 // and the destructor delete the nodes and the index. A box with MinX > MaxX
@@ -70,18 +68,16 @@ public:
     // node has equal X and Y, Adds it and answers true; otherwise answers
     // false and node stays the caller's. A node outside the box throws the
     // critical error of the xy module (line 890). Meant for lists prepared
-    // with InitQuadTree; creates an empty index when there is none, and
-    // turns a flat index back into its tree first.
+    // with InitQuadTree; creates an empty index when there is none.
     bool AddWithQuadTree(TNode* node);
-    // Replaces the index by its flat form (FlatQuadTree): FindNode and
-    // FindInCircle answer the same, in the same order, from about a third of
-    // the memory. Nothing without an index.
-    void FlattenIndex();
     // Answers false (nothing added) if a node with the same Nr is in the
     // list; otherwise Adds node and answers true.
     bool AddUnique(TNode* node);
     // Creates an empty index (releasing any old one) and sets the box.
     void InitQuadTree(int minX, int minY, int maxX, int maxY);
+    // Deletes the index: FindNode and FindInCircle find nothing until Sort
+    // or InitQuadTree gives the list one again.
+    void DropIndex();
     // Rebuilds the index over all nodes in list order with the box as root
     // rectangle; of nodes with equal X and Y only the first is indexed.
     void Sort();
@@ -115,9 +111,6 @@ public:
 
     // The index; owned by the list, may be null.
     TNodeQuadTree* QuadTree = nullptr;
-    // The index in flat form, in place of QuadTree after FlattenIndex; owned
-    // by the list, may be null.
-    TFlatNodeQuadTree* FlatQuadTree = nullptr;
     // Result list of FindInCircle, created on first use; borrows its nodes.
     TNodeList* CircleList = nullptr;
     // Largest Nr seen by Add; -1 when none.

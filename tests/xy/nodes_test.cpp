@@ -264,6 +264,23 @@ TEST(TNodeList, SortIndexesTheFirstOfEqualPoints) {
     EXPECT_EQ(NumbersOf(list.FindInCircle(5.0, 5.0, 1.0)), (std::set<int>{1}));
 }
 
+TEST(TNodeList, DropIndexLeavesTheNodesAndFindsNothingUntilSort) {
+    TCapturedReports reports;
+    TNodeList list;
+    list.Clear();
+    list.Add(new TNode(1, 5, 5, 0, kNoWsp));
+    list.Add(new TNode(2, 8, 2, 0, kNoWsp));
+    list.Sort();
+    ASSERT_EQ(list.FindNode(8, 2), list[1]);
+    list.DropIndex();
+    EXPECT_EQ(list.QuadTree, nullptr);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.FindNode(8, 2), nullptr);
+    EXPECT_TRUE(list.FindInCircle(5.0, 5.0, 10.0)->empty());
+    list.Sort();
+    EXPECT_EQ(list.FindNode(8, 2), list[1]);
+}
+
 TEST(TNodeList, FindInCircleReusesItsListForEachSearch) {
     const std::pair<int, int> points[] = {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {4, 9}, {7, 9},
                                           {7, 7}, {3, 4}, {7, 4}, {7, 6}, {3, 6}, {4, 5}};
@@ -280,53 +297,6 @@ TEST(TNodeList, FindInCircleReusesItsListForEachSearch) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(NumbersOf(second), (std::set<int>{2, 3, 7, 9, 10}));
     EXPECT_EQ(list.size(), 12u);
-}
-
-// The flat index answers as the tree, also after a shift; a node added with
-// the index turns it back into its tree and joins it; Sort builds a tree
-// again.
-TEST(TNodeList, FlatIndexAnswersAsTheTree) {
-    TCapturedReports reports;
-    TNodeList list;
-    list.Clear();
-    TSampleRandom random(31);
-    for (int k = 0; k < 300; ++k) {
-        list.Add(new TNode(k + 1, static_cast<int>(random() % 2000) - 700,
-                           static_cast<int>(random() % 900) - 450, 0, kNoWsp));
-    }
-    list.Sort();
-    const auto circle = [&](double x, double y, double r) {
-        const TNodeList* found = list.FindInCircle(x, y, r);
-        return std::vector<TNode*>(found->begin(), found->end());
-    };
-    const std::vector<TNode*> before = circle(-35.5, 12.25, 140);
-    ASSERT_GT(before.size(), 3u);
-    list.FlattenIndex();
-    EXPECT_EQ(list.QuadTree, nullptr);
-    ASSERT_NE(list.FlatQuadTree, nullptr);
-    EXPECT_EQ(circle(-35.5, 12.25, 140), before);
-    for (const TNode* node : list) {
-        const TNode* found = list.FindNode(node->X, node->Y);
-        ASSERT_NE(found, nullptr);
-        EXPECT_TRUE(found->X == node->X && found->Y == node->Y);
-    }
-    list.Shift();
-    EXPECT_EQ(circle(-35.5 - list.ShiftX, 12.25 - list.ShiftY, 140), before);
-    list.Unshift();
-    TNode* added = new TNode(301, -36, 12, 0, kNoWsp);
-    ASSERT_TRUE(list.AddWithQuadTree(added));
-    EXPECT_EQ(list.FlatQuadTree, nullptr);
-    ASSERT_NE(list.QuadTree, nullptr);
-    std::vector<TNode*> expected = before;
-    expected.push_back(added);
-    std::vector<TNode*> after = circle(-35.5, 12.25, 140);
-    std::sort(after.begin(), after.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(after, expected);
-    list.FlattenIndex();
-    list.Sort();
-    EXPECT_EQ(list.FlatQuadTree, nullptr);
-    EXPECT_NE(list.QuadTree, nullptr);
 }
 
 TEST(TNodeList, ShiftAndUnshiftRestoreEveryCoordinate) {

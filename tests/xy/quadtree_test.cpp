@@ -282,57 +282,6 @@ TEST_P(QuadTreeRandom, CircleSearchMatchesBruteForce) {
     }
 }
 
-// The flat form finds what the tree finds, in the same order, and its items
-// inserted in its order into an empty tree give the tree again.
-TEST_P(QuadTreeRandom, FlatFormFindsWhatTheTreeFindsInItsOrder) {
-    const TRandomCase& c = GetParam();
-    TSampleRandom random(4711);
-    TTreeFixture fixture(c.Rect);
-    for (int i = 0; i < c.Count; ++i) {
-        fixture.Insert(Draw(random, c.Draw.MinX, c.Draw.MaxX),
-                       Draw(random, c.Draw.MinY, c.Draw.MaxY));
-    }
-    const TRect& rect = c.Rect;
-    const TFlatNodeQuadTree flat(fixture.Tree);
-    for (const auto& node : fixture.Nodes) {
-        const int x = node->X + static_cast<int>(random() % 3) - 1;
-        ASSERT_EQ(flat.Find(x, node->Y, rect.MinX, rect.MaxX, rect.MinY, rect.MaxY),
-                  fixture.Find(x, node->Y));
-    }
-    for (double r : c.Radii) {
-        for (int query = 0; query < 40; ++query) {
-            const TNode* at = fixture.Nodes[random() % fixture.Nodes.size()].get();
-            const double x = query % 2 == 0 ? at->X : Draw(random, c.Draw.MinX, c.Draw.MaxX);
-            const double y = query % 2 == 0 ? at->Y : Draw(random, c.Draw.MinY, c.Draw.MaxY);
-            TBorrowedNodes fromTree;
-            TBorrowedNodes fromFlat;
-            const int treeCount = fixture.Tree.FindInCircle(x, y, r, &fromTree, rect.MinX,
-                                                            rect.MaxX, rect.MinY, rect.MaxY);
-            const int flatCount =
-                flat.FindInCircle(x, y, r, &fromFlat, rect.MinX, rect.MaxX, rect.MinY, rect.MaxY);
-            ASSERT_EQ(flatCount, treeCount);
-            ASSERT_EQ(std::vector<TNode*>(fromFlat.begin(), fromFlat.end()),
-                      std::vector<TNode*>(fromTree.begin(), fromTree.end()));
-        }
-    }
-    TNodeQuadTree again;
-    flat.InsertInto(&again, rect.MinX, rect.MaxX, rect.MinY, rect.MaxY);
-    std::vector<const TNode*> expected;
-    std::vector<const TNode*> rebuilt;
-    CollectPreOrder(&fixture.Tree, &expected);
-    CollectPreOrder(&again, &rebuilt);
-    EXPECT_EQ(rebuilt, expected);
-}
-
-TEST(FlatQuadTree, OfAnEmptyTreeFindsNothing) {
-    const TNodeQuadTree tree;
-    const TFlatNodeQuadTree flat(tree);
-    TBorrowedNodes found;
-    EXPECT_EQ(flat.FindInCircle(0, 0, 100, &found, 0, 10, 0, 10), 0);
-    EXPECT_TRUE(found.empty());
-    EXPECT_EQ(flat.Find(0, 0, 0, 10, 0, 10), nullptr);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sets, QuadTreeRandom,
     ::testing::Values(
