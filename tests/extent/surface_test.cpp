@@ -3,6 +3,7 @@
 
 #include "extent/surface.h"
 #include "extent_fixture.h"
+#include "support/reports.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <string>
 
 namespace {
 
@@ -124,6 +126,28 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
     // (29000 * 4000 + 28537 * 2250) / 6250 = 28833.32
     EXPECT_EQ(LevelAt(6000, 0), 28833);
     EXPECT_EQ(LevelAt(5000, 5000), kNoWsp);
+}
+
+// At debug 9 a line per node counts the levels given to the nodes before
+// it: node 10 (100 m, 0) keeps its seed on the trace, the node without
+// element (the last) gets none.
+TEST_F(Strip, ProgressLinesCountTheLevelsGivenBeforeEachNode) {
+    Levels[10] = 28541;
+    const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
+    EXPECT_EQ(ComputeWaterSurface(Graph, LinesOf(&Traces), open, &Levels, 9), 32);
+    std::vector<std::string> counts;
+    for (const std::string& line : ProgressLines(Reports.ProgressText())) {
+        if (line.find("Knoten bearbeitet") != std::string::npos) {
+            counts.push_back(line);
+        }
+    }
+    ASSERT_EQ(counts.size(), 35u);
+    for (int v = 0; v <= 34; ++v) {
+        const int given = v <= 10 ? v : v - 1;
+        EXPECT_EQ(counts[v], std::to_string(v) + " von 34 Knoten bearbeitet, " +
+                                 std::to_string(v == 34 ? 32 : given) + " Wasserstände berechnet")
+            << v;
+    }
 }
 
 // A trace without a level is no source and separates nothing: the nodes

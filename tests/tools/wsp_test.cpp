@@ -1,6 +1,7 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/reports.h"
+#include "support/test_files.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -477,7 +479,21 @@ public:
 // The transfer from the starts a walk gives writes the levels and the lines
 // (the search's at debug 9 too) of the search in the index; a start without
 // node is error 3230 after its search's lines.
+// Enters a fresh folder for the work lists that debug 9 writes, so that they
+// do not meet another test's, and goes back on leaving.
+class TInFreshFolder {
+public:
+    TInFreshFolder() : Previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(FreshTestFolder("wsp_debug9_"));
+    }
+    ~TInFreshFolder() { std::filesystem::current_path(Previous); }
+
+private:
+    std::filesystem::path Previous;
+};
+
 TEST_F(TransferWspMesh, StartsFromTheWalkGiveTheLevelsAndLinesOfTheSearch) {
+    const TInFreshFolder folder;
     const auto transfer = [&](const TEdgeWalk& walk) {
         for (TNode* node : Nodes) {
             node->Wsp = kNo;
