@@ -1,11 +1,15 @@
 // The whole flood-extent computation on a synthetic valley: n XYZ nodes on
 // a jittered 2 m lattice (a valley four times as long as wide, V-shaped with
 // a meandering thalweg), 200 traces across it, the axis and a level table,
-// written into a fresh temporary folder first. One computation per size,
-// timed by its phases, then two forked children for the peak memory: the
-// whole computation, and the triangulated mesh alone (the same nodes loaded
-// with the same area and triangulated), each less an idle child. The
-// library's warnings and errors go to standard error.
+// written into a fresh temporary folder first. Per size, first three forked
+// children for the peak memory (ru_maxrss): an idle one, the whole
+// computation, and the triangulated mesh alone (the same nodes loaded with
+// the same area and triangulated); the peaks are given less the idle
+// child's. Each child starts from the same small parent, before the parent
+// has computed anything, so that no heap of an earlier computation is
+// shared with it or handed to it. Then one computation in the parent, timed
+// by its phases. Every size runs in a child of the program of its own. The library's warnings and
+// errors go to standard error.
 //
 //   extent n=<nodes> traces=<k>: total <ms> ms, load <ms> ms, triangulate <ms> ms, levels <ms>
 //   ms, contour <ms> ms, write <ms> ms
@@ -23,7 +27,10 @@
 // the mesh's triangles (which every event shares) and both flood rasters at
 // 1 m cells.
 //
-// Arguments: node counts (default 250000 1000000 4000000).
+// Arguments: node counts (default 250000 1000000 4000000); with --keep=<folder>
+// each size's valley and outputs stay in <folder>/n<nodes> (for comparing the
+// outputs of two builds) instead of being removed; with --threads=<n> the
+// computation runs on n threads (-THREADS), else on the machine's cores.
 
 #include "extent/extent.h"
 #include "floodlib.h"
@@ -157,6 +164,9 @@ void WriteRiver(const std::string& folder, const TValley& valley) {
     WriteArcs(folder + "/achse", {axis}, {});
 }
 
+// -THREADS=<n> for the computation, or nothing.
+std::string ThreadsOption;
+
 // One event from the text table, or the three columns of the WST table.
 std::vector<std::string> Arguments(const std::string& folder, bool threeEvents) {
     std::vector<std::string> arguments = {"bench_extent",
@@ -171,6 +181,9 @@ std::vector<std::string> Arguments(const std::string& folder, bool threeEvents) 
                          {"-WSP=" + folder + "/wsp.wst", "-WSPTAG=HQ10,HQ100,HQextrem"});
     } else {
         arguments.push_back("-WSP=" + folder + "/wsp.txt");
+    }
+    if (!ThreadsOption.empty()) {
+        arguments.push_back(ThreadsOption);
     }
     return arguments;
 }
@@ -226,7 +239,7 @@ void TimeRasters(const std::string& folder, int nodes) {
     ComputeLevels(&run, &event);
     ComputeContours(&run, &event);
     start = TClock::now();
-    const std::vector<TMeshTriangle> triangles = MeshTriangles(run.Graph, &run.Elements);
+    const std::vector<TMeshTriangle> triangles = MeshTriangles(run.Graph);
     const double meshTriangles = MillisecondsSince(start);
     const std::vector<int> depth = ContourDepths(run.Graph, event.Wsp, event.Wet, run.CutOff);
     start = TClock::now();
@@ -276,28 +289,30 @@ double ChildPeakBytes(const std::function<void()>& work) {
     return usage.ru_maxrss * 1024.0;
 }
 
-void RunSize(int requested) {
+void RunSize(int requested, const std::string& keep) {
     const TValley valley = ValleyOf(requested);
     const int nodes = valley.Columns * valley.Rows;
     // Named after the process too, so that runs at the same time do not meet.
     const std::string folder =
-        (std::filesystem::temp_directory_path() /
-         ("floodlib_bench_extent_" + std::to_string(getpid()) + "_" + std::to_string(nodes)))
-            .string();
+        keep.empty()
+            ? (std::filesystem::temp_directory_path() /
+               ("floodlib_bench_extent_" + std::to_string(getpid()) + "_" + std::to_string(nodes)))
+                  .string()
+            : keep + "/n" + std::to_string(nodes);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     WriteTerrain(folder + "/dgm.xyz", valley);
     WriteRiver(folder, valley);
 
+    const double baseline = ChildPeakBytes([] {});
+    const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
+    const double mesh = ChildPeakBytes([&] { TriangulateAlone(folder); }) - baseline;
     TExtentTimes times;
     try {
         times = RunComputation(folder);
     } catch (...) {
         Fail("the computation ended with an error (exit code " + std::to_string(ReturnCode) + ")");
     }
-    const double baseline = ChildPeakBytes([] {});
-    const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
-    const double mesh = ChildPeakBytes([&] { TriangulateAlone(folder); }) - baseline;
     std::printf("extent n=%d traces=%d: total %.0f ms, load %.0f ms, triangulate %.0f ms, levels "
                 "%.0f ms, contour %.0f ms, write %.0f ms\n",
                 nodes, kTraces, times.Total, times.Load, times.Triangulate, times.Levels,
@@ -320,7 +335,9 @@ void RunSize(int requested) {
         Fail("the rasters ended with an error (exit code " + std::to_string(ReturnCode) + ")");
     }
     std::fflush(stdout);
-    std::filesystem::remove_all(folder);
+    if (keep.empty()) {
+        std::filesystem::remove_all(folder);
+    }
 }
 
 } // namespace
@@ -330,10 +347,22 @@ int main(int argc, char** argv) {
     ProgressStream = std::fopen("/dev/null", "w");
     ErrorStream = stderr;
     std::vector<int> sizes;
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--keep=", 0) == 0) {
+            keep = argument.substr(7);
+            continue;
+        }
+        if (argument.rfind("--threads=", 0) == 0) {
+            ThreadsOption = "-THREADS=" + argument.substr(10);
+            continue;
+        }
         const long count = std::strtol(argv[i], nullptr, 10);
         if (count < 100 || count > 100000000) {
-            std::fprintf(stderr, "usage: bench_extent [nodes ...] (100 to 100000000 each)\n");
+            std::fprintf(stderr,
+                         "usage: bench_extent [--keep=<folder>] [--threads=<n>] [nodes ...] "
+                         "(100 to 100000000 each)\n");
             return 2;
         }
         sizes.push_back(static_cast<int>(count));
@@ -341,8 +370,21 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {250000, 1000000, 4000000};
     }
+    // Each size in a child of its own, so that every size starts from this
+    // small parent too.
     for (int size : sizes) {
-        RunSize(size);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            RunSize(size, keep);
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "extent/area.h"
 
+#include "extent/parallel.h"
 #include "report/progress.h"
 #include "tools/geometry.h"
 #include "tools/wsp.h"
@@ -42,10 +43,19 @@ long double PolygonArea(const TXYZList& polygon) {
     return std::fabs(twice) / 2;
 }
 
-// Whether (px, py) lies within 0.005 cm of the side from a to b.
-bool OnSide(long double px, long double py, const TXYZ* a, const TXYZ* b) {
+// The points a thread tests at least.
+constexpr size_t kPointsPerRange = 16384;
+
+// Whether the point (x, y) lies within 0.005 cm of the side from a to b. A
+// whole-cm point outside the side's box lies at least 1 cm away: only the
+// points in it are measured.
+bool OnSide(int x, int y, const TXYZ* a, const TXYZ* b) {
     constexpr long double kOnSideCm = 0.005L;
-    return SegmentDistance(px, py, a->X, a->Y, b->X, b->Y) <= kOnSideCm;
+    if (x < std::min(a->X, b->X) || x > std::max(a->X, b->X) || y < std::min(a->Y, b->Y) ||
+        y > std::max(a->Y, b->Y)) {
+        return false;
+    }
+    return SegmentDistance(x, y, a->X, a->Y, b->X, b->Y) <= kOnSideCm;
 }
 
 } // namespace
@@ -86,26 +96,28 @@ std::vector<uint8_t> InsidePolygon(const TXYZList& polygon, const std::vector<in
             band[static_cast<size_t>(k)].push_back(i);
         }
     }
-    for (size_t p = 0; p < x.size(); ++p) {
-        if (y[p] < minY || y[p] > maxY) {
-            continue;
-        }
-        const long double px = x[p], py = y[p];
-        bool in = false;
-        for (size_t i : band[static_cast<size_t>((y[p] - minY) / height)]) {
-            const TXYZ* a = polygon[i];
-            const TXYZ* b = polygon[(i + 1) % sides];
-            if (OnSide(px, py, a, b)) {
-                in = true;
-                break;
+    ForRanges(x.size(), kPointsPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            if (y[p] < minY || y[p] > maxY) {
+                continue;
             }
-            if ((a->Y > py) != (b->Y > py) &&
-                px < a->X + (py - a->Y) * (static_cast<long double>(b->X) - a->X) /
-                                (static_cast<long double>(b->Y) - a->Y)) {
-                in = !in;
+            const long double px = x[p], py = y[p];
+            bool in = false;
+            for (size_t i : band[static_cast<size_t>((y[p] - minY) / height)]) {
+                const TXYZ* a = polygon[i];
+                const TXYZ* b = polygon[(i + 1) % sides];
+                if (OnSide(x[p], y[p], a, b)) {
+                    in = true;
+                    break;
+                }
+                if ((a->Y > py) != (b->Y > py) &&
+                    px < a->X + (py - a->Y) * (static_cast<long double>(b->X) - a->X) /
+                                    (static_cast<long double>(b->Y) - a->Y)) {
+                    in = !in;
+                }
             }
+            inside[p] = in;
         }
-        inside[p] = in;
-    }
+    });
     return inside;
 }

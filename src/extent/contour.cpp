@@ -1,17 +1,21 @@
 #include "extent/contour.h"
 
+#include "extent/parallel.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
-#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
 namespace {
+
+// The elements a thread contours at least.
+constexpr size_t kElementsPerRange = 16384;
 
 int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -151,15 +155,6 @@ private:
     std::vector<TBoundarySide>* Sides;
 };
 
-int EdgeBetween(const TMeshGraph& graph, int a, int b) {
-    for (int k = graph.First[a]; k < graph.First[a + 1]; ++k) {
-        if (graph.Across(graph.Around[k], a) == b) {
-            return graph.Around[k];
-        }
-    }
-    return -1;
-}
-
 // What a pass asks of an element's corners (node indexes).
 struct TCornerFlags {
     const TNodeLevels& Wsp;
@@ -265,50 +260,56 @@ int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
 namespace {
 
 // The boundary sides of the classes kBegin up to, not including, kEnd over
-// the elements that take the test.
-void ContourElements(const TMeshGraph& graph, const TElementList* elements,
-                     const std::vector<int>& depth, const TCornerFlags& flags,
-                     const TDepthClasses& classes, int kBegin, int kEnd, TElementTest takes,
-                     std::vector<TBoundarySide>* sides) {
-    // The contoured elements with their corners and side edges, and how many
-    // of them share each mesh edge.
-    struct TContoured {
-        int Corner[4];
-        int Side[4];
-        int Count;
+// the triangles and quadrilaterals of the graph that take the test.
+void ContourElements(const TMeshGraph& graph, const std::vector<int>& depth,
+                     const TCornerFlags& flags, const TDepthClasses& classes, int kBegin, int kEnd,
+                     TElementTest takes, std::vector<TBoundarySide>* sides) {
+    const auto contoured = [&](const TGraphElement& e) {
+        return (e.Type == 1 || e.Type == 2) && takes(e.Corner, e.Count, flags);
     };
-    std::vector<TContoured> contoured;
-    std::vector<uint8_t> users(graph.EdgeCount(), 0);
-    for (const TElement* element : *elements) {
-        TContoured c;
-        c.Count = ElementCorners(graph, element, c.Corner);
-        if (c.Count == 0 || !takes(c.Corner, c.Count, flags)) {
-            continue;
-        }
-        for (int i = 0; i < c.Count; ++i) {
-            c.Side[i] = EdgeBetween(graph, c.Corner[i], c.Corner[(i + 1) % c.Count]);
-            if (c.Side[i] >= 0 && users[c.Side[i]] < 2) {
-                users[c.Side[i]]++;
+    const size_t elements = graph.ElementCount();
+    // Per mesh edge: bit 1 once a contoured element has it as a side, bit 2
+    // once a second one has.
+    std::vector<std::atomic<uint8_t>> users(graph.EdgeCount());
+    ForRanges(elements, kElementsPerRange, [&](int, size_t begin, size_t end) {
+        graph.ForEachElement(begin, end, [&](const TGraphElement& e) {
+            if (!contoured(e)) {
+                return;
             }
-        }
-        contoured.push_back(c);
-    }
-    const auto outer = [&](int edge) { return edge < 0 || users[edge] < 2; };
-    TContouring contouring(graph, depth, classes, kBegin, kEnd, sides);
-    for (const TContoured& c : contoured) {
-        int parts[2][3];
-        const int n = ElementTriangles(graph, c.Corner, c.Count, parts);
-        for (int t = 0; t < n; ++t) {
-            TTriangle triangle;
-            for (int s = 0; s < 3; ++s) {
-                const int p = parts[t][s], q = parts[t][(s + 1) % 3];
-                triangle.Node[s] = c.Corner[p];
-                // A side between neighbouring corners is the element's; a
-                // diagonal lies inside it.
-                triangle.Outer[s] = q == (p + 1) % c.Count && outer(c.Side[p]);
+            for (int i = 0; i < e.Count; ++i) {
+                if ((users[e.Side[i]].fetch_or(1) & 1) != 0) {
+                    users[e.Side[i]].fetch_or(2);
+                }
             }
-            contouring.Contour(triangle);
-        }
+        });
+    });
+    const auto outer = [&](int edge) { return (users[edge].load() & 2) == 0; };
+    // The sides of every range, joined in element order.
+    std::vector<std::vector<TBoundarySide>> parts(
+        static_cast<size_t>(RangeCount(elements, kElementsPerRange)));
+    ForRanges(elements, kElementsPerRange, [&](int part, size_t begin, size_t end) {
+        TContouring contouring(graph, depth, classes, kBegin, kEnd, &parts[part]);
+        graph.ForEachElement(begin, end, [&](const TGraphElement& e) {
+            if (!contoured(e)) {
+                return;
+            }
+            int split[2][3];
+            const int n = ElementTriangles(graph, e.Corner, e.Count, split);
+            for (int t = 0; t < n; ++t) {
+                TTriangle triangle;
+                for (int s = 0; s < 3; ++s) {
+                    const int p = split[t][s], q = split[t][(s + 1) % 3];
+                    triangle.Node[s] = e.Corner[p];
+                    // A side between neighbouring corners is the element's; a
+                    // diagonal lies inside it.
+                    triangle.Outer[s] = q == (p + 1) % e.Count && outer(e.Side[p]);
+                }
+                contouring.Contour(triangle);
+            }
+        });
+    });
+    for (const std::vector<TBoundarySide>& part : parts) {
+        sides->insert(sides->end(), part.begin(), part.end());
     }
 }
 
@@ -319,21 +320,6 @@ long long Distance2(const TMeshGraph& graph, int a, int b) {
 }
 
 } // namespace
-
-int ElementCorners(const TMeshGraph& graph, const TElement* element, int* corner) {
-    if (element->Type != 1 && element->Type != 2) {
-        return 0;
-    }
-    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    const int count = element->Type == 2 ? 4 : 3;
-    for (int i = 0; i < count; ++i) {
-        corner[i] = graph.IndexOf(nodes[i]);
-        if (corner[i] < 0) {
-            return 0;
-        }
-    }
-    return count;
-}
 
 int ElementTriangles(const TMeshGraph& graph, const int* corner, int count, int (*triangle)[3]) {
     static constexpr int kWhole[3] = {0, 1, 2};
@@ -355,21 +341,18 @@ int TDepthClasses::FirstWetClass() const {
     return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());
 }
 
-std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth, const TNodeLevels& wsp,
-                                           const std::vector<uint8_t>& wet,
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,
+                                           const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes) {
     std::vector<TBoundarySide> sides;
     const TCornerFlags flags{wsp, wet};
     const int count = static_cast<int>(classes.Lower.size());
     const int firstWet = classes.FirstWetClass();
     if (firstWet < count) {
-        ContourElements(graph, elements, depth, flags, classes, firstWet, count, HasWetCorner,
-                        &sides);
+        ContourElements(graph, depth, flags, classes, firstWet, count, HasWetCorner, &sides);
     }
     if (firstWet > 0) {
-        ContourElements(graph, elements, depth, flags, classes, 0, firstWet, HasLevelsOrWetCorner,
-                        &sides);
+        ContourElements(graph, depth, flags, classes, 0, firstWet, HasLevelsOrWetCorner, &sides);
     }
     return sides;
 }

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class TElement;
-class TElementList;
 class TErgebnisPolygonList;
 
 // Largest number of depth classes; more is error 1452.
@@ -61,11 +59,6 @@ int LargestWetDepth(const TMeshGraph& graph, const TNodeLevels& wsp,
 // give the same point.
 TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a, int b, int limit);
 
-// The node indexes of the corners of an active element in its order (three
-// for Type 1, four for Type 2) in corner; answers their number, 0 for any
-// other Type and for an element with a node the graph does not know.
-int ElementCorners(const TMeshGraph& graph, const TElement* element, int* corner);
-
 // The triangles of the contouring for an element's corners (count 3 or 4),
 // as positions in corner: a triangle as it is; a quadrilateral split along
 // its shorter diagonal, the one from the first corner to the third when both
@@ -81,14 +74,15 @@ struct TBoundarySide {
 
 // The boundary sides of every class: the water classes over the elements
 // with at least one wet node, the dry classes (below 0) over those and the
-// elements whose corners all have a level (triangles; quadrilaterals split along their shorter
-// diagonal, the one from Node1 to Node3 when both are equal). A node belongs to the class of its
-// depth (a node exactly on a limit to the upper class); a limit crosses a mesh side at the point
-// computed from the side's node of the lower number towards the other, rounded to whole cm, so the
-// two elements of a side make the same point. Pieces on a mesh side that two such elements share
-// cancel; sides of length 0 are dropped. The graph must have been built from the edge list of the
-// elements.
-std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const TElementList* elements,
-                                           const std::vector<int>& depth, const TNodeLevels& wsp,
-                                           const std::vector<uint8_t>& wet,
+// elements whose corners all have a level (triangles; quadrilaterals split
+// along their shorter diagonal, the one from Node1 to Node3 when both are
+// equal). A node belongs to the class of its depth (a node exactly on a
+// limit to the upper class); a limit crosses a mesh side at the point
+// computed from the side's node of the lower number towards the other,
+// rounded to whole cm, so the two elements of a side make the same point.
+// Pieces on a mesh side that two such elements share cancel; sides of
+// length 0 are dropped. The elements are those of the graph
+// (TMeshGraph::BuildFromElements).
+std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,
+                                           const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes);

@@ -1,5 +1,7 @@
 #include "extent/mesh_graph.h"
 
+#include "extent/parallel.h"
+#include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr int kForeignNodeLine = 1161;
 constexpr int kReverseEdgeLine = 1162;
 constexpr int kFullCheckLevel = 9;
+// The edges a thread tests for crossings at least.
+constexpr size_t kEdgesPerRange = 32768;
 
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
@@ -46,7 +50,8 @@ std::vector<TSegment> SegmentsOf(const std::vector<const TProfil*>& lines) {
 
 // A uniform grid of square cells over the nodes that have edges; each cell
 // lists the segments passing through it (with a margin of one cell across
-// the segment, so that rounding never loses a touching edge).
+// the segment, so that rounding never loses a touching edge). The cells'
+// side is a power of two cm, so that a node's cell is two shifts.
 class TSegmentGrid {
 public:
     TSegmentGrid(const TMeshGraph& graph, const std::vector<TSegment>& segments) {
@@ -68,18 +73,19 @@ public:
     int CellX(int x) const { return CellOf(x, WholeMinX, Nx); }
     int CellY(int y) const { return CellOf(y, WholeMinY, Ny); }
     size_t Cell(int cx, int cy) const { return static_cast<size_t>(cy) * Nx + cx; }
+    bool Empty(size_t cell) const { return Start[cell] == Start[cell + 1]; }
 
     std::vector<int> Start;
     std::vector<int> Items;
 
 private:
-    // Integer arithmetic: the cell of a node coordinate, clamped to the grid.
+    // The cell of a node coordinate, clamped to the grid.
     int CellOf(int v, long long min, int n) const {
         const long long offset = v - min;
         if (offset < 0) {
             return 0;
         }
-        return static_cast<int>(std::min<long long>(offset / WholeSize, n - 1));
+        return static_cast<int>(std::min<long long>(offset >> Shift, n - 1));
     }
 
     static int Clamp(long double v, int n) {
@@ -93,40 +99,43 @@ private:
     }
 
     void PlaceGrid(const TMeshGraph& graph) {
-        long double minX = 0, minY = 0, maxX = 0, maxY = 0, lengths = 0;
-        bool any = false;
+        long long minX = 0, minY = 0, maxX = 0, maxY = 0, nodes = 0;
         for (int v = 0; v < graph.NodeCount(); ++v) {
             if (graph.First[v + 1] == graph.First[v]) {
                 continue;
             }
-            const long double x = graph.X[v], y = graph.Y[v];
-            if (!any) {
+            const long long x = graph.X[v], y = graph.Y[v];
+            if (nodes++ == 0) {
                 minX = maxX = x;
                 minY = maxY = y;
-                any = true;
             }
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
-        for (int e = 0; e < graph.EdgeCount(); ++e) {
-            lengths += graph.Length(e);
+        // Cells of about four nodes where they are spread evenly, never more
+        // cells than edges.
+        const long double spacing =
+            std::sqrt(static_cast<long double>(maxX - minX) * (maxY - minY) / std::max(nodes, 1LL));
+        Shift = 0;
+        while (Shift < 40 && (1LL << Shift) < 2 * spacing) {
+            Shift++;
         }
-        const long double mean = graph.EdgeCount() > 0 ? lengths / graph.EdgeCount() : 1;
+        const auto cellsOf = [&](int shift) {
+            return static_cast<long double>(((maxX - minX) >> shift) + 1) *
+                   static_cast<long double>(((maxY - minY) >> shift) + 1);
+        };
+        while (cellsOf(Shift) > std::max(graph.EdgeCount(), 1) + 1024) {
+            Shift++;
+        }
+        WholeMinX = minX;
+        WholeMinY = minY;
         MinX = minX;
         MinY = minY;
-        // Whole-cm cells of about two edge lengths, never more cells than edges.
-        Size = std::max<long double>(std::floor(2 * mean), 1);
-        const long double cells = std::max<long double>(graph.EdgeCount(), 1);
-        while (((maxX - minX) / Size + 1) * ((maxY - minY) / Size + 1) > cells + 1024) {
-            Size *= 2;
-        }
-        WholeMinX = static_cast<long long>(MinX);
-        WholeMinY = static_cast<long long>(MinY);
-        WholeSize = static_cast<long long>(Size);
-        Nx = static_cast<int>((maxX - minX) / Size) + 1;
-        Ny = static_cast<int>((maxY - minY) / Size) + 1;
+        Size = static_cast<long double>(1LL << Shift);
+        Nx = static_cast<int>(((maxX - minX) >> Shift) + 1);
+        Ny = static_cast<int>(((maxY - minY) >> Shift) + 1);
     }
 
     // Walks the columns (or rows, for a steep segment) the segment spans and
@@ -159,15 +168,20 @@ private:
     long double MinX = 0;
     long double MinY = 0;
     long double Size = 1;
-    // The same three as integers (cm), for the cells of the edges.
+    // The same as integers (cm), and the cells' side as a power of two.
     long long WholeMinX = 0;
     long long WholeMinY = 0;
-    long long WholeSize = 1;
+    int Shift = 0;
     int Nx = 1;
     int Ny = 1;
 };
 
 bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
+    // The first test of Calc2Schnitt, the boxes apart, in whole numbers.
+    if (std::max(ax, bx) < std::min(s.X1, s.X2) || std::min(ax, bx) > std::max(s.X1, s.X2) ||
+        std::max(ay, by) < std::min(s.Y1, s.Y2) || std::min(ay, by) > std::max(s.Y1, s.Y2)) {
+        return false;
+    }
     // Both ends strictly on one side of the segment's line: no crossing
     // (most candidates end here, before the full test).
     const long double sideA = CrossProduct(s.X1, s.Y1, s.X2, s.Y2, ax, ay);
@@ -180,10 +194,57 @@ bool SegmentCrossesEdge(const TSegment& s, int ax, int ay, int bx, int by) {
     return Calc2Schnitt(s.X1, s.Y1, s.X2, s.Y2, ax, ay, bx, by, &sx, &sy);
 }
 
+// The crossings of the edges from begin up to, not including, end, ordered
+// by edge, then line.
+void CrossingsOfEdges(const TMeshGraph& graph, const TSegmentGrid& grid,
+                      const std::vector<TSegment>& segments, int begin, int end,
+                      std::vector<TLineCrossing>* crossings) {
+    std::vector<int> testedBy(segments.size(), -1);
+    std::vector<int> found;
+    for (int e = begin; e < end; ++e) {
+        const int from = graph.From[e], to = graph.To[e];
+        const int ax = graph.X[from], ay = graph.Y[from];
+        const int bx = graph.X[to], by = graph.Y[to];
+        // The cell of a coordinate grows with it, so an edge spans the cells
+        // between its ends' cells; most lie in one cell without a segment.
+        const int fromX = grid.CellX(ax), toX = grid.CellX(bx);
+        const int fromY = grid.CellY(ay), toY = grid.CellY(by);
+        if (fromX == toX && fromY == toY && grid.Empty(grid.Cell(fromX, fromY))) {
+            continue;
+        }
+        const int cx1 = std::min(fromX, toX), cx2 = std::max(fromX, toX);
+        const int cy1 = std::min(fromY, toY), cy2 = std::max(fromY, toY);
+        found.clear();
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            for (int cx = cx1; cx <= cx2; ++cx) {
+                const size_t cell = grid.Cell(cx, cy);
+                for (int k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k) {
+                    const int s = grid.Items[k];
+                    if (testedBy[s] == e) {
+                        continue;
+                    }
+                    testedBy[s] = e;
+                    if (SegmentCrossesEdge(segments[s], ax, ay, bx, by)) {
+                        found.push_back(segments[s].Line);
+                    }
+                }
+            }
+        }
+        if (found.empty()) {
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (int line : found) {
+            crossings->push_back({e, line});
+        }
+    }
+}
+
 } // namespace
 
 void TMeshGraph::IndexNodes(TNodeList* nodes) {
-    Node.assign(nodes->begin(), nodes->end());
+    Node = {nodes->data(), nodes->size()};
     X.resize(Node.size());
     Y.resize(Node.size());
     for (size_t v = 0; v < Node.size(); ++v) {
@@ -193,6 +254,16 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
     IndexByNr.clear();
     IndexByNode.clear();
     const long long n = NodeCount();
+    // Nodes numbered in list order (as the loaders and the triangulation
+    // number them) need no table: the number tells the index.
+    FirstNr = n > 0 ? Node[0]->Nr : 0;
+    InOrder = true;
+    for (int v = 0; v < n && InOrder; ++v) {
+        InOrder = Node[v]->Nr == FirstNr + v;
+    }
+    if (InOrder) {
+        return;
+    }
     const bool dense = nodes->MaxNr < kDenseNumberFactor * n + 1024;
     if (dense) {
         IndexByNr.assign(static_cast<size_t>(std::max(nodes->MaxNr, 0)) + 1, -1);
@@ -238,6 +309,8 @@ void TMeshGraph::LinkAround() {
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
     IndexNodes(nodes);
+    ElementType.clear();
+    ElementSides.clear();
     const size_t m = edges->Edges.size();
     From.resize(m);
     To.resize(m);
@@ -259,7 +332,7 @@ void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
 // arrays.
 class TEdgesByFrom {
 public:
-    explicit TEdgesByFrom(int nodes) : Head(nodes, -1) {}
+    TEdgesByFrom(int nodes, size_t edges) : Head(nodes, -1) { Next.reserve(edges); }
     // The edge a -> b, or -1 (b -> a is not found under (a, b)).
     int Find(const TMeshGraph& graph, int a, int b) const {
         for (int e = Head[a]; e >= 0; e = Next[e]) {
@@ -279,33 +352,58 @@ private:
     std::vector<int> Next;
 };
 
-void TMeshGraph::AddSide(TNode* p, TNode* q, TEdgesByFrom* found) {
+// The edge between corners p and q of an element (positions in nodes, their
+// indexes in index, -1 while not looked up), added when new; of two edges
+// between them (repeated node numbers) the earlier, the one found first
+// around either node.
+int TMeshGraph::AddSide(TNode* const* nodes, int* index, int p, int q, TEdgesByFrom* found) {
     // Lower node number first; of equal numbers the second node of the pair.
-    TNode* first = p->Nr < q->Nr ? p : q;
-    TNode* second = first == p ? q : p;
-    const int a = KnownIndexOf(first);
-    const int b = KnownIndexOf(second);
-    if (found->Find(*this, a, b) >= 0) {
-        return;
+    const int first = nodes[p]->Nr < nodes[q]->Nr ? p : q;
+    const int second = first == p ? q : p;
+    for (int k : {first, second}) {
+        if (index[k] < 0) {
+            index[k] = KnownIndexOf(nodes[k]);
+        }
     }
-    // The checks of a new edge: no negative number, nodes at least 1 cm apart.
-    static_cast<void>(TEdge(first, second));
-    found->Add(a, EdgeCount());
-    // The edge list's growth, with its progress line.
-    GrowIfFull(From, "Kantenliste");
-    To.reserve(From.capacity());
-    From.push_back(a);
-    To.push_back(b);
+    const int a = index[first];
+    const int b = index[second];
+    int edge = found->Find(*this, a, b);
+    if (edge < 0) {
+        // The checks of a new edge (no negative number, nodes at least 1 cm
+        // apart: apart at all, in whole cm) through the edge's constructor,
+        // which reports what fails.
+        if (nodes[first]->Nr < 0 || nodes[second]->Nr < 0 || (X[a] == X[b] && Y[a] == Y[b])) {
+            static_cast<void>(TEdge(nodes[first], nodes[second]));
+        }
+        edge = EdgeCount();
+        found->Add(a, edge);
+        // The edge list's growth, with its progress line.
+        GrowIfFull(From, "Kantenliste");
+        To.reserve(From.capacity());
+        From.push_back(a);
+        To.push_back(b);
+    }
+    if (nodes[first]->Nr == nodes[second]->Nr) {
+        const int reverse = found->Find(*this, b, a);
+        if (reverse >= 0 && reverse < edge) {
+            edge = reverse;
+        }
+    }
+    return edge;
 }
 
 void TMeshGraph::AddElementSides(const TElement* element, TEdgesByFrom* found) {
-    AddSide(element->Node1, element->Node2, found);
-    AddSide(element->Node2, element->Node3, found);
-    if (element->Type == 2) {
-        AddSide(element->Node3, element->Node4, found);
-        AddSide(element->Node4, element->Node1, found);
-    } else {
-        AddSide(element->Node3, element->Node1, found);
+    TNode* const nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
+    int index[4] = {-1, -1, -1, -1};
+    const int count = element->Type == 2 ? 4 : 3;
+    int sides[4];
+    for (int k = 0; k < count; ++k) {
+        sides[k] = AddSide(nodes, index, k, (k + 1) % count, found);
+    }
+    ElementType.push_back(element->Type);
+    ElementSides.insert(ElementSides.end(), sides, sides + count);
+    if (count == 4) {
+        ElementSides.insert(ElementSides.end(), index, index + 4);
     }
 }
 
@@ -322,6 +420,21 @@ void TMeshGraph::CheckNoReverseEdges(const TEdgesByFrom& found) const {
     WriteProgress("%d von %d Kanten getestet\n", total, total);
 }
 
+void TMeshGraph::ReserveElements(const TElementList& elements) {
+    size_t types = 0;
+    size_t sides = 0;
+    for (const TElement* element : elements) {
+        if (element->Type != 0) {
+            types++;
+            sides += element->Type == 2 ? 8 : 3;
+        }
+    }
+    ElementType.clear();
+    ElementSides.clear();
+    ElementType.reserve(types);
+    ElementSides.reserve(sides);
+}
+
 void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
     WriteProgress("->Erzeugung der Kanten gestartet\n");
     nodes->ClearEdgeIndex();
@@ -333,7 +446,8 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     To.reserve(capacity);
     WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
                   static_cast<int>(From.capacity()));
-    TEdgesByFrom found(NodeCount());
+    TEdgesByFrom found(NodeCount(), From.capacity());
+    ReserveElements(*elements);
     const int total = static_cast<int>(elements->size());
     int counter = 0;
     for (TElement* element : *elements) {
@@ -350,7 +464,12 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     if (debug >= kFullCheckLevel) {
         CheckNoReverseEdges(found);
     }
+    found = TEdgesByFrom(0, 0);
+    From.shrink_to_fit();
+    To.shrink_to_fit();
     LinkAround();
+    // What the build freed would stay resident beside what the floods take.
+    ReturnFreedMemory();
     WriteProgress("<-Erzeugung der Kanten beendet\n");
 }
 
@@ -368,7 +487,22 @@ void TGraphEdgeWalk::ForEachEdge(TNode* node,
     }
 }
 
+TNearestNode TGraphEdgeWalk::NearestNode(TNodeList* nodes, const TProfil* trace, double x,
+                                         double y) const {
+    if (Starts != nullptr) {
+        const auto found = Starts->find(trace);
+        if (found != Starts->end()) {
+            return found->second;
+        }
+    }
+    return TEdgeWalk::NearestNode(nodes, trace, x, y);
+}
+
 int TMeshGraph::IndexOf(const TNode* node) const {
+    if (InOrder) {
+        const long long v = static_cast<long long>(node->Nr) - FirstNr;
+        return v >= 0 && v < NodeCount() && Node[v] == node ? static_cast<int>(v) : -1;
+    }
     if (!IndexByNr.empty() && node->Nr >= 0 && node->Nr < static_cast<int>(IndexByNr.size())) {
         const int v = IndexByNr[node->Nr];
         if (v >= 0 && Node[v] == node) {
@@ -395,42 +529,15 @@ std::vector<TLineCrossing> FindCrossings(const TMeshGraph& graph,
         return crossings;
     }
     const TSegmentGrid grid(graph, segments);
-    // The cells of the nodes, each taken once; the cell of a coordinate
-    // grows with it, so an edge spans the cells between its ends' cells.
-    std::vector<int> cellX(graph.NodeCount()), cellY(graph.NodeCount());
-    for (int v = 0; v < graph.NodeCount(); ++v) {
-        cellX[v] = grid.CellX(graph.X[v]);
-        cellY[v] = grid.CellY(graph.Y[v]);
-    }
-    std::vector<int> testedBy(segments.size(), -1);
-    std::vector<int> found;
-    for (int e = 0; e < graph.EdgeCount(); ++e) {
-        const int from = graph.From[e], to = graph.To[e];
-        const int ax = graph.X[from], ay = graph.Y[from];
-        const int bx = graph.X[to], by = graph.Y[to];
-        const int cx1 = std::min(cellX[from], cellX[to]), cx2 = std::max(cellX[from], cellX[to]);
-        const int cy1 = std::min(cellY[from], cellY[to]), cy2 = std::max(cellY[from], cellY[to]);
-        found.clear();
-        for (int cy = cy1; cy <= cy2; ++cy) {
-            for (int cx = cx1; cx <= cx2; ++cx) {
-                const size_t cell = grid.Cell(cx, cy);
-                for (int k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k) {
-                    const int s = grid.Items[k];
-                    if (testedBy[s] == e) {
-                        continue;
-                    }
-                    testedBy[s] = e;
-                    if (SegmentCrossesEdge(segments[s], ax, ay, bx, by)) {
-                        found.push_back(segments[s].Line);
-                    }
-                }
-            }
-        }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        for (int line : found) {
-            crossings.push_back({e, line});
-        }
+    // The edges are shared out in ranges, their crossings joined in edge order.
+    std::vector<std::vector<TLineCrossing>> parts(
+        static_cast<size_t>(RangeCount(graph.EdgeCount(), kEdgesPerRange)));
+    ForRanges(graph.EdgeCount(), kEdgesPerRange, [&](int part, size_t begin, size_t end) {
+        CrossingsOfEdges(graph, grid, segments, static_cast<int>(begin), static_cast<int>(end),
+                         &parts[part]);
+    });
+    for (const std::vector<TLineCrossing>& part : parts) {
+        crossings.insert(crossings.end(), part.begin(), part.end());
     }
     return crossings;
 }

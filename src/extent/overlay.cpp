@@ -1,8 +1,9 @@
 #include "extent/overlay.h"
 
+#include "extent/parallel.h"
 #include "extent/surface.h"
+#include "report/memory.h"
 #include "report/report.h"
-#include "xy/elements.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
@@ -37,10 +38,24 @@ struct TGeometryDeleter {
 };
 using TGeometry = std::unique_ptr<GEOSGeometry, TGeometryDeleter>;
 
-// One GEOS context; a failed operation ends in error 3406 with GEOS's reason.
+// A failed operation of a context that defers its errors, with GEOS's reason.
+struct TOverlayFailure {
+    std::string Reason;
+};
+
+// Error 3406 with GEOS's reason.
+[[noreturn]] void OverlayFailed(const std::string& reason) {
+    WriteError(3406,
+               "Die Verschneidung der Überschwemmungsfläche ist fehlgeschlagen:\n%s\n"
+               "Bitte das Gebiet und die Bauwerkslinien prüfen.\n",
+               reason.c_str());
+}
+
+// One GEOS context; a failed operation ends in error 3406 or, for a context
+// that defers its errors (one of several threads), in TOverlayFailure.
 class TGeos {
 public:
-    TGeos() : Handle(GEOS_init_r()) {
+    explicit TGeos(bool deferErrors = false) : Handle(GEOS_init_r()), DeferErrors(deferErrors) {
         GEOSContext_setErrorMessageHandler_r(Handle, &TGeos::Remember, &Message);
     }
     ~TGeos() { GEOS_finish_r(Handle); }
@@ -49,10 +64,10 @@ public:
 
     TGeometry Own(GEOSGeometry* geometry) {
         if (geometry == nullptr) {
-            WriteError(3406,
-                       "Die Verschneidung der Überschwemmungsfläche ist fehlgeschlagen:\n%s\n"
-                       "Bitte das Gebiet und die Bauwerkslinien prüfen.\n",
-                       Message.c_str());
+            if (DeferErrors) {
+                throw TOverlayFailure{Message};
+            }
+            OverlayFailed(Message);
         }
         return TGeometry(geometry, {Handle});
     }
@@ -160,6 +175,7 @@ private:
         *static_cast<std::string*>(userdata) = message;
     }
 
+    bool DeferErrors;
     std::string Message;
 };
 
@@ -184,31 +200,28 @@ TRing Oriented(TRing ring, bool anticlockwise) {
 }
 
 // The shell and the holes of every polygon of a polygonal result, shells
-// anticlockwise and holes clockwise, as rings of depth diff.
-void AppendRings(TGeos* geos, const GEOSGeometry* result, double diff,
-                 TErgebnisPolygonList* rings) {
-    const auto append = [&](const GEOSGeometry* curve, bool shell) {
+// anticlockwise and holes clockwise, without collinear points; rings of
+// fewer than three points are left out.
+std::vector<TRing> RingsOf(TGeos* geos, const GEOSGeometry* result) {
+    std::vector<TRing> rings;
+    const auto add = [&](const GEOSGeometry* curve, bool shell) {
         TRing ring = geos->Points(curve, true);
         DropCollinear(&ring);
-        if (ring.size() < 3) {
-            return;
-        }
-        TErgebnisPolygon* polygon = new TErgebnisPolygon(diff);
-        rings->push_back(polygon);
-        for (const TRingPoint& p : Oriented(std::move(ring), shell)) {
-            polygon->AddPoint(p.X, p.Y, 0);
+        if (ring.size() >= 3) {
+            rings.push_back(Oriented(std::move(ring), shell));
         }
     };
     for (const GEOSGeometry* part : geos->Parts(result)) {
         if (GEOSGeomTypeId_r(geos->Handle, part) != GEOS_POLYGON) {
             continue;
         }
-        append(GEOSGetExteriorRing_r(geos->Handle, part), true);
+        add(GEOSGetExteriorRing_r(geos->Handle, part), true);
         const int holes = GEOSGetNumInteriorRings_r(geos->Handle, part);
         for (int h = 0; h < holes; ++h) {
-            append(GEOSGetInteriorRingN_r(geos->Handle, part, h), false);
+            add(GEOSGetInteriorRingN_r(geos->Handle, part, h), false);
         }
     }
+    return rings;
 }
 
 bool RingContains(const TRing& ring, long double x, long double y) {
@@ -350,23 +363,6 @@ void AppendReaches(TGeos* geos, std::vector<TGeometry> pieces,
     }
 }
 
-// The node indexes of an active element's corners, false for an inactive
-// element or one with a corner the graph does not know.
-bool CornersOf(const TMeshGraph& graph, const TElement* element, std::vector<int>* corners) {
-    if (element->Type != 1 && element->Type != 2) {
-        return false;
-    }
-    const TNode* nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    corners->assign(element->Type == 2 ? 4 : 3, -1);
-    for (size_t i = 0; i < corners->size(); ++i) {
-        (*corners)[i] = graph.IndexOf(nodes[i]);
-        if ((*corners)[i] < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
@@ -387,8 +383,7 @@ void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
     }
 }
 
-std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementList* elements,
-                                       const std::vector<uint8_t>& wet,
+std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
                                        const std::vector<TLineCrossing>& damCrossings,
                                        const std::vector<const TProfil*>& dams) {
     std::vector<TRing> dry;
@@ -414,16 +409,18 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
         }
         damLines.push_back(geos.Line(points));
     }
-    std::vector<int> corners;
-    for (const TElement* element : *elements) {
-        if (!CornersOf(graph, element, &corners)) {
-            continue;
+    graph.ForEachElement([&](const TGraphElement& element) {
+        if (element.Type != 1 && element.Type != 2) {
+            return;
         }
-        bool anyWet = false;
+        const int* const corners = element.Corner;
+        const int* const cornersEnd = corners + element.Count;
+        if (std::none_of(corners, cornersEnd, [&](int v) { return wet[v] != 0; })) {
+            return;
+        }
         std::vector<int> lines;
-        for (int v : corners) {
-            anyWet = anyWet || wet[v];
-            const auto at = damsAt.find(v);
+        for (const int* corner = corners; corner != cornersEnd; ++corner) {
+            const auto at = damsAt.find(*corner);
             if (at != damsAt.end()) {
                 for (int line : at->second) {
                     if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
@@ -432,12 +429,12 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
                 }
             }
         }
-        if (!anyWet || lines.empty()) {
-            continue;
+        if (lines.empty()) {
+            return;
         }
         TRing outline;
-        for (int v : corners) {
-            outline.push_back({graph.X[v], graph.Y[v]});
+        for (const int* corner = corners; corner != cornersEnd; ++corner) {
+            outline.push_back({graph.X[*corner], graph.Y[*corner]});
         }
         // The element's outline and the dam lines around it, noded, give its
         // pieces. The lines are cut to a box around the element, not to the
@@ -468,7 +465,7 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
                 continue;
             }
             TRing ring = geos.Points(GEOSGetExteriorRing_r(geos.Handle, piece), true);
-            const bool hasWetCorner = std::any_of(corners.begin(), corners.end(), [&](int v) {
+            const bool hasWetCorner = std::any_of(corners, cornersEnd, [&](int v) {
                 return wet[v] && std::any_of(ring.begin(), ring.end(), [&](const TRingPoint& p) {
                            return p.X == graph.X[v] && p.Y == graph.Y[v];
                        });
@@ -478,7 +475,7 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementLi
                 dry.push_back(std::move(ring));
             }
         }
-    }
+    });
     return dry;
 }
 
@@ -495,6 +492,9 @@ std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepth
         }
     }
     rings->Clear();
+    // What the contouring freed would stay resident beside what the overlay's
+    // threads take.
+    ReturnFreedMemory();
     TGeos geos;
     // Without an area (fewer than three points) nothing is cut but the dams.
     const bool hasArea = area.size() >= 3;
@@ -507,27 +507,70 @@ std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepth
     const TGeometry sides = reaches != nullptr && hasArea
                                 ? OutlineSides(&geos, RingOf(area), firstTrace, lastTrace)
                                 : nullptr;
+    // The classes are cut at once, each in a GEOS context of its own with
+    // copies of what it is cut with (GEOS objects are not shared between
+    // threads); the first class that fails reports.
+    struct TClassCut {
+        TGeometry Area, Dry, Sides;
+        long double Cm2 = 0;
+        std::vector<TRing> Rings;
+        TGeometry Reached;
+    };
+    const auto copy = [&](const TGeometry& geometry) {
+        return geometry ? geos.Own(GEOSGeom_clone_r(geos.Handle, geometry.get())) : nullptr;
+    };
+    std::vector<TClassCut> cuts(count);
+    for (size_t k = 0; k < count; ++k) {
+        if (!byClass[k].empty()) {
+            cuts[k].Area = copy(areaPolygon);
+            cuts[k].Dry = copy(dry);
+            cuts[k].Sides = copy(sides);
+        }
+    }
+    try {
+        ForItems(count, [&](size_t k) {
+            if (byClass[k].empty()) {
+                return;
+            }
+            TClassCut& c = cuts[k];
+            TGeos own(true);
+            TGeometry region = ClassPolygons(&own, byClass[k]);
+            if (classes.Lower[k] >= 0) {
+                if (!dryPieces.empty()) {
+                    region = own.Difference(region.get(), c.Dry.get());
+                }
+                if (c.Sides) {
+                    c.Reached = TGeometry(own.Intersection(region.get(), c.Sides.get()).release(),
+                                          {geos.Handle});
+                }
+            }
+            const TGeometry cut =
+                hasArea ? own.Intersection(region.get(), c.Area.get()) : std::move(region);
+            double cm2 = 0;
+            GEOSArea_r(own.Handle, cut.get(), &cm2);
+            c.Cm2 = cm2;
+            c.Rings = RingsOf(&own, cut.get());
+        });
+    } catch (const TOverlayFailure& failure) {
+        OverlayFailed(failure.Reason);
+    }
     std::vector<TGeometry> reached;
     std::vector<long double> areas(count, 0);
     for (size_t k = 0; k < count; ++k) {
         if (byClass[k].empty()) {
             continue;
         }
-        TGeometry region = ClassPolygons(&geos, byClass[k]);
-        if (classes.Lower[k] >= 0) {
-            if (!dryPieces.empty()) {
-                region = geos.Difference(region.get(), dry.get());
-            }
-            if (sides) {
-                reached.push_back(geos.Intersection(region.get(), sides.get()));
+        if (cuts[k].Reached) {
+            reached.push_back(std::move(cuts[k].Reached));
+        }
+        areas[k] = cuts[k].Cm2 / kCm2PerM2;
+        for (const TRing& ring : cuts[k].Rings) {
+            TErgebnisPolygon* polygon = new TErgebnisPolygon(classes.Lower[k]);
+            rings->push_back(polygon);
+            for (const TRingPoint& p : ring) {
+                polygon->AddPoint(p.X, p.Y, 0);
             }
         }
-        const TGeometry cut =
-            hasArea ? geos.Intersection(region.get(), areaPolygon.get()) : std::move(region);
-        double cm2 = 0;
-        GEOSArea_r(geos.Handle, cut.get(), &cm2);
-        areas[k] = cm2 / kCm2PerM2;
-        AppendRings(&geos, cut.get(), classes.Lower[k], rings);
     }
     if (reaches != nullptr) {
         AppendReaches(&geos, std::move(reached), reaches);

@@ -19,12 +19,11 @@ class TXYZList;
 // polygon of the library.
 void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown);
 
-// The parts of every element with a wet corner that a dam cuts off from all
-// its wet corners: the element split along the dam lines that cross it,
-// every piece without a wet corner. damCrossings are FindCrossings of the
-// graph with dams.
-std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const TElementList* elements,
-                                       const std::vector<uint8_t>& wet,
+// The parts of every element of the graph with a wet corner that a dam cuts
+// off from all its wet corners: the element split along the dam lines that
+// cross it, every piece without a wet corner. damCrossings are FindCrossings
+// of the graph with dams.
+std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const std::vector<uint8_t>& wet,
                                        const std::vector<TLineCrossing>& damCrossings,
                                        const std::vector<const TProfil*>& dams);
 

@@ -33,16 +33,19 @@ void TPlaneBox::Add(double x, double y) {
     MaxY = std::max(MaxY, y);
 }
 
-std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph, const TElementList* elements) {
+std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph) {
     std::vector<TMeshTriangle> triangles;
-    for (const TElement* element : *elements) {
-        int corner[4], parts[2][3];
-        const int count = ElementCorners(graph, element, corner);
-        const int n = count > 0 ? ElementTriangles(graph, corner, count, parts) : 0;
+    graph.ForEachElement([&](const TGraphElement& element) {
+        if (element.Type != 1 && element.Type != 2) {
+            return;
+        }
+        int parts[2][3];
+        const int n = ElementTriangles(graph, element.Corner, element.Count, parts);
         for (int p = 0; p < n; ++p) {
+            const int* corner = element.Corner;
             triangles.push_back({{corner[parts[p][0]], corner[parts[p][1]], corner[parts[p][2]]}});
         }
-    }
+    });
     return triangles;
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class TElementList;
 class TXYZList;
 
 constexpr double kCmPerMetre = 100;
@@ -28,10 +27,11 @@ struct TMeshTriangle {
     int Node[3];
 };
 
-// The triangles of the contouring (ElementTriangles) of every active element,
-// in the order of the elements. They depend on the mesh alone: built once,
+// The triangles of the contouring (ElementTriangles) of every triangle and
+// quadrilateral of the graph (TMeshGraph::BuildFromElements), in the order
+// of the elements. They depend on the mesh alone: built once,
 // they serve the rasters and the preview of every event.
-std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph, const TElementList* elements);
+std::vector<TMeshTriangle> MeshTriangles(const TMeshGraph& graph);
 
 // The box of the triangles' corners; empty without any.
 TPlaneBox TriangleBox(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles);

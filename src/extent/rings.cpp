@@ -200,13 +200,12 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
     return areas;
 }
 
-std::vector<long double> ContourClasses(const TMeshGraph& graph, const TElementList* elements,
-                                        const std::vector<int>& depth, const TNodeLevels& wsp,
-                                        const std::vector<uint8_t>& wet,
+std::vector<long double> ContourClasses(const TMeshGraph& graph, const std::vector<int>& depth,
+                                        const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                         const TDepthClasses& classes, TErgebnisPolygonList* rings,
                                         int debug) {
     WriteProgress("->Berechnung der Tiefenklassen-Polygone gestartet\n");
-    std::vector<TBoundarySide> sides = ClassBoundaries(graph, elements, depth, wsp, wet, classes);
+    std::vector<TBoundarySide> sides = ClassBoundaries(graph, depth, wsp, wet, classes);
     WriteProgress("%d Randstücke erzeugt\n", static_cast<int>(sides.size()));
     const size_t before = rings->size();
     std::vector<long double> areas = BuildRings(std::move(sides), classes, rings);

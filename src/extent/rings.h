@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-class TElementList;
 class TErgebnisPolygonList;
 
 // A ring of whole-cm points (first point not repeated).
@@ -38,8 +37,7 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
 
 // ClassBoundaries and BuildRings with the step's progress lines; answers the
 // areas of BuildRings.
-std::vector<long double> ContourClasses(const TMeshGraph& graph, const TElementList* elements,
-                                        const std::vector<int>& depth, const TNodeLevels& wsp,
-                                        const std::vector<uint8_t>& wet,
+std::vector<long double> ContourClasses(const TMeshGraph& graph, const std::vector<int>& depth,
+                                        const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                         const TDepthClasses& classes, TErgebnisPolygonList* rings,
                                         int debug);

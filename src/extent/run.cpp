@@ -7,6 +7,7 @@
 #include "extent/output_claim.h"
 #include "extent/output_set.h"
 #include "extent/overlay.h"
+#include "extent/parallel.h"
 #include "extent/rings.h"
 #include "extent/surface.h"
 #include "extent/usage.h"
@@ -19,6 +20,7 @@
 #include "file/writers.h"
 #include "file/wsp_loader.h"
 #include "parameter/parameter.h"
+#include "report/memory.h"
 #include "report/report.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
@@ -170,7 +172,7 @@ public:
             return;
         }
         if (Triangles.empty()) {
-            Triangles = MeshTriangles(Run->Graph, &Run->Elements);
+            Triangles = MeshTriangles(Run->Graph);
         }
         if (p.RasterGiven) {
             const std::vector<int> depth =
@@ -265,6 +267,15 @@ void MeshTerrain(TExtentRun* run) {
         WriteError(3401, "Im Berechnungsgebiet liegt kein Element des DGM '%s'.\n",
                    run->Parameter->DgmFileName.c_str());
     }
+    // The starts of the level transfer are all that the floods ask of the
+    // nodes' index: it is freed before the graph takes its memory.
+    for (const TProfil* trace : run->Profiles) {
+        double x = 0, y = 0;
+        if (trace->IntersectAxis(&run->Axes, &x, &y)) {
+            run->TraceStarts[trace] = FindNearestNode(&run->Nodes, x, y);
+        }
+    }
+    run->Nodes.DropIndex();
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 
@@ -296,7 +307,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     {
         TBorrowedNodes seeds;
         TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
-                    TGraphEdgeWalk(&run->Graph), &seeds, p.Sperre, run->Debug);
+                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug);
     }
     const TMeshGraph& graph = run->Graph;
     // The seeds' levels move into the event; the nodes are left without, for
@@ -314,6 +325,8 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     if (run->TraceSearch == nullptr || run->TraceSearch->Traces != traces) {
         run->TraceSearch =
             std::make_unique<TTraceSearch>(SearchTraces(graph, traces, run->DamClosed));
+        // The search's work arrays would stay resident beside what follows.
+        ReturnFreedMemory();
     }
     ComputeWaterSurface(graph, *run->TraceSearch, &event->Wsp, run->Debug);
     WriteProgress("->Ermittlung der nassen Knoten gestartet\n");
@@ -339,11 +352,11 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
                                       p.DeltaDiffGiven, p.DeltaDiff, largest);
     const std::vector<int> depth = ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
-    ContourClasses(run->Graph, &run->Elements, depth, event->Wsp, event->Wet, event->Classes,
-                   &event->Rings, run->Debug);
+    ContourClasses(run->Graph, depth, event->Wsp, event->Wet, event->Classes, &event->Rings,
+                   run->Debug);
     WriteProgress("->Verschneidung mit Gebiet und Dämmen gestartet\n");
-    const std::vector<TRing> dry = DryPiecesBehindDams(run->Graph, &run->Elements, event->Wet,
-                                                       run->DamCrossings, LinesOf(&run->Dams));
+    const std::vector<TRing> dry =
+        DryPiecesBehindDams(run->Graph, event->Wet, run->DamCrossings, LinesOf(&run->Dams));
     WriteProgress("%d Teilflächen hinter Dämmen\n", static_cast<int>(dry.size()));
     std::vector<TOutlineReach> reaches;
     event->ClassArea = CutClassRings(&event->Rings, event->Classes, run->Area, dry,
@@ -391,6 +404,7 @@ void WriteResults(TExtentRun* run) {
 
 void RunExtentSteps(TExtentRun* run) {
     const TClock::time_point start = TClock::now();
+    SetThreadCount(run->Parameter->ThreadsGiven ? run->Parameter->Threads : MachineCores());
     WriteProgress("->Berechnung der Überschwemmungsfläche gestartet\n");
     TExtentTimes& t = run->Times;
     Timed(&t.Load, [&] {

@@ -65,6 +65,8 @@ public:
     TElementList Elements;
     // The edges, built from the elements (no TEdgeList is kept).
     TMeshGraph Graph;
+    // Where each trace's level transfer starts, for every flood.
+    TTraceStarts TraceStarts;
     // The edges that cross a dam, and per edge index: closed by a dam.
     std::vector<TLineCrossing> DamCrossings;
     std::vector<uint8_t> DamClosed;
@@ -97,8 +99,10 @@ void BuildRunArea(TExtentRun* run);
 // wider one when the terrain's spacing asks for it).
 void LoadTerrain(TExtentRun* run);
 // Triangulate inside the grown area when the terrain brought no elements,
-// then the graph of the edges (TMeshGraph::BuildFromElements). Error 3401
-// when no element of the terrain lies in the area.
+// the start of every trace's level transfer (TraceStarts) and then the
+// nodes' index dropped, the graph of the edges
+// (TMeshGraph::BuildFromElements). Error 3401 when no element of the
+// terrain lies in the area.
 void MeshTerrain(TExtentRun* run);
 // What the dams, the pipes and the area's outline do to the mesh, the same
 // for every flood: dam crossings, closed edges, pipe links, blocked and cut
@@ -122,7 +126,8 @@ void ComputeContours(TExtentRun* run, TFloodEvent* event);
 // by error 4412 when a write failure was noted. Empties
 // the rings' Diff (SaveResultPolygons).
 void WriteResults(TExtentRun* run);
-// All steps in order, with their times in run->Times.
+// All steps in order, with their times in run->Times, on the threads of
+// -THREADS (the machine's cores without it).
 void RunExtentSteps(TExtentRun* run);
 
 // The largest trace spacing of -DIST in cm (TParameter::Dist holds the

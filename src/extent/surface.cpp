@@ -1,5 +1,7 @@
 #include "extent/surface.h"
 
+#include "extent/parallel.h"
+#include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
@@ -12,6 +14,9 @@
 #include <queue>
 
 namespace {
+
+// The nodes a thread takes at least.
+constexpr size_t kNodesPerRange = 16384;
 
 struct THeapEntry {
     double Distance;
@@ -96,42 +101,27 @@ private:
     std::vector<TRecord> Labels;
 };
 
-// The walkable edges around every node with their lengths, in one flat
-// array, so that the search reads each node's steps in one place.
-struct TOpenEdges {
-    struct TStep {
-        int Neighbour;
-        float Length;
-    };
-    TOpenEdges(const TMeshGraph& graph, const std::vector<uint8_t>& separates,
-               const std::vector<uint8_t>& closed)
-        : First(graph.NodeCount() + 1, 0) {
-        // Each edge is walkable from both ends: its length is taken once.
-        std::vector<float> length(graph.EdgeCount());
-        for (int e = 0; e < graph.EdgeCount(); ++e) {
-            length[e] = static_cast<float>(graph.Length(e));
-        }
-        Step.reserve(2 * static_cast<size_t>(graph.EdgeCount()));
-        for (int v = 0; v < graph.NodeCount(); ++v) {
-            First[v + 1] = First[v];
-            for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-                const int e = graph.Around[k];
-                if (!separates[e] && !closed[e]) {
-                    Step.push_back({graph.Across(e, v), length[e]});
-                    First[v + 1]++;
-                }
-            }
-        }
+// Per edge: 1 when the search walks it, as it crosses no trace and is not
+// closed.
+std::vector<uint8_t> WalkableEdges(const TMeshGraph& graph,
+                                   const std::vector<TLineCrossing>& traceCrossings,
+                                   const std::vector<uint8_t>& closed) {
+    std::vector<uint8_t> walkable(graph.EdgeCount());
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        walkable[e] = !closed[e];
     }
-    std::vector<int> First;
-    std::vector<TStep> Step;
-};
+    for (const TLineCrossing& c : traceCrossings) {
+        walkable[c.Edge] = 0;
+    }
+    return walkable;
+}
 
 // The reaches: connected parts of the mesh over the walkable edges.
 struct TReaches {
-    TReaches(const TOpenEdges& open, int nodes) : Of(nodes, -1) {
+    TReaches(const TMeshGraph& graph, const std::vector<uint8_t>& walkable)
+        : Of(graph.NodeCount(), -1) {
         std::vector<int> queue;
-        for (int start = 0; start < nodes; ++start) {
+        for (int start = 0; start < graph.NodeCount(); ++start) {
             if (Of[start] >= 0) {
                 continue;
             }
@@ -139,9 +129,10 @@ struct TReaches {
             queue.assign(1, start);
             for (size_t head = 0; head < queue.size(); ++head) {
                 const int v = queue[head];
-                for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
-                    const int u = open.Step[k].Neighbour;
-                    if (Of[u] < 0) {
+                for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+                    const int e = graph.Around[k];
+                    const int u = graph.Across(e, v);
+                    if (walkable[e] && Of[u] < 0) {
                         Of[u] = Count;
                         queue.push_back(u);
                     }
@@ -178,8 +169,8 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
                                  const std::vector<TLineCrossing>& traceCrossings,
                                  const std::vector<uint8_t>& closed) {
     const int n = graph.NodeCount();
-    const TOpenEdges open(graph, CrossedEdges(graph, traceCrossings), closed);
-    const TReaches reaches(open, n);
+    const std::vector<uint8_t> walkable = WalkableEdges(graph, traceCrossings, closed);
+    TReaches reaches(graph, walkable);
     std::vector<TReachTraces> reachTraces(reaches.Count);
     for (const TLineCrossing& c : traceCrossings) {
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
@@ -187,16 +178,13 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
         }
     }
     TNearestTraces nearest;
-    nearest.First.assign(n, -1);
-    nearest.Second.assign(n, -1);
+    nearest.Reach = std::move(reaches.Of);
     bool anyMany = false;
-    for (int v = 0; v < n; ++v) {
-        const TReachTraces& t = reachTraces[reaches.Of[v]];
+    for (const TReachTraces& t : reachTraces) {
         anyMany = anyMany || t.Many;
-        if (!t.Many) {
-            nearest.First[v] = t.Trace[0];
-            nearest.Second[v] = t.Trace[1];
-        }
+        nearest.ReachTraces.push_back(
+            t.Many ? std::array<int, 2>{TNearestTraces::kSearched, TNearestTraces::kSearched}
+                   : std::array<int, 2>{t.Trace[0], t.Trace[1]});
     }
     if (!anyMany) {
         return nearest;
@@ -204,10 +192,15 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
     // Reaches bounded by more than two traces: the search decides.
     TTwoLabels labels(n);
     TMinHeap heap;
+    // Every edge counts with its length rounded to single precision.
     const auto relax = [&](int v, int trace, double distance) {
-        for (int k = open.First[v]; k < open.First[v + 1]; ++k) {
-            const int u = open.Step[k].Neighbour;
-            const double d = distance + open.Step[k].Length;
+        for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+            const int e = graph.Around[k];
+            if (!walkable[e]) {
+                continue;
+            }
+            const int u = graph.Across(e, v);
+            const double d = distance + static_cast<float>(graph.Length(e));
             if (labels.Offer(u, trace, d)) {
                 heap.push({d, u, trace});
             }
@@ -219,7 +212,7 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
         for (int v : {graph.From[c.Edge], graph.To[c.Edge]}) {
             const double d =
                 static_cast<double>(DistanceToLine(traces[c.Line], graph.X[v], graph.Y[v]));
-            if (reachTraces[reaches.Of[v]].Many && labels.Offer(v, c.Line, d)) {
+            if (reachTraces[nearest.Reach[v]].Many && labels.Offer(v, c.Line, d)) {
                 heap.push({d, v, c.Line});
             }
         }
@@ -231,27 +224,42 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
             relax(top.Node, top.Trace, top.Distance);
         }
     }
+    nearest.Searched.assign(2 * static_cast<size_t>(n), -1);
     for (int v = 0; v < n; ++v) {
-        if (reachTraces[reaches.Of[v]].Many) {
-            labels.Result(v, &nearest.First[v], &nearest.Second[v]);
+        if (reachTraces[nearest.Reach[v]].Many) {
+            labels.Result(v, &nearest.Searched[2 * static_cast<size_t>(v)],
+                          &nearest.Searched[2 * static_cast<size_t>(v) + 1]);
         }
     }
     return nearest;
 }
 
 long double DistanceToLine(const TProfil* line, long double x, long double y) {
-    const TPointList* points = line->PointList;
-    if (points == nullptr || points->empty()) {
+    return DistanceToVertices(TLineVertices(line), x, y);
+}
+
+TLineVertices::TLineVertices(const TProfil* line) {
+    if (line->PointList != nullptr) {
+        for (const TPoint* p : *line->PointList) {
+            X.push_back(p->X);
+            Y.push_back(p->Y);
+        }
+    }
+}
+
+long double DistanceToVertices(const TLineVertices& line, long double x, long double y) {
+    if (line.X.empty()) {
         return 0;
     }
-    const TPoint* only = *points->begin();
-    const long double dx = x - only->X, dy = y - only->Y;
-    long double best = std::sqrt(dx * dx + dy * dy);
-    for (auto p2 = std::next(points->begin()); p2 != points->end(); ++p2) {
-        const TPoint* a = *std::prev(p2);
-        best = std::min(best, SegmentDistance(x, y, a->X, a->Y, (*p2)->X, (*p2)->Y));
+    // The square root grows with its argument, so the root of the smallest
+    // square is the smallest distance, to the last bit.
+    const long double dx = x - line.X[0], dy = y - line.Y[0];
+    long double best = dx * dx + dy * dy;
+    for (size_t k = 1; k < line.X.size(); ++k) {
+        best = std::min(
+            best, SquaredSegmentDistance(x, y, line.X[k - 1], line.Y[k - 1], line.X[k], line.Y[k]));
     }
-    return best;
+    return std::sqrt(best);
 }
 
 int RoundLevel(long double cm) {
@@ -282,47 +290,70 @@ TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProf
     search.Crossings = FindCrossings(graph, search.Traces);
     search.Nearest = FindNearestTraces(graph, search.Traces, search.Crossings, damClosed);
     search.OnTrace = NodesOnLines(graph, search.Crossings, search.Traces);
+    const std::vector<TLineVertices> vertices(search.Traces.begin(), search.Traces.end());
     const int n = graph.NodeCount();
     search.DistanceFirst.assign(n, 0);
     search.DistanceSecond.assign(n, 0);
-    for (int v = 0; v < n; ++v) {
-        if (search.Nearest.Second[v] >= 0) {
-            search.DistanceFirst[v] = static_cast<double>(
-                DistanceToLine(search.Traces[search.Nearest.First[v]], graph.X[v], graph.Y[v]));
-            search.DistanceSecond[v] = static_cast<double>(
-                DistanceToLine(search.Traces[search.Nearest.Second[v]], graph.X[v], graph.Y[v]));
+    ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            const int a = search.Nearest.First(static_cast<int>(v));
+            const int b = search.Nearest.Second(static_cast<int>(v));
+            if (b >= 0) {
+                search.DistanceFirst[v] =
+                    static_cast<double>(DistanceToVertices(vertices[a], graph.X[v], graph.Y[v]));
+                search.DistanceSecond[v] =
+                    static_cast<double>(DistanceToVertices(vertices[b], graph.X[v], graph.Y[v]));
+            }
         }
-    }
+    });
     return search;
 }
+
+namespace {
+
+// Gives the nodes their levels from the traces of the search (see
+// ComputeWaterSurface); answers per node whether it got one. Each node's
+// level depends on the node alone: the nodes are shared out.
+std::vector<uint8_t> GiveLevels(const TMeshGraph& graph, const TTraceSearch& search,
+                                TNodeLevels* wsp) {
+    const std::vector<const TProfil*>& withLevel = search.Traces;
+    std::vector<uint8_t> got(graph.NodeCount(), 0);
+    ForRanges(graph.NodeCount(), kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            const int a = search.Nearest.First(static_cast<int>(v));
+            const int b = search.Nearest.Second(static_cast<int>(v));
+            if ((search.OnTrace[v] && (*wsp)[v] != kNoWsp) || a < 0) {
+                continue;
+            }
+            if (b < 0) {
+                (*wsp)[v] = withLevel[a]->Wsp;
+            } else {
+                (*wsp)[v] = BlendLevel(withLevel[a]->Wsp, search.DistanceFirst[v],
+                                       withLevel[b]->Wsp, search.DistanceSecond[v]);
+            }
+            got[v] = 1;
+        }
+    });
+    return got;
+}
+
+} // namespace
 
 int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNodeLevels* wsp,
                         int debug) {
     WriteProgress("->Berechnung der Wasserspiegelfläche gestartet\n");
     WriteProgress("%d Kanten schneiden eine Profilspur\n",
                   static_cast<int>(search.Crossings.size()));
-    const std::vector<const TProfil*>& withLevel = search.Traces;
-    const TNearestTraces& nearest = search.Nearest;
-    const std::vector<uint8_t>& onTrace = search.OnTrace;
-    int given = 0;
+    const std::vector<uint8_t> got = GiveLevels(graph, search, wsp);
+    // The progress lines in node order.
     const int total = graph.NodeCount();
+    int given = 0;
     for (int v = 0; v < total; ++v) {
         if (CounterDue(debug, v, 100000, 1000000)) {
             WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", v, total,
                           given);
         }
-        if ((onTrace[v] && (*wsp)[v] != kNoWsp) || nearest.First[v] < 0) {
-            continue;
-        }
-        const TProfil* a = withLevel[nearest.First[v]];
-        if (nearest.Second[v] < 0) {
-            (*wsp)[v] = a->Wsp;
-        } else {
-            const TProfil* b = withLevel[nearest.Second[v]];
-            (*wsp)[v] =
-                BlendLevel(a->Wsp, search.DistanceFirst[v], b->Wsp, search.DistanceSecond[v]);
-        }
-        given++;
+        given += got[v];
     }
     WriteProgress("%d von %d Knoten bearbeitet, %d Wasserstände berechnet\n", total, total, given);
     WriteProgress("<-Berechnung der Wasserspiegelfläche beendet\n");

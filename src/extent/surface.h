@@ -6,6 +6,8 @@
 
 #include "extent/mesh_graph.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +15,25 @@
 // list of traces searched); -1 where there is none. Nearest first where the
 // node's reach touches more than two traces; in a reach bounded by two
 // traces (the usual case) every node reaches exactly those two, in the order
-// they were met in the crossings.
+// they were met in the crossings, and they are kept once for the reach.
 struct TNearestTraces {
-    std::vector<int> First;
-    std::vector<int> Second;
+    // ReachTraces of a reach that touches more than two traces.
+    static constexpr int kSearched = -2;
+    int First(int v) const { return PairOf(v)[0]; }
+    int Second(int v) const { return PairOf(v)[1]; }
+    // The reach of every node.
+    std::vector<int> Reach;
+    // Per reach the two traces of its nodes, or kSearched twice.
+    std::vector<std::array<int, 2>> ReachTraces;
+    // First and second of every node, where a reach touches more than two
+    // traces; empty where none does.
+    std::vector<int> Searched;
+
+private:
+    const int* PairOf(int v) const {
+        const std::array<int, 2>& reach = ReachTraces[Reach[v]];
+        return reach[0] == kSearched ? &Searched[2 * static_cast<size_t>(v)] : reach.data();
+    }
 };
 
 // The reaches are the connected parts of the mesh over the edges that cross
@@ -34,6 +51,16 @@ TNearestTraces FindNearestTraces(const TMeshGraph& graph, const std::vector<cons
 // Plane distance (cm) of (x, y) from the polyline of the line's vertices;
 // the distance from its only vertex for a line of one vertex.
 long double DistanceToLine(const TProfil* line, long double x, long double y);
+
+// The vertices of a line in flat arrays (cm), for many distances from it.
+struct TLineVertices {
+    explicit TLineVertices(const TProfil* line);
+    std::vector<int> X;
+    std::vector<int> Y;
+};
+
+// DistanceToLine from the line's vertices; 0 for a line without.
+long double DistanceToVertices(const TLineVertices& line, long double x, long double y);
 
 // A level in cm rounded to whole cm, half away from zero.
 int RoundLevel(long double cm);

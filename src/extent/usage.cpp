@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "  -RASTER=<Zellgröße>        Raster von Tiefe und Wasserspiegel, Zelle in m\n"
     "  -BILD                      Vorschaubild je Ereignis: <Ausgabe>.png\n"
     "  -OUTPUT=<0..9>             Umfang der Fortschrittsausgabe (Vorgabe 0)\n"
+    "  -THREADS=<Anzahl>          Threads der Berechnung (Vorgabe: alle Kerne)\n"
     "  -h, --help                 diese Übersicht\n"
     "Pflicht sind -DGM, -PRO, -ACHSE und -WSP. Die Profile müssen auf beiden Ufern\n"
     "bis ins trockene Gelände reichen. Fehlende Werte von -DELTA: <Von> 0, <Bis> die\n"

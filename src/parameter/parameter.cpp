@@ -271,6 +271,33 @@ void HandleRaster(TParameter* p, const TOption& option, const std::string& argum
     WriteProgress("Raster mit Zellen von %.3f m werden gespeichert\n", metres);
 }
 
+// More threads than this would only cost their memory.
+constexpr long long kMostThreads = 1024;
+
+void HandleThreads(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
+    if (!Recognise(p, option)) {
+        return;
+    }
+    long long threads = 0;
+    const char* start = nullptr;
+    const char* end = HasEquals(argument, option)
+                          ? ReadWideInteger(ValueText(argument, option), &threads, &start)
+                          : nullptr;
+    if (end == nullptr || *end != '\0') {
+        WriteError(1460, "Das Argument für -THREADS konnte nicht verarbeitet werden.\n"
+                         "Das Format lautet korrekt -THREADS=<Anzahl>.\n");
+    }
+    if (threads < 1 || threads > kMostThreads) {
+        WriteError(1461,
+                   "Die Anzahl %lld bei -THREADS liegt nicht zwischen 1 und %lld.\n"
+                   "Bitte eine Anzahl in diesem Bereich angeben, z. B. -THREADS=4.\n",
+                   threads, kMostThreads);
+    }
+    p->ThreadsGiven = true;
+    p->Threads = static_cast<int>(threads);
+    WriteProgress("Es wird mit %d Threads gerechnet\n", p->Threads);
+}
+
 constexpr const char* kDeltaPlace = "beim Parameter -DELTA";
 
 void HandleDelta(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {
@@ -359,6 +386,7 @@ const std::vector<TOption>& OptionTable() {
         SwitchOption("-SAVESOL", &P::SaveSol, "Wasserstände werden als SOL-Datei gespeichert\n"),
         {"-RASTER", HandleRaster, &P::RasterGiven},
         SwitchOption("-BILD", &P::Bild, "Vorschaubild wird gespeichert\n"),
+        {"-THREADS", HandleThreads, &P::ThreadsGiven},
         {"-DELTA", HandleDelta, &P::DeltaGiven},
         {"-GEL", HandleGel, &P::GelGiven},
         FileOption("-DGM", HandleText, &P::DgmGiven, &P::DgmFileName, "DGM-Datei: '%s'\n"),

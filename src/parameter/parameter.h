@@ -56,6 +56,8 @@ public:
     bool RasterGiven = false;
     double RasterCellSize = 0; // m; depth and level rasters with cells of that size
     bool Bild = false;         // a preview picture per flood
+    bool ThreadsGiven = false;
+    int Threads = 0; // the threads of the computation; 0: the machine's cores
     bool AusgabeGiven = false;
     std::string AusgabeFileName = "KAVENTO.SHP";
 };

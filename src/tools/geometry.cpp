@@ -387,6 +387,27 @@ long double NearestOnSegment(long double px, long double py, long double ax, lon
     return std::clamp<long double>(((px - ax) * dx + (py - ay) * dy) / length2, 0, 1);
 }
 
+long double SquaredSegmentDistance(long double px, long double py, int ax, int ay, int bx, int by) {
+    const long double dx = static_cast<long double>(bx) - ax;
+    const long double dy = static_cast<long double>(by) - ay;
+    const long double dot = (px - ax) * dx + (py - ay) * dy;
+    // Where NearestOnSegment clamps to an end, SegmentDistance's point is
+    // that end exactly: the ends are whole and their differences exact.
+    long double ex = 0, ey = 0;
+    if (!(dot > 0) || !(dx * dx + dy * dy > 0)) {
+        ex = ax - px;
+        ey = ay - py;
+    } else if (dot >= dx * dx + dy * dy) {
+        ex = bx - px;
+        ey = by - py;
+    } else {
+        const long double t = NearestOnSegment(px, py, ax, ay, bx, by);
+        ex = ax + t * dx - px;
+        ey = ay + t * dy - py;
+    }
+    return ex * ex + ey * ey;
+}
+
 long double SegmentDistance(long double px, long double py, long double ax, long double ay,
                             long double bx, long double by) {
     const long double t = NearestOnSegment(px, py, ax, ay, bx, by);

@@ -140,6 +140,11 @@ inline int FilteredInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, 
 long double NearestOnSegment(long double px, long double py, long double ax, long double ay,
                              long double bx, long double by);
 
+// The square of SegmentDistance for a segment of whole-cm ends, to the last
+// bit: without its square root, and without a division where the nearest
+// point is an end.
+long double SquaredSegmentDistance(long double px, long double py, int ax, int ay, int bx, int by);
+
 // The plane distance from (px, py) to that segment (cm).
 long double SegmentDistance(long double px, long double py, long double ax, long double ay,
                             long double bx, long double by);

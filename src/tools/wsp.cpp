@@ -91,34 +91,21 @@ double DistanceTo(const TNode* node, double x, double y) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The node nearest to (x, y), searched in circles of doubling radius. A list
-// without nodes or without index would never answer, so the search ends
-// with an error once the radius has no finite value left.
-TNode* NearestNode(TNodeList* nodes, double x, double y, const TProfil* profile, int debug) {
+// The search's lines at debug 9, one per doubling of the radius, and error
+// 3230 where it found no node.
+TNode* ReportedNearestNode(const TNearestNode& found, const TProfil* profile, int debug) {
     double radius = kFirstSearchRadius;
-    TNodeList* found = nullptr;
-    do {
-        if (nodes->empty() || !std::isfinite(radius)) {
-            WriteError(kNoNearestNode,
-                       "Zur Profilspur %.4f wurde kein Knoten in der Nähe gefunden\n",
-                       StationKm(profile->Station));
-        }
-        found = nodes->FindInCircle(x, y, radius);
+    for (int k = 0; k < found.Doublings; ++k) {
         radius *= 2;
         if (debug >= 9) {
             WriteProgress("Suchradius ist %.0f\n", radius);
         }
-    } while (found->empty());
-    TNode* nearest = nullptr;
-    double best = 0;
-    for (TNode* node : *found) {
-        const double distance = DistanceTo(node, x, y);
-        if (nearest == nullptr || distance < best) {
-            nearest = node;
-            best = distance;
-        }
     }
-    return nearest;
+    if (found.Node == nullptr) {
+        WriteError(kNoNearestNode, "Zur Profilspur %.4f wurde kein Knoten in der Nähe gefunden\n",
+                   StationKm(profile->Station));
+    }
+    return found.Node;
 }
 
 bool CrossesDam(const TProfilList* dams, const TNode* node1, const TNode* node2) {
@@ -292,6 +279,39 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
     WriteProgress("<-Erzeugung des Begrenzungspolygons beendet\n");
 }
 
+TNearestNode FindNearestNode(TNodeList* nodes, double x, double y) {
+    TNearestNode nearest;
+    // A list without nodes or without index would never answer: the search
+    // ends once the radius has no finite value left.
+    double radius = kFirstSearchRadius;
+    if (nodes->empty()) {
+        return nearest;
+    }
+    for (;;) {
+        if (!std::isfinite(radius)) {
+            return nearest;
+        }
+        const TNodeList* found = nodes->FindInCircle(x, y, radius);
+        radius *= 2;
+        nearest.Doublings++;
+        if (!found->empty()) {
+            double best = 0;
+            for (TNode* node : *found) {
+                const double distance = DistanceTo(node, x, y);
+                if (nearest.Node == nullptr || distance < best) {
+                    nearest.Node = node;
+                    best = distance;
+                }
+            }
+            return nearest;
+        }
+    }
+}
+
+TNearestNode TEdgeWalk::NearestNode(TNodeList* nodes, const TProfil*, double x, double y) const {
+    return FindNearestNode(nodes, x, y);
+}
+
 void TEdgeIndexWalk::ForEachEdge(TNode* node,
                                  const std::function<bool(TNode*, TNode*)>& visit) const {
     for (const TEdgeIndex* entry = node->EdgeIndex; entry != nullptr; entry = entry->Next) {
@@ -332,7 +352,8 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
                            "Die Gewässerachse schneidet die Profilspur %.4f nicht\n",
                            StationKm(profile->Station));
             }
-            TNode* nearest = NearestNode(nodes, sx, sy, profile, debug);
+            TNode* nearest =
+                ReportedNearestNode(walk.NearestNode(nodes, profile, sx, sy), profile, debug);
             if (debug >= 8) {
                 WriteProgress("dichtester Knoten zu Profil %.4f: (%ld,%ld)\n",
                               StationKm(profile->Station), static_cast<long>(nearest->X),

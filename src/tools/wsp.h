@@ -38,7 +38,21 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug);
 
-// The edges at a node as the level transfer walks them.
+// The node nearest to a point as the level transfer finds it, and how often
+// the search doubled its radius until then.
+struct TNearestNode {
+    TNode* Node = nullptr;
+    int Doublings = 0;
+};
+
+// The node nearest to (x, y) in the list's index: the circles of radius
+// 1 m, 2 m, 4 m ... until one holds a node (FindInCircle), of its nodes the
+// nearest (the first of equal distances). Null for an empty list, and for a
+// list without index once the radius has no finite value left.
+TNearestNode FindNearestNode(TNodeList* nodes, double x, double y);
+
+// The edges at a node as the level transfer walks them, and the node it
+// starts from on a trace.
 class TEdgeWalk {
 public:
     virtual ~TEdgeWalk() = default;
@@ -46,6 +60,10 @@ public:
     // one edge after the other, until visit answers true.
     virtual void ForEachEdge(TNode* node,
                              const std::function<bool(TNode*, TNode*)>& visit) const = 0;
+    // The node nearest to (x, y), where trace crosses the axis:
+    // FindNearestNode.
+    virtual TNearestNode NearestNode(TNodeList* nodes, const TProfil* trace, double x,
+                                     double y) const;
 };
 
 // The walk over the nodes' edge index (latest edge first).
@@ -54,9 +72,10 @@ public:
     void ForEachEdge(TNode* node, const std::function<bool(TNode*, TNode*)>& visit) const override;
 };
 
-// TransferWsp over the edges that walk answers instead of the nodes' edge
-// index; the same result and the same lines for a walk that answers the
-// edges in the order of the index. nodes need their index (Sort) only.
+// TransferWsp over the edges and from the nodes that walk answers instead of
+// the nodes' edge index; the same result and the same lines for a walk that
+// answers the edges in the order of the index and the nodes of
+// FindNearestNode. nodes need their index (Sort) only for that search.
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
                  int debug);

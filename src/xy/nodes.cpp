@@ -94,6 +94,10 @@ void TNodeList::ReleaseIndex() {
     QuadTree = nullptr;
 }
 
+void TNodeList::DropIndex() {
+    ReleaseIndex();
+}
+
 void TNodeList::InitQuadTree(int minX, int minY, int maxX, int maxY) {
     ReleaseIndex();
     QuadTree = new TNodeQuadTree();

@@ -75,6 +75,9 @@ public:
     bool AddUnique(TNode* node);
     // Creates an empty index (releasing any old one) and sets the box.
     void InitQuadTree(int minX, int minY, int maxX, int maxY);
+    // Deletes the index: FindNode and FindInCircle find nothing until Sort
+    // or InitQuadTree gives the list one again.
+    void DropIndex();
     // Rebuilds the index over all nodes in list order with the box as root
     // rectangle; of nodes with equal X and Y only the first is indexed.
     void Sort();

@@ -98,8 +98,7 @@ TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
     dams.insert(MakeLine(1, kNoWsp, {{300, -2000}, {300, 2000}}));
     const std::vector<const TProfil*> lines = LinesOf(&dams);
     const std::vector<TLineCrossing> crossings = FindCrossings(mesh.Graph, lines);
-    const std::vector<TRing> dry =
-        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {1, 0, 0}, crossings, lines);
+    const std::vector<TRing> dry = DryPiecesBehindDams(mesh.Graph, {1, 0, 0}, crossings, lines);
     ASSERT_EQ(dry.size(), 1u);
     // The trapezoid from x = 3 m to 10 m: (6.5 + 10) / 2 * ... = 11.55 m².
     EXPECT_NEAR(std::fabs(static_cast<double>(SignedArea(dry[0]))), (1300.0 + 2000.0) / 2 * 700,
@@ -107,8 +106,7 @@ TEST(DryPiecesBehindDams, AreThePiecesWithoutAWetCorner) {
     for (const TRingPoint& p : dry[0]) {
         EXPECT_GE(p.X, 300);
     }
-    EXPECT_TRUE(
-        DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {0, 0, 0}, crossings, lines).empty());
+    EXPECT_TRUE(DryPiecesBehindDams(mesh.Graph, {0, 0, 0}, crossings, lines).empty());
 }
 
 // Triangles of every shape with negative coordinates, one wet corner, and a
@@ -141,8 +139,8 @@ TEST(DryPiecesBehindDams, FollowADamAcrossAnElementAtAnyAngle) {
         dams.insert(MakeLine(
             1, kNoWsp, {{along(-3, true), along(-3, false)}, {along(4, true), along(4, false)}}));
         const std::vector<const TProfil*> lines = LinesOf(&dams);
-        const std::vector<TRing> dry = DryPiecesBehindDams(mesh.Graph, &mesh.Elements, {1, 0, 0},
-                                                           FindCrossings(mesh.Graph, lines), lines);
+        const std::vector<TRing> dry =
+            DryPiecesBehindDams(mesh.Graph, {1, 0, 0}, FindCrossings(mesh.Graph, lines), lines);
         ASSERT_EQ(dry.size(), 1u) << k;
         const double whole =
             std::fabs(static_cast<double>(CrossProduct(a->X, a->Y, b->X, b->Y, c->X, c->Y))) / 2;

@@ -96,20 +96,24 @@ struct TTransferComparison {
     TTransferResult OverIndex;
 };
 
-// The transfer over the graph built from the elements, then over the edge
-// index of the library's edge list; the run keeps the graph and the levels
-// of the second transfer.
+// The transfer over the graph built from the elements from the run's trace
+// starts, then over the edge index of the library's edge list from the
+// nodes' index (built again where the run dropped it); the run keeps the
+// graph and the levels of the second transfer.
 inline TTransferComparison CompareTransfer(TExtentRun* run, bool wetOnly) {
     TTransferComparison c;
     {
         TCapturedReports reports;
         run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
     }
-    c.OverGraph = TransferOnce(run, TGraphEdgeWalk(&run->Graph), wetOnly);
+    c.OverGraph = TransferOnce(run, TGraphEdgeWalk(&run->Graph, &run->TraceStarts), wetOnly);
     TEdgeList edges;
     {
         TCapturedReports reports;
         BuildEdgeList(&run->Nodes, &run->Elements, &edges, run->Debug);
+        if (run->Nodes.QuadTree == nullptr) {
+            run->Nodes.Sort();
+        }
     }
     c.OverIndex = TransferOnce(run, TEdgeIndexWalk(), wetOnly);
     run->Nodes.ClearEdgeIndex();

@@ -139,8 +139,7 @@ inline void AddValleyRiver(TExtentRun* run, int h, int gCmPerM) {
 class TDepthMesh {
 public:
     void Finish(const std::vector<int>& depths) {
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
+        Graph.BuildFromElements(&Nodes, &Elements, 0);
         Depth = depths;
         Levels.assign(Depth.size(), 0);
         Wet.assign(Depth.size(), 0);
@@ -152,8 +151,7 @@ public:
         Rings.Clear();
         TDepthClasses classes;
         classes.Lower = lower;
-        return BuildRings(ClassBoundaries(Graph, &Elements, Depth, Levels, Wet, classes), classes,
-                          &Rings);
+        return BuildRings(ClassBoundaries(Graph, Depth, Levels, Wet, classes), classes, &Rings);
     }
 
     TCapturedReports Reports;

@@ -28,7 +28,7 @@ protected:
         AddGridNodes(&Case.Run.Nodes, TGrid{-6000, 0, 121, 101, 100},
                      [](int x, int y) { return 6 * std::abs(x) / 100 + y / 100; });
         Case.Compute();
-        Triangles = MeshTriangles(Case.Run.Graph, &Case.Run.Elements);
+        Triangles = MeshTriangles(Case.Run.Graph);
         Dam.reset(MakeLine(0, kNoWsp, {{5000, 1000}, {5000, 9000}}));
     }
 

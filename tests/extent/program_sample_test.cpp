@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +93,74 @@ void WriteSampleVariant(const std::string& path, const std::string& base,
     ASSERT_GT(lines.size(), 6u);
     lines.push_back("-AUSGABE=" + base + ".shp");
     WriteTextFile(path, lines);
+}
+
+// Every file a run left in folder but its parameter file, by name.
+std::map<std::string, std::string> WrittenFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "tal.par") {
+            files[name] = ReadWholeFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// The log without its time stamps, the names of the temporary output
+// folders and the line of -THREADS.
+std::string ComparableLog(const std::string& log) {
+    std::istringstream in(log);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 10 && line[2] == ':' && line[5] == ':' && line[8] == ':') {
+            line.erase(0, 10);
+        }
+        if (line.find("Es wird mit ") != std::string::npos) {
+            continue;
+        }
+        const size_t tmp = line.find(".tmp");
+        if (tmp != std::string::npos) {
+            const size_t slash = line.find('/', tmp);
+            line.erase(tmp, slash - tmp);
+        }
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+// The sample with its three floods, the dike, -DIST, the hydraulic boundary
+// and every output on 1, 2 and 8 threads: the same files to the byte and
+// the same log.
+TEST(ProgramSample, EveryThreadCountWritesTheSameFilesAndLog) {
+    std::map<std::string, std::string> first;
+    std::string firstLog;
+    for (const char* threads : {"1", "2", "8"}) {
+        const std::string folder = FreshTestFolder("extent_threads_");
+        WriteSampleVariant(folder + "tal.par", "tal", {"-WSP="});
+        const TProgramRun run =
+            RunInFolder(FLOODEXTENT_PATH,
+                        {"-PAR=tal.par", "-WSP=" + kWorkDir + "/test_daten/tal_wsp.wst",
+                         "-WSPTAG=HQ10,HQ100,HQextrem", std::string("-THREADS=") + threads},
+                        folder);
+        ExpectNoReportBlock(run);
+        EXPECT_NE(run.Err.find(std::string("Es wird mit ") + threads + " Threads gerechnet\n"),
+                  std::string::npos);
+        const std::map<std::string, std::string> files = WrittenFiles(folder);
+        if (first.empty()) {
+            first = files;
+            firstLog = ComparableLog(run.Err);
+            EXPECT_GE(first.size(), 20u);
+            EXPECT_EQ(first.count("tal_HQ100_sol.shp"), 1u);
+            continue;
+        }
+        EXPECT_EQ(ComparableLog(run.Err), firstLog) << threads;
+        ASSERT_EQ(files.size(), first.size()) << threads;
+        for (const auto& [name, content] : files) {
+            EXPECT_TRUE(first.count(name) == 1 && first.at(name) == content)
+                << name << " on " << threads << " threads";
+        }
+    }
 }
 
 // One layer of an OGR virtual data source.

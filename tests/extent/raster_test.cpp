@@ -67,8 +67,8 @@ public:
     }
 
     void Write(const std::string& folder, double cellM, const std::string& projection) {
-        WriteFloodRasters(Case.Run.Graph, MeshTriangles(Case.Run.Graph, &Case.Run.Elements), Depth,
-                          Level, Case.Event().Rings, cellM, projection, folder + "v_tiefe.tif",
+        WriteFloodRasters(Case.Run.Graph, MeshTriangles(Case.Run.Graph), Depth, Level,
+                          Case.Event().Rings, cellM, projection, folder + "v_tiefe.tif",
                           folder + "v_wsp.tif");
     }
 
@@ -310,8 +310,8 @@ TEST_P(FloodRasterQuadrilateral, IsSplitAlongItsShorterDiagonalAsTheContouringSp
     const std::vector<int> level = {700, 710, 720, kNoWsp};
     const double levelOf[4] = {700, 710, 720, 530.0 + depths[3]};
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, level,
-                      mesh.Rings, 0.5, "", folder + "r_tiefe.tif", folder + "r_wsp.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph), mesh.Depth, level, mesh.Rings, 0.5, "",
+                      folder + "r_tiefe.tif", folder + "r_wsp.tif");
     const TRasterFile depth = ReadRaster(folder + "r_tiefe.tif");
     const TRasterFile wsp = ReadRaster(folder + "r_wsp.tif");
     ASSERT_EQ(depth.Columns, 2 * c.HalfX / 50);
@@ -367,8 +367,8 @@ TEST(FloodRasters, CentresWithin2CmBeyondTheMeshTakeThePlaneOfTheNearestTriangle
     }
     rings.push_back(ring);
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, level,
-                      rings, 0.02, "", folder + "t.tif", folder + "w.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph), mesh.Depth, level, rings, 0.02, "",
+                      folder + "t.tif", folder + "w.tif");
     const TRasterFile depth = ReadRaster(folder + "t.tif");
     const TRasterFile wsp = ReadRaster(folder + "w.tif");
     ASSERT_EQ(depth.Columns, 204);
@@ -404,8 +404,8 @@ TEST(FloodRasters, ATriangleAtDepthZeroInTheWaterHasDepthZero) {
     mesh.Finish({0, 0, 120, 0});
     mesh.Contour({0});
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth,
-                      {0, 0, 120, 0}, mesh.Rings, 0.5, "", folder + "t.tif", folder + "w.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph), mesh.Depth, {0, 0, 120, 0}, mesh.Rings,
+                      0.5, "", folder + "t.tif", folder + "w.tif");
     const TRasterFile depth = ReadRaster(folder + "t.tif");
     ASSERT_EQ(depth.Columns, 8);
     ASSERT_EQ(depth.Rows, 8);
@@ -436,8 +436,8 @@ TEST(FloodRasters, CentresOnTheRingsSidesCountOnTheWestAndTheSouthOnly) {
     }
     rings.push_back(ring);
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth, mesh.Depth,
-                      rings, 0.02, "", folder + "t.tif", folder + "w.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph), mesh.Depth, mesh.Depth, rings, 0.02,
+                      "", folder + "t.tif", folder + "w.tif");
     const TRasterFile depth = ReadRaster(folder + "t.tif");
     ASSERT_EQ(depth.Columns, 202);
     ASSERT_EQ(depth.Rows, 202);
@@ -463,9 +463,8 @@ TEST(FloodRasters, WithoutWaterAreOneNoDataCellAtTheSouthWestCornerOfTheMesh) {
     mesh.Contour({0});
     ASSERT_TRUE(mesh.Rings.empty());
     const std::string folder = FreshTestFolder("raster_");
-    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph, &mesh.Elements), mesh.Depth,
-                      std::vector<int>(9, -5), mesh.Rings, 2, "", folder + "t.tif",
-                      folder + "w.tif");
+    WriteFloodRasters(mesh.Graph, MeshTriangles(mesh.Graph), mesh.Depth, std::vector<int>(9, -5),
+                      mesh.Rings, 2, "", folder + "t.tif", folder + "w.tif");
     for (const char* name : {"t.tif", "w.tif"}) {
         const TRasterFile raster = ReadRaster(folder + name);
         ASSERT_EQ(raster.Columns, 1);

@@ -59,7 +59,7 @@ protected:
         FindBarriers(&Run);
         ComputeLevels(&Run, Run.Events.front().get());
         ComputeContours(&Run, Run.Events.front().get());
-        Triangles = MeshTriangles(Run.Graph, &Run.Elements);
+        Triangles = MeshTriangles(Run.Graph);
         Folder = FreshTestFolder("sample_outputs_");
     }
     TInWorkDir InWorkDir;

@@ -3,6 +3,7 @@
 
 #include "extent/surface.h"
 #include "extent_fixture.h"
+#include "support/reports.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <string>
 
 namespace {
 
@@ -127,6 +129,29 @@ TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
     EXPECT_EQ(LevelAt(5000, 5000), kNoWsp);
 }
 
+// At debug 9 a line per node counts the levels given to the nodes before
+// it: node 10 (100 m, 0) keeps its seed on the trace, the node without
+// element (the last) gets none.
+TEST_F(Strip, ProgressLinesCountTheLevelsGivenBeforeEachNode) {
+    Levels[10] = 28541;
+    const std::vector<uint8_t> open(Graph.EdgeCount(), 0);
+    EXPECT_EQ(ComputeWaterSurface(Graph, SearchTraces(Graph, LinesOf(&Traces), open), &Levels, 9),
+              32);
+    std::vector<std::string> counts;
+    for (const std::string& line : ProgressLines(Reports.ProgressText())) {
+        if (line.find("Knoten bearbeitet") != std::string::npos) {
+            counts.push_back(line);
+        }
+    }
+    ASSERT_EQ(counts.size(), 35u);
+    for (int v = 0; v <= 34; ++v) {
+        const int given = v <= 10 ? v : v - 1;
+        EXPECT_EQ(counts[v], std::to_string(v) + " von 34 Knoten bearbeitet, " +
+                                 std::to_string(v == 34 ? 32 : given) + " Wasserstände berechnet")
+            << v;
+    }
+}
+
 // A trace without a level is no source and separates nothing: the nodes
 // around it keep the blend of the traces at 37.5 m and 100 m.
 TEST_F(Strip, ATraceWithoutLevelTakesNoPart) {
@@ -156,7 +181,7 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
     const auto at = [&](int x, int y) {
         for (int v = 0; v < Graph.NodeCount(); ++v) {
             if (Graph.Node[v]->X == x && Graph.Node[v]->Y == y) {
-                const int a = nearest.First[v], b = nearest.Second[v];
+                const int a = nearest.First(v), b = nearest.Second(v);
                 return b >= 0 && b < a ? std::make_pair(b, a) : std::make_pair(a, b);
             }
         }
@@ -248,7 +273,7 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
         }
         std::sort(reached.begin(), reached.end());
         threeOrMore += reached.size() >= 3;
-        const int first = nearest.First[v], second = nearest.Second[v];
+        const int first = nearest.First(v), second = nearest.Second(v);
         ASSERT_EQ(first >= 0, !reached.empty()) << v;
         ASSERT_EQ(second >= 0, reached.size() >= 2) << v;
         // The two found are the two nearest (in either order where only

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,42 @@ TEST(TParameterValues, RasterCellSizeAboveZeroAndThePreviewSwitch) {
                            {"-RASTER=0", 1456},
                            {"-RASTER=-0.01", 1456},
                            {"-raster=0.00", 1456}};
+    for (const TCase& c : cases) {
+        TCapturedReports reports;
+        EXPECT_THROW(ConstructWith({c.Argument}), std::runtime_error) << c.Argument;
+        EXPECT_NE(reports.ErrorText().find("(" + std::to_string(c.Code) + ")"), std::string::npos)
+            << c.Argument << reports.ErrorText();
+    }
+}
+
+// -THREADS takes a whole number from 1 to 1024; without it the computation
+// takes the machine's cores.
+TEST(TParameterValues, ThreadsAWholeNumberFromOneTo1024) {
+    for (const auto& [argument, threads] :
+         {std::pair{"-THREADS=3", 3}, {"-threads=1", 1}, {"-THREADS=1024", 1024}}) {
+        TCapturedReports reports;
+        auto p = ConstructWith({argument});
+        EXPECT_TRUE(p->ThreadsGiven) << argument;
+        EXPECT_EQ(p->Threads, threads) << argument;
+        EXPECT_NE(reports.ProgressText().find("Es wird mit " + std::to_string(threads) +
+                                              " Threads gerechnet\n"),
+                  std::string::npos)
+            << argument;
+    }
+    {
+        TCapturedReports reports;
+        auto p = ConstructWith({});
+        EXPECT_FALSE(p->ThreadsGiven);
+        EXPECT_EQ(p->Threads, 0);
+    }
+    struct TCase {
+        const char* Argument;
+        int Code;
+    };
+    const TCase cases[] = {{"-THREADS", 1460},      {"-THREADS=vier", 1460},
+                           {"-THREADS=2x", 1460},   {"-THREADS=2.5", 1460},
+                           {"-THREADS=0", 1461},    {"-THREADS=-3", 1461},
+                           {"-threads=1025", 1461}, {"-THREADS=99999999999", 1461}};
     for (const TCase& c : cases) {
         TCapturedReports reports;
         EXPECT_THROW(ConstructWith({c.Argument}), std::runtime_error) << c.Argument;

@@ -584,4 +584,32 @@ TEST(SegmentDistance, MeasuresToTheNearestPointOfTheSegment) {
     }
 }
 
+// The square without the root is the square of SegmentDistance to the last
+// bit: the root of it is SegmentDistance itself, at the ends, inside, on a
+// segment of length 0, beside a point just inside an end, and from
+// fractional points.
+TEST(SquaredSegmentDistance, IsTheSquareOfSegmentDistanceToTheLastBit) {
+    struct TCase {
+        long double Px, Py;
+        int Ax, Ay, Bx, By;
+    };
+    const TCase cases[] = {
+        {0, 500, 0, 0, 300, 400},
+        {1000, 0, 0, 0, 300, 400},
+        {-30, -40, 0, 0, 300, 400},
+        {-250, -900, -300, -400, -300, -1400},
+        {7, 8, 3, 5, 3, 5},
+        {300, 399.99999L, 0, 0, 300, 400},
+        {0.35L, -0.05L, 0, 0, 300, 400},
+        {123.5L, 7.25L, -2000000000, 17, 2000000000, -13},
+        {-2147483648.0L, 5, 2147483647, -2147483648, -2147483647, 2147483647},
+    };
+    for (const TCase& c : cases) {
+        const long double squared = SquaredSegmentDistance(c.Px, c.Py, c.Ax, c.Ay, c.Bx, c.By);
+        EXPECT_EQ(std::sqrt(squared), SegmentDistance(c.Px, c.Py, c.Ax, c.Ay, c.Bx, c.By))
+            << c.Px << " " << c.Py;
+    }
+    EXPECT_EQ(SquaredSegmentDistance(1000, 0, 0, 0, 300, 400), 700.0L * 700 + 400 * 400);
+}
+
 } // namespace

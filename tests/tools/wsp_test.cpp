@@ -1,14 +1,18 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/reports.h"
+#include "support/test_files.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -429,6 +433,113 @@ TEST_F(TransferWspMesh, AxisMissingATraceWithALevelIsAnError) {
     EXPECT_TRUE(Contains(reports.ErrorText(),
                          "->Fehler (3206)\nDie Gewässerachse schneidet die Profilspur 0.1000 "
                          "nicht\n"));
+}
+
+// The nearest node and the doublings of the radius until a circle holds a
+// node: 150 cm away after two (1 m, then 2 m), on a node at once, the first
+// of two at equal distance in the index's order; none in an empty list and
+// none, after the radius ran out of finite values, without an index.
+TEST_F(TransferWspMesh, NearestNodeCountsTheDoublingsOfItsSearch) {
+    const TNearestNode far = FindNearestNode(&Nodes, 100, 350);
+    EXPECT_EQ(far.Node, Grid[1][4]);
+    EXPECT_EQ(far.Doublings, 2);
+    const TNearestNode on = FindNearestNode(&Nodes, 200, -100);
+    EXPECT_EQ(on.Node, Grid[2][1]);
+    EXPECT_EQ(on.Doublings, 1);
+    const TNearestNode tie = FindNearestNode(&Nodes, 50, 0);
+    const TNodeList* circle = Nodes.FindInCircle(50, 0, 100);
+    ASSERT_EQ(circle->size(), 2u);
+    EXPECT_EQ(tie.Node, circle->front());
+    EXPECT_EQ(tie.Doublings, 1);
+    TNodeList empty;
+    const TNearestNode none = FindNearestNode(&empty, 0, 0);
+    EXPECT_EQ(none.Node, nullptr);
+    EXPECT_EQ(none.Doublings, 0);
+    TCapturedReports reports;
+    TNodeList unindexed;
+    unindexed.Add(new TNode(1, 0, 0, 0, kNoWsp));
+    const TNearestNode lost = FindNearestNode(&unindexed, 0, 0);
+    EXPECT_EQ(lost.Node, nullptr);
+    // 100 cm doubled until the double has no finite value left.
+    EXPECT_EQ(lost.Doublings, 1018);
+}
+
+// A walk that answers the starts found before, as the run gives them once
+// for every flood; for a trace it does not know, a start without node after
+// three doublings.
+class TGivenStartsWalk : public TEdgeIndexWalk {
+public:
+    TNearestNode NearestNode(TNodeList*, const TProfil* trace, double, double) const override {
+        const auto found = Starts.find(trace);
+        return found != Starts.end() ? found->second : TNearestNode{nullptr, 3};
+    }
+    std::map<const TProfil*, TNearestNode> Starts;
+};
+
+// The transfer from the starts a walk gives writes the levels and the lines
+// (the search's at debug 9 too) of the search in the index; a start without
+// node is error 3230 after its search's lines.
+// Enters a fresh folder for the work lists that debug 9 writes, so that they
+// do not meet another test's, and goes back on leaving.
+class TInFreshFolder {
+public:
+    TInFreshFolder() : Previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(FreshTestFolder("wsp_debug9_"));
+    }
+    ~TInFreshFolder() { std::filesystem::current_path(Previous); }
+
+private:
+    std::filesystem::path Previous;
+};
+
+TEST_F(TransferWspMesh, StartsFromTheWalkGiveTheLevelsAndLinesOfTheSearch) {
+    const TInFreshFolder folder;
+    const auto transfer = [&](const TEdgeWalk& walk) {
+        for (TNode* node : Nodes) {
+            node->Wsp = kNo;
+        }
+        TCapturedReports reports;
+        {
+            // The work list only borrows its nodes.
+            TNodeList reached;
+            TransferWsp(&Profiles, &Nodes, &Axes, &Dams, walk, &reached, false, 9);
+            reached.clear();
+        }
+        std::vector<int> levels;
+        for (const TNode* node : Nodes) {
+            levels.push_back(node->Wsp);
+        }
+        return std::make_pair(levels, ProgressLines(reports.ProgressText()));
+    };
+    const auto fromIndex = transfer(TEdgeIndexWalk());
+    TGivenStartsWalk given;
+    for (const TProfil* trace : Profiles) {
+        double x = 0;
+        double y = 0;
+        if (trace->IntersectAxis(&Axes, &x, &y)) {
+            given.Starts[trace] = FindNearestNode(&Nodes, x, y);
+        }
+    }
+    Nodes.InitQuadTree(Nodes.MinX, Nodes.MinY, Nodes.MaxX, Nodes.MaxY);
+    const auto fromStarts = transfer(given);
+    EXPECT_EQ(fromStarts.first, fromIndex.first);
+    EXPECT_EQ(fromStarts.second, fromIndex.second);
+    const std::vector<std::string>& lines = fromStarts.second;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Suchradius ist 200"), lines.end());
+
+    given.Starts.clear();
+    TCapturedReports reports;
+    EXPECT_THROW(TransferWsp(&Profiles, &Nodes, &Axes, &Dams, given, &WetNodes, false, 9),
+                 std::runtime_error);
+    std::vector<std::string> searched;
+    for (const std::string& line : ProgressLines(reports.ProgressText())) {
+        if (Contains(line, "Suchradius")) {
+            searched.push_back(line);
+        }
+    }
+    EXPECT_EQ(searched, (std::vector<std::string>{"Suchradius ist 200", "Suchradius ist 400",
+                                                  "Suchradius ist 800"}));
+    EXPECT_TRUE(Contains(reports.ErrorText(), "->Fehler (3230)\n"));
 }
 
 TEST_F(TransferWspMesh, NodeListWithoutNodesEndsWithAnError) {

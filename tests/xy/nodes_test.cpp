@@ -264,6 +264,23 @@ TEST(TNodeList, SortIndexesTheFirstOfEqualPoints) {
     EXPECT_EQ(NumbersOf(list.FindInCircle(5.0, 5.0, 1.0)), (std::set<int>{1}));
 }
 
+TEST(TNodeList, DropIndexLeavesTheNodesAndFindsNothingUntilSort) {
+    TCapturedReports reports;
+    TNodeList list;
+    list.Clear();
+    list.Add(new TNode(1, 5, 5, 0, kNoWsp));
+    list.Add(new TNode(2, 8, 2, 0, kNoWsp));
+    list.Sort();
+    ASSERT_EQ(list.FindNode(8, 2), list[1]);
+    list.DropIndex();
+    EXPECT_EQ(list.QuadTree, nullptr);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.FindNode(8, 2), nullptr);
+    EXPECT_TRUE(list.FindInCircle(5.0, 5.0, 10.0)->empty());
+    list.Sort();
+    EXPECT_EQ(list.FindNode(8, 2), list[1]);
+}
+
 TEST(TNodeList, FindInCircleReusesItsListForEachSearch) {
     const std::pair<int, int> points[] = {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {4, 9}, {7, 9},
                                           {7, 7}, {3, 4}, {7, 4}, {7, 6}, {3, 6}, {4, 5}};

@@ -1,0 +1,94 @@
+#include "extent/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+int MachineCores() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+int Threads = MachineCores();
+
+// Runs body(t) for t in [0, count) on threads of their own, t = 0 on the
+// calling thread, and joins them; body catches what it throws.
+void RunOnThreads(int count, const std::function<void(int)>& body) {
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(count));
+    for (int t = 1; t < count; ++t) {
+        threads.emplace_back(body, t);
+    }
+    body(0);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+void RethrowFirst(const std::vector<std::exception_ptr>& errors) {
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+}
+
+} // namespace
+
+int ThreadCount() {
+    return Threads;
+}
+
+void SetThreadCount(int threads) {
+    Threads = std::max(1, threads);
+}
+
+int RangeCount(size_t count, size_t minimum) {
+    const size_t most = std::max<size_t>(count / std::max<size_t>(minimum, 1), 1);
+    return static_cast<int>(std::min<size_t>(most, static_cast<size_t>(Threads)));
+}
+
+void ForRanges(size_t count, size_t minimum,
+               const std::function<void(int part, size_t begin, size_t end)>& work) {
+    const int parts = RangeCount(count, minimum);
+    if (parts == 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+    RunOnThreads(parts, [&](int part) {
+        const size_t begin = count * static_cast<size_t>(part) / static_cast<size_t>(parts);
+        const size_t end = count * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
+        try {
+            work(part, begin, end);
+        } catch (...) {
+            errors[static_cast<size_t>(part)] = std::current_exception();
+        }
+    });
+    RethrowFirst(errors);
+}
+
+void ForItems(size_t count, const std::function<void(size_t k)>& work) {
+    const int threads = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(Threads)));
+    if (threads <= 1) {
+        for (size_t k = 0; k < count; ++k) {
+            work(k);
+        }
+        return;
+    }
+    std::vector<std::exception_ptr> errors(count);
+    std::atomic<size_t> next{0};
+    RunOnThreads(threads, [&](int) {
+        for (size_t k = next++; k < count; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    });
+    RethrowFirst(errors);
+}

@@ -1,0 +1,102 @@
+// The loops split over threads: every item once, the ranges in order, the
+// first exception in order.
+
+#include "extent/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets the thread count for a test and puts the machine's back.
+class TThreads {
+public:
+    explicit TThreads(int threads) { SetThreadCount(threads); }
+    ~TThreads() { SetThreadCount(MachineCores()); }
+};
+
+TEST(Parallel, RangeCountIsBoundByTheThreadsAndTheLeastRange) {
+    const TThreads threads(8);
+    EXPECT_EQ(ThreadCount(), 8);
+    EXPECT_EQ(RangeCount(0, 100), 1);
+    EXPECT_EQ(RangeCount(199, 100), 1);
+    EXPECT_EQ(RangeCount(300, 100), 3);
+    EXPECT_EQ(RangeCount(100000, 100), 8);
+    EXPECT_EQ(RangeCount(5, 0), 5);
+    SetThreadCount(0);
+    EXPECT_EQ(ThreadCount(), 1);
+}
+
+// The ranges cover the items once each, in order, part k from
+// count * k / parts.
+TEST(Parallel, RangesCoverEveryItemOnceInOrder) {
+    for (int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        for (size_t items : {size_t(0), size_t(7), size_t(1000), size_t(1001)}) {
+            const int parts = RangeCount(items, 100);
+            std::vector<int> owner(items, -1);
+            std::vector<std::pair<size_t, size_t>> ranges(static_cast<size_t>(parts));
+            ForRanges(items, 100, [&](int part, size_t begin, size_t end) {
+                ranges[static_cast<size_t>(part)] = {begin, end};
+                for (size_t k = begin; k < end; ++k) {
+                    owner[k] = part;
+                }
+            });
+            size_t next = 0;
+            for (int part = 0; part < parts; ++part) {
+                EXPECT_EQ(ranges[part].first, next);
+                EXPECT_EQ(ranges[part].first, items * part / parts);
+                next = ranges[part].second;
+            }
+            EXPECT_EQ(next, items);
+            for (size_t k = 0; k < items; ++k) {
+                EXPECT_GE(owner[k], 0) << k;
+            }
+        }
+    }
+}
+
+TEST(Parallel, RangesThrowTheFirstRangesException) {
+    const TThreads threads(4);
+    try {
+        ForRanges(4000, 100, [](int part, size_t, size_t) {
+            if (part >= 1) {
+                throw std::runtime_error("part " + std::to_string(part));
+            }
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "part 1");
+    }
+}
+
+TEST(Parallel, ItemsRunOnceEachAndThrowTheSmallestItemsException) {
+    for (int count : {1, 3, 8}) {
+        const TThreads threads(count);
+        std::vector<std::atomic<int>> runs(50);
+        ForItems(50, [&](size_t k) { runs[k]++; });
+        for (size_t k = 0; k < runs.size(); ++k) {
+            EXPECT_EQ(runs[k].load(), 1) << k;
+        }
+        std::atomic<int> done{0};
+        try {
+            ForItems(50, [&](size_t k) {
+                done++;
+                if (k == 17 || k == 31) {
+                    throw std::runtime_error("item " + std::to_string(k));
+                }
+            });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "item 17");
+        }
+        // On one thread the first exception ends the loop.
+        EXPECT_EQ(done.load(), count == 1 ? 18 : 50);
+    }
+}
+
+} // namespace
