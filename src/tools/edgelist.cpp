@@ -3,14 +3,12 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/radix_sort.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
-#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -194,66 +192,32 @@ struct TLaterAtPlace {
     TNode* First;
 };
 
-// A node's place as one unsigned key ordered by X, then Y, and its position.
-struct TPlaceKey {
-    uint64_t Key;
-    uint32_t Position;
-};
-
-int BitWidth(uint64_t value) {
-    int bits = 0;
-    for (; value != 0; value >>= 1)
-        ++bits;
-    return bits;
-}
-
-// The nodes' places as keys relative to the smallest X and Y, so that the
-// key has only as many bits as the extent of the data needs.
-std::vector<TPlaceKey> PlaceKeys(const TNodeList* nodes, int* keyBits) {
-    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
-    for (const TNode* node : *nodes) {
-        minX = std::min(minX, node->X), maxX = std::max(maxX, node->X);
-        minY = std::min(minY, node->Y), maxY = std::max(maxY, node->Y);
-    }
-    const int yBits = BitWidth(static_cast<uint64_t>(static_cast<int64_t>(maxY) - minY));
-    *keyBits = BitWidth(static_cast<uint64_t>(static_cast<int64_t>(maxX) - minX)) + yBits;
-    std::vector<TPlaceKey> keys(nodes->size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const TNode* node = (*nodes)[i];
-        const uint64_t dx = static_cast<uint64_t>(static_cast<int64_t>(node->X) - minX);
-        const uint64_t dy = static_cast<uint64_t>(static_cast<int64_t>(node->Y) - minY);
-        keys[i] = {dx << yBits | dy, static_cast<uint32_t>(i)};
-    }
-    return keys;
-}
-
 // Every node that lies at the place of a node before it in the list, in list
-// order, with the first node at that place: the node a lookup in the index
-// answers, as the index holds the first of equal places.
-std::vector<TLaterAtPlace> LaterNodesAtTheirPlace(const TNodeList* nodes) {
+// order, with the first node at that place: the nodes that Sort left out of
+// the index (leftOut), each with the node the index holds at its place.
+std::vector<TLaterAtPlace>
+LaterNodesAtTheirPlace(const TNodeList* nodes,
+                       const std::vector<TNodeQuadTree::TLeftOut>& leftOut) {
     std::vector<TLaterAtPlace> later;
-    if (nodes->empty())
+    if (leftOut.empty())
         return later;
-    int keyBits = 0;
-    std::vector<TPlaceKey> keys = PlaceKeys(nodes, &keyBits);
-    SortStablyByBits(&keys, 0, keyBits, [](const TPlaceKey& k) { return k.Key; });
-    for (size_t i = 1, first = 0; i < keys.size(); ++i) {
-        if (keys[i].Key != keys[first].Key) {
-            first = i;
-            continue;
-        }
-        later.push_back({keys[i].Position, (*nodes)[keys[first].Position]});
+    std::unordered_map<const TNode*, TNode*> holderOf;
+    for (const TNodeQuadTree::TLeftOut& out : leftOut) {
+        holderOf.emplace(out.Item, out.Holder);
     }
-    std::sort(later.begin(), later.end(), [](const TLaterAtPlace& a, const TLaterAtPlace& b) {
-        return a.Position < b.Position;
-    });
+    for (size_t position = 0; position < nodes->size(); ++position) {
+        const auto found = holderOf.find((*nodes)[position]);
+        if (found != holderOf.end())
+            later.push_back({position, found->second});
+    }
     return later;
 }
 
 void RemoveDuplicatesOfNodes(TNodeList* nodes, int* deletedNodes, int debug) {
     WriteProgress("%d Knoten und keine Elemente vorhanden\n", static_cast<int>(nodes->size()));
-    nodes->Sort();
-    const std::vector<TLaterAtPlace> later = LaterNodesAtTheirPlace(nodes);
+    std::vector<TNodeQuadTree::TLeftOut> leftOut;
+    nodes->Sort(&leftOut);
+    const std::vector<TLaterAtPlace> later = LaterNodesAtTheirPlace(nodes, leftOut);
     auto next = later.begin();
     const size_t total = nodes->size();
     size_t kept = 0;

@@ -108,12 +108,16 @@ void TNodeList::InitQuadTree(int minX, int minY, int maxX, int maxY) {
 }
 
 void TNodeList::Sort() {
+    Sort(nullptr);
+}
+
+void TNodeList::Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut) {
     WriteProgress("->Sortieren der Knoten gestartet\n");
     WriteProgress("->Löschen und Neuaufbauen des Suchbaumes der Knoten gestartet\n");
     ReleaseIndex();
     QuadTree = new TNodeQuadTree();
     WriteProgress("<-Löschen und Neuaufbauen des Suchbaumes der Knoten beendet\n");
-    QuadTree->InsertAll(MinX, MaxX, MinY, MaxY, *this);
+    QuadTree->InsertAll(MinX, MaxX, MinY, MaxY, *this, leftOut);
     WriteProgress("<-Sortieren der Knoten beendet\n");
 }
 

@@ -81,6 +81,9 @@ public:
     // Rebuilds the index over all nodes in list order with the box as root
     // rectangle; of nodes with equal X and Y only the first is indexed.
     void Sort();
+    // Sort, and every node it leaves out with the indexed node at its place,
+    // appended to leftOut in no particular order.
+    void Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut);
     // Orders the array by ascending Nr (equal numbers in any order).
     void SortByNumber();
     // The node with this Nr by bisection (the list must be sorted by

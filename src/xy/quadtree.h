@@ -53,12 +53,21 @@ public:
     // outside the rectangle is still stored, on its side at every level.
     bool Insert(int minX, int maxX, int minY, int maxY, TItem* item);
 
+    // An item that InsertAll leaves out, and the item of the tree at its
+    // place.
+    struct TLeftOut {
+        TItem* Item;
+        TItem* Holder;
+    };
+
     // Gives the tree the shape that Insert of every item in the order of the
     // list gives (an item at the place of an earlier one is left out), built
     // by sequential passes over a copy of the coordinates in place of one
     // walk from the root per item. A tree that holds items already gets the
-    // new ones by Insert.
-    void InsertAll(int minX, int maxX, int minY, int maxY, const std::vector<TItem*>& items);
+    // new ones by Insert. Appends every item left out to leftOut where given,
+    // in no particular order.
+    void InsertAll(int minX, int maxX, int minY, int maxY, const std::vector<TItem*>& items,
+                   std::vector<TLeftOut>* leftOut = nullptr);
 
     // The item with exactly these X and Y, or null.
     TItem* Find(int x, int y, int minX, int maxX, int minY, int maxY) const;
@@ -180,7 +189,7 @@ private:
     }
     template <class TSource>
     void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to, TPool& pool,
-                        std::vector<TBuildStep>* pending);
+                        std::vector<TBuildStep>* pending, std::vector<TLeftOut>* leftOut);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
 };
@@ -241,10 +250,13 @@ TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TPool& pool, TItem* i
 
 template <class TList, class TItem>
 void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
-                                        const std::vector<TItem*>& items) {
+                                        const std::vector<TItem*>& items,
+                                        std::vector<TLeftOut>* leftOut) {
     if (Item != nullptr) {
         for (TItem* item : items) {
-            Insert(minX, maxX, minY, maxY, item);
+            if (!Insert(minX, maxX, minY, maxY, item) && leftOut != nullptr) {
+                leftOut->push_back({item, Find(item->X, item->Y, minX, maxX, minY, maxY)});
+            }
         }
         return;
     }
@@ -268,7 +280,7 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
     // (The root's step is marked as reading the spare, so that its quarters
     // are marked as lying in placed.)
     SplitBuildStep({this, 0, items.size(), 1, 0, minX, maxX, minY, maxY}, fromList, placed.get(),
-                   pool, &pending);
+                   pool, &pending, leftOut);
     size_t largestQuarter = 0;
     for (TBuildStep& quarter : pending) {
         quarter.Base = quarter.Begin;
@@ -284,19 +296,21 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
         const TPlacedItem* from = rangeIn(step.Buffer, step);
         SplitBuildStep(
             step, [from](size_t i) { return from[i]; }, rangeIn(1 - step.Buffer, step), pool,
-            &pending);
+            &pending, leftOut);
     }
 }
 
 // Sorts the items after the step's first stably into the four quarters, as
 // Insert would send them one by one, and makes the first of each quarter its
-// child; items at the first one's place are dropped, as Insert rejects them.
-// from(i) is the i-th item of the step's range; to receives the range.
+// child; items at the first one's place are dropped, as Insert rejects them,
+// and go to leftOut where given. from(i) is the i-th item of the step's
+// range; to receives the range.
 template <class TList, class TItem>
 template <class TSource>
 void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSource& from,
                                              TPlacedItem* to, TPool& pool,
-                                             std::vector<TBuildStep>* pending) {
+                                             std::vector<TBuildStep>* pending,
+                                             std::vector<TLeftOut>* leftOut) {
     const size_t count = step.End - step.Begin;
     const TPlacedItem first = from(0);
     const int midX = QuadTreeMidpoint(step.MinX, step.MaxX);
@@ -317,6 +331,8 @@ void TQuadTree<TList, TItem>::SplitBuildStep(const TBuildStep& step, const TSour
         const TPlacedItem item = from(i);
         if (item.X != first.X || item.Y != first.Y) {
             to[fill[Quadrant(item.X, item.Y, midX, midY)]++] = item;
+        } else if (leftOut != nullptr) {
+            leftOut->push_back({item.Item, first.Item});
         }
     }
     for (int quadrant = 0; quadrant < 4; ++quadrant) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -114,6 +115,30 @@ TEST_P(TQuadTreeBulk, GivesTheShapeOfInsertInListOrder) {
         EXPECT_EQ(byInsert.Find(item->X, item->Y, box, box + size, box, box + size),
                   bulk.Find(item->X, item->Y, box, box + size, box, box + size));
     }
+}
+
+// The items left out are those Insert rejects, each with the item the tree
+// holds at its place, whether the tree is built at once or filled already.
+TEST_P(TQuadTreeBulk, NamesEveryItemLeftOutWithTheItemAtItsPlace) {
+    const int box = GetParam().Box, size = GetParam().Size;
+    std::map<const TNode*, const TNode*> rejected;
+    TNodeQuadTree byInsert;
+    for (TNode* item : Items) {
+        if (!byInsert.Insert(box, box + size, box, box + size, item)) {
+            rejected[item] = byInsert.Find(item->X, item->Y, box, box + size, box, box + size);
+        }
+    }
+    const std::vector<TNode*> firstHalf(Items.begin(), Items.begin() + Items.size() / 2);
+    const std::vector<TNode*> secondHalf(Items.begin() + Items.size() / 2, Items.end());
+    TNodeQuadTree bulk;
+    std::vector<TNodeQuadTree::TLeftOut> leftOut;
+    bulk.InsertAll(box, box + size, box, box + size, firstHalf, &leftOut);
+    bulk.InsertAll(box, box + size, box, box + size, secondHalf, &leftOut);
+    std::map<const TNode*, const TNode*> found;
+    for (const TNodeQuadTree::TLeftOut& out : leftOut) {
+        EXPECT_TRUE(found.emplace(out.Item, out.Holder).second);
+    }
+    EXPECT_EQ(found, rejected);
 }
 
 // A filled tree takes the items one by one, and a bulk-built one keeps
