@@ -1,9 +1,9 @@
 #include "extent/contour.h"
 
-#include "extent/parallel.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/geometry.h"
+#include "tools/parallel.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 

@@ -1,9 +1,9 @@
 #include "extent/overlay.h"
 
-#include "extent/parallel.h"
 #include "extent/surface.h"
 #include "report/memory.h"
 #include "report/report.h"
+#include "tools/parallel.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"

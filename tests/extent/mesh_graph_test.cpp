@@ -2,9 +2,9 @@
 
 #include "extent/contour.h"
 #include "extent/mesh_graph.h"
-#include "extent/parallel.h"
 #include "extent_fixture.h"
 #include "support/coordinates.h"
+#include "tools/parallel.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>

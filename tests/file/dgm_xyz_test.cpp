@@ -2,8 +2,11 @@
 #include "file/dgm_fixture.h"
 #include "report/source_files.h"
 #include "support/reports.h"
+#include "tools/parallel.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         // first 998 characters, then the rest as a line of its own.
         TXyzCase{"LongLineContinuesAsNextLine",
                  "h\n1 2 3" + std::string(993, ' ') + "4 5 6\n",
+                 {{1, 100, 200, 300}, {2, 400, 500, 600}}},
+        // A zero byte ends what is read of its piece, as it ends fgets' string.
+        TXyzCase{"ZeroByteEndsThePiece",
+                 std::string("h\n1 2 3\0 x\n4 5 6", 16),
                  {{1, 100, 200, 300}, {2, 400, 500, 600}}}),
     [](const ::testing::TestParamInfo<TXyzCase>& testInfo) { return testInfo.param.Name; });
 
@@ -77,6 +84,56 @@ TEST_F(TXyzTest, MissingFileIsError2201) {
               ErrorBlock(2201, "Konnte '" + PathOf("none.xyz") +
                                    "' nicht zum Lesen \xf6"
                                    "ffnen\n"));
+}
+
+// A file of several read blocks: lines of every length, long lines cut into
+// pieces across the blocks' ends, a last line without line feed; the same
+// nodes and the same line of an error on every number of threads.
+class TXyzBlocks : public TDgmFixture {
+protected:
+    // Lines of node k at (k cm, 3k cm, k mod 1000 cm), padded to lengths
+    // that shift against every block; each 9973rd line longer than two
+    // pieces, its rest blank; each 7919th line blank.
+    std::string Content(int count, std::vector<TExpectedNode>* expected) const {
+        std::string text = "X Y Z\n";
+        for (int k = 1; k <= count; ++k) {
+            if (k % 7919 == 0) {
+                text += " \r\n";
+            }
+            char line[64];
+            std::snprintf(line, sizeof line, "%.2f %.2f %.2f", k / 100.0, 3 * k / 100.0,
+                          (k % 1000) / 100.0);
+            text += line;
+            text += std::string(k % 9973 == 0 ? 2500 : k % 37, ' ');
+            text += k == count ? "" : "\n";
+            expected->push_back({k, k, 3 * k, k % 1000});
+        }
+        return text;
+    }
+};
+
+TEST_F(TXyzBlocks, GiveEveryLineInOrderOnAnyNumberOfThreads) {
+    std::vector<TExpectedNode> expected;
+    WriteFile("a.xyz", Content(400000, &expected));
+    for (int threads : {1, 2, 8}) {
+        SetThreadCount(threads);
+        NodeList.Clear();
+        EXPECT_TRUE(LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0));
+        EXPECT_EQ(Nodes(), expected) << threads;
+    }
+    SetThreadCount(MachineCores());
+}
+
+TEST_F(TXyzBlocks, ReportTheLineOfABadLineBehindTheFirstBlock) {
+    std::vector<TExpectedNode> expected;
+    // The header, 400000 lines, 50 blank ones and two more pieces of each of
+    // the 40 long ones: line 400132.
+    WriteFile("a.xyz", Content(400000, &expected) + "\n1 2\n");
+    SetThreadCount(8);
+    EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0); }),
+              ErrorBlock(2297, "Konnte keine 3 Werte in der Datei '" + PathOf("a.xyz") +
+                                   "' in der Zeile 400132 lesen\n"));
+    SetThreadCount(MachineCores());
 }
 
 TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {

@@ -1,4 +1,4 @@
-#include "extent/parallel.h"
+#include "tools/parallel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The loops split over threads: every item once, the ranges in order, the
 // first exception in order.
 
-#include "extent/parallel.h"
+#include "tools/parallel.h"
 
 #include <gtest/gtest.h>
 
