@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Twelve reaches of the sample valley run one after another with
-# floodextent-task, then as one Slurm array job of at most four tasks at once
-# on a single-node Slurm of four CPUs that the benchmark starts and stops
-# (timed from the submission until the job has left the queue). Each reach is nine of
-# the valley's twenty trace intervals, the windows starting at the first
-# twelve traces, so each is a whole floodextent run of about the same size.
-# Every floodextent runs under /usr/bin/time (where there is one) for its peak
-# resident size. Exit code 77 (skipped) where Slurm cannot run.
+# Twelve reaches of a synthetic valley of five million nodes (bench_extent
+# --valley: a jittered 2 m lattice, 200 traces straight across, three floods)
+# run one after another with floodextent-task, then as one Slurm array job of
+# at most four tasks at once on a single-node Slurm of four CPUs that the
+# benchmark starts and stops (timed from the submission until the job has
+# left the queue). Each reach is 66 of the valley's 199 trace intervals, the
+# windows starting at every twelfth trace, so each is a whole floodextent run
+# of about a third of the nodes, long enough (seconds) that Slurm's start of
+# a task is a small part of it. Every floodextent runs under /usr/bin/time
+# (where there is one) for its peak resident size. Exit code 77 (skipped)
+# where Slurm cannot run.
 #   bench_cluster.sh <build directory>
 set -euo pipefail
 export LC_ALL=C
 build=$(cd "$1" && pwd)
 source "$(dirname "$(readlink -f "$0")")/../tests/cluster/slurm_node.sh"
 
-cpu_count=4 reaches=12 intervals=9
+cpu_count=4 reaches=12 nodes=5000000 intervals=66 step=12
 
 require_slurm
 
@@ -29,15 +32,20 @@ start_slurm "$work/slurm" "$cpu_count" || {
     exit 1
 }
 
-# The manifest: reach k runs from trace k to trace k + 9 (5.15 + 0.1 k km).
+# The valley and its parameter file tal.par in the work folder; the manifest:
+# reach k runs from trace 12 k to trace 12 k + 66, at the stations of the
+# level table's lines (one per trace, in order).
 cd "$work"
-ln -s "$build/test_daten" daten
-sed 's#test_daten/#daten/#' "$build/test_daten/tal.par" >tal.par
-for ((k = 0; k < reaches; ++k)); do
-    awk -v k="$k" -v n="$intervals" 'BEGIN {
-        printf "r%02d;tal.par;-STRECKE=%.2f,%.2f;-WSP=daten/tal_wsp.wst;-WSPTAG=HQ10,HQ100,HQextrem\n",
-            k + 1, 5.15 + 0.1 * k, 5.15 + 0.1 * (k + n) }'
-done >tal.txt
+"$build/bench/bench_extent" --valley="$work" "$nodes"
+awk -v n="$reaches" -v w="$intervals" -v s="$step" '
+    NR > 1 { km[NR - 2] = $1 }
+    END {
+        if (!(0 in km) || !((s * (n - 1) + w) in km)) {
+            print "FAILED: the valley has fewer traces than the reaches need" >"/dev/stderr"
+            exit 1
+        }
+        for (k = 0; k < n; ++k) printf "r%02d;tal.par;-STRECKE=%s,%s\n", k + 1, km[s * k], km[s * k + w]
+    }' wsp.txt >tal.txt
 
 # floodextent under /usr/bin/time: its peak in KB and its seconds beside the
 # reach's parameter file (<name>.time).
@@ -53,18 +61,29 @@ fi
 
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
-# Fails unless every reach in output folder OUTPUT is done.
+# Fails unless every reach in output folder OUTPUT is done, with the result
+# of each of the three floods.
 all_done() {
+    local results
     "$build/floodextent-status" -o "$1" tal.txt >"$1.status" || {
         echo "FAILED: not every reach of the $1 run is done:" >&2
         cat "$1.status" >&2
+        exit 1
+    }
+    results=$(find "$1" -name 'r[0-9][0-9]_HQ*.shp' | wc -l)
+    [ "$results" -eq $((3 * reaches)) ] || {
+        echo "FAILED: the $1 run wrote $results flood results, not $((3 * reaches))" >&2
         exit 1
     }
 }
 
 start=$(milliseconds)
 for ((index = 1; index <= reaches; ++index)); do
-    "$build/floodextent-task" -o serial tal.txt "$index" >>serial.out
+    "$build/floodextent-task" -o serial tal.txt "$index" >>serial.out || {
+        echo "FAILED: reach $index of the serial run ended with exit code $?:" >&2
+        tail -n 5 serial.out >&2
+        exit 1
+    }
 done
 serial=$(($(milliseconds) - start))
 all_done serial

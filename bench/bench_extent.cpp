@@ -31,6 +31,10 @@
 // each size's valley and outputs stay in <folder>/n<nodes> (for comparing the
 // outputs of two builds) instead of being removed; with --threads=<n> the
 // computation runs on n threads (-THREADS), else on the machine's cores.
+//
+// With --valley=<folder> and one node count it only writes the valley of
+// that size into the folder, with a parameter file tal.par for floodextent
+// (run in that folder) and the three events, and measures nothing.
 
 #include "extent/extent.h"
 #include "floodlib.h"
@@ -49,6 +53,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +206,28 @@ TExtentTimes RunComputation(const std::string& folder, bool threeEvents = false)
     return run.Times;
 }
 
+// The valley's input files in folder, made if missing.
+void WriteValley(const std::string& folder, const TValley& valley) {
+    std::filesystem::create_directories(folder);
+    WriteTerrain(folder + "/dgm.xyz", valley);
+    WriteRiver(folder, valley);
+}
+
+// The three-event computation's options, one a line, the files named from
+// the folder itself.
+void WriteParameterFile(const std::string& folder) {
+    const std::string name = folder + "/tal.par";
+    FILE* file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) {
+        Fail("cannot write " + name);
+    }
+    const std::vector<std::string> arguments = Arguments(".", true);
+    for (auto argument = std::next(arguments.begin()); argument != arguments.end(); ++argument) {
+        std::fprintf(file, "%s\n", argument->c_str());
+    }
+    std::fclose(file);
+}
+
 using TClock = std::chrono::steady_clock;
 
 double MillisecondsSince(TClock::time_point start) {
@@ -300,9 +327,7 @@ void RunSize(int requested, const std::string& keep) {
                   .string()
             : keep + "/n" + std::to_string(nodes);
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    WriteTerrain(folder + "/dgm.xyz", valley);
-    WriteRiver(folder, valley);
+    WriteValley(folder, valley);
 
     const double baseline = ChildPeakBytes([] {});
     const double peak = ChildPeakBytes([&] { RunComputation(folder); }) - baseline;
@@ -340,12 +365,22 @@ void RunSize(int requested, const std::string& keep) {
     }
 }
 
+int Usage() {
+    std::fprintf(stderr, "usage: bench_extent [--keep=<folder>] [--threads=<n>] [nodes ...] (100 "
+                         "to 100000000 each)\n"
+                         "       bench_extent --valley=<folder> <nodes>\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The progress log is dropped; warnings and errors stay visible.
     ProgressStream = std::fopen("/dev/null", "w");
     ErrorStream = stderr;
+    const std::string valleyOption = "--valley=";
+    bool valleyOnly = false;
+    std::string valleyFolder;
     std::vector<int> sizes;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
@@ -358,14 +393,24 @@ int main(int argc, char** argv) {
             ThreadsOption = "-THREADS=" + argument.substr(10);
             continue;
         }
-        const long count = std::strtol(argv[i], nullptr, 10);
+        if (argument.compare(0, valleyOption.size(), valleyOption) == 0) {
+            valleyOnly = true;
+            valleyFolder = argument.substr(valleyOption.size());
+            continue;
+        }
+        const long count = std::strtol(argument.c_str(), nullptr, 10);
         if (count < 100 || count > 100000000) {
-            std::fprintf(stderr,
-                         "usage: bench_extent [--keep=<folder>] [--threads=<n>] [nodes ...] "
-                         "(100 to 100000000 each)\n");
-            return 2;
+            return Usage();
         }
         sizes.push_back(static_cast<int>(count));
+    }
+    if (valleyOnly) {
+        if (valleyFolder.empty() || sizes.size() != 1) {
+            return Usage();
+        }
+        WriteValley(valleyFolder, ValleyOf(sizes.front()));
+        WriteParameterFile(valleyFolder);
+        return 0;
     }
     if (sizes.empty()) {
         sizes = {250000, 1000000, 4000000};
