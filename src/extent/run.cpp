@@ -4,6 +4,7 @@
 #include "extent/area_table.h"
 #include "extent/contour.h"
 #include "extent/densify.h"
+#include "extent/depth_classes.h"
 #include "extent/output_claim.h"
 #include "extent/output_set.h"
 #include "extent/overlay.h"

@@ -3,7 +3,6 @@
 // result: the run state that owns every list, the steps in their order, and
 // the program body of floodextent.
 
-#include "extent/contour.h"
 #include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "extent/surface.h"
