@@ -19,13 +19,13 @@ int TDepthClasses::FirstWetClass() const {
     return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());
 }
 
-TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
-                               int diff, int largestWetDepth) {
-    const long long from = vonGiven ? von : 0;
-    const long long to = bisGiven ? bis : largestWetDepth;
+TDepthClasses MakeDepthClasses(const TClassLimits& limits, int largestWetDepth) {
+    const long long from = limits.From.value_or(0);
+    const long long to = limits.To.value_or(largestWetDepth);
     // The default step is rounded up, so that the defaults give ten classes
     // at most.
-    const long long step = diffGiven ? diff : std::max<long long>((to - from + 9) / 10, 1);
+    const long long step =
+        limits.Step ? *limits.Step : std::max<long long>((to - from + 9) / 10, 1);
     const long long count = step > 0 && to > from ? (to - from + step - 1) / step : 1;
     // Water and dry ground never share a class: 0 is always a limit of
     // classes that begin below it.

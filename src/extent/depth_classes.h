@@ -2,6 +2,7 @@
 // The depth classes of the contouring: their lower limits (cm), from the
 // values of -DELTA and the largest depth of a wet node.
 
+#include <optional>
 #include <vector>
 
 // Largest number of depth classes; more is error 1452.
@@ -22,14 +23,22 @@ struct TDepthClasses {
     int FirstWetClass() const;
 };
 
-// The classes from von in steps of diff while below bis, at least the one at
-// von; the last class takes every depth above. Classes that begin below 0
+// The values of -DELTA (cm): the lowest limit (von), the limit below which
+// classes begin (bis) and the step (diff); empty where not given, and so
+// where a brace list leaves them out.
+struct TClassLimits {
+    std::optional<int> From = std::nullopt;
+    std::optional<int> To = std::nullopt;
+    std::optional<int> Step = std::nullopt;
+};
+
+// The classes from From in steps of Step while below To, at least the one at
+// From; the last class takes every depth above. Classes that begin below 0
 // get 0 as a limit, so that no class holds both dry ground and water. Values
-// not given take their defaults: von 0, bis the largest depth of a wet node,
-// diff a tenth of bis - von rounded up to whole cm, at least 1 cm. Throws
+// not given take their defaults: From 0, To the largest depth of a wet node,
+// Step a tenth of To - From rounded up to whole cm, at least 1 cm. Throws
 // error 1452 for more than kMostDepthClasses classes.
-TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
-                               int diff, int largestWetDepth);
+TDepthClasses MakeDepthClasses(const TClassLimits& limits, int largestWetDepth);
 
 // A depth or limit (cm) as the classes hold it: beyond the range of int it
 // is clamped to it.

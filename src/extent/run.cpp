@@ -38,6 +38,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -79,6 +80,15 @@ std::vector<const TProfil*> PipesOf(const TExtentRun& run) {
         pipes.push_back(pipe);
     }
     return pipes;
+}
+
+// The values of -DELTA that the parameter set holds.
+TClassLimits ClassLimitsOf(const TParameter& p) {
+    const auto given = [](bool isGiven, int value) {
+        return isGiven ? std::optional<int>(value) : std::nullopt;
+    };
+    return {given(p.DeltaVonGiven, p.DeltaVon), given(p.DeltaBisGiven, p.DeltaBis),
+            given(p.DeltaDiffGiven, p.DeltaDiff)};
 }
 
 void WriteSummary(const TFloodEvent& event) {
@@ -350,8 +360,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
 void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     const TParameter& p = *run->Parameter;
     const int largest = LargestWetDepth(run->Graph, event->Wsp, event->Wet);
-    event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
-                                      p.DeltaDiffGiven, p.DeltaDiff, largest);
+    event->Classes = MakeDepthClasses(ClassLimitsOf(p), largest);
     const std::vector<int> depth = ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
     ContourClasses(run->Graph, depth, event->Wsp, event->Wet, event->Classes, &event->Rings,
                    run->Debug);

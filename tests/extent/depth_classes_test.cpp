@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,43 +29,38 @@ TEST(DepthClasses, ANodeExactlyOnALimitBelongsToTheUpperClass) {
 TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
     TCapturedReports reports;
     struct TCase {
-        bool VonGiven;
-        int Von;
-        bool BisGiven;
-        int Bis;
-        bool DiffGiven;
-        int Diff;
+        TClassLimits Limits;
         int Largest;
         std::vector<int> Lower;
     };
     const TCase cases[] = {
         // Nothing given: 0 up to the largest wet depth in tenths rounded up,
         // ten classes at most.
-        {false, 0, false, 0, false, 0, 235, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
-        {false, 0, false, 0, false, 0, 230, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207}},
-        {false, 0, false, 0, false, 0, 231, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
+        {{}, 235, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
+        {{}, 230, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207}},
+        {{}, 231, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
         // A tenth below 1 cm is 1 cm.
-        {false, 0, false, 0, false, 0, 7, {0, 1, 2, 3, 4, 5, 6}},
-        {true, 10, true, 200, true, 50, 999, {10, 60, 110, 160}},
+        {{}, 7, {0, 1, 2, 3, 4, 5, 6}},
+        {{10, 200, 50}, 999, {10, 60, 110, 160}},
+        // Only Bis, or only Diff, given: the others take their defaults.
+        {{std::nullopt, 47}, 999, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45}},
+        {{std::nullopt, std::nullopt, 25}, 80, {0, 25, 50, 75}},
         // Classes below 0 end at 0: it is added as a limit where the steps
         // pass it, and kept where they meet it.
-        {true, -30, true, 20, true, 25, 0, {-30, -5, 0}},
-        {true, -50, true, -20, true, 10, 0, {-50, -40, -30, 0}},
-        {true, -30, true, 30, true, 15, 0, {-30, -15, 0, 15}},
-        {true, -35, false, 0, false, 0, 0, {-35, -31, -27, -23, -19, -15, -11, -7, -3, 0}},
+        {{-30, 20, 25}, 0, {-30, -5, 0}},
+        {{-50, -20, 10}, 0, {-50, -40, -30, 0}},
+        {{-30, 30, 15}, 0, {-30, -15, 0, 15}},
+        {{-35}, 0, {-35, -31, -27, -23, -19, -15, -11, -7, -3, 0}},
         // Diff beyond Bis - Von, and Von = Bis: one class at Von.
-        {true, 10, true, 40, true, 50, 0, {10}},
-        {true, 40, true, 40, true, 0, 0, {40}},
+        {{10, 40, 50}, 0, {10}},
+        {{40, 40, 0}, 0, {40}},
         // Bis left to a largest depth below Von.
-        {true, 300, false, 0, false, 0, 120, {300}},
+        {{300}, 120, {300}},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(
-            MakeDepthClasses(c.VonGiven, c.Von, c.BisGiven, c.Bis, c.DiffGiven, c.Diff, c.Largest)
-                .Lower,
-            c.Lower);
+        EXPECT_EQ(MakeDepthClasses(c.Limits, c.Largest).Lower, c.Lower);
     }
-    EXPECT_THROW(MakeDepthClasses(true, 0, true, 2000000, true, 1, 0), std::runtime_error);
+    EXPECT_THROW(MakeDepthClasses({0, 2000000, 1}, 0), std::runtime_error);
     EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
 }
 
@@ -73,18 +69,18 @@ TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
 // too many. From -12.34 m the 0 that is added counts too.
 TEST(DepthClasses, TenThousandAreTheMost) {
     TCapturedReports reports;
-    const std::vector<int> lower = MakeDepthClasses(true, -1233, true, 28767, true, 3, 0).Lower;
+    const std::vector<int> lower = MakeDepthClasses({-1233, 28767, 3}, 0).Lower;
     ASSERT_EQ(lower.size(), 10000u);
     EXPECT_EQ(lower.front(), -1233);
     EXPECT_EQ(lower.back(), 28764);
-    EXPECT_EQ(MakeDepthClasses(true, -1234, true, 28763, true, 3, 0).Lower.size(), 10000u);
+    EXPECT_EQ(MakeDepthClasses({-1234, 28763, 3}, 0).Lower.size(), 10000u);
     EXPECT_TRUE(reports.ErrorText().empty());
-    EXPECT_THROW(MakeDepthClasses(true, -1233, true, 28768, true, 3, 0), std::runtime_error);
+    EXPECT_THROW(MakeDepthClasses({-1233, 28768, 3}, 0), std::runtime_error);
     EXPECT_NE(reports.ErrorText().find("(1452)\nMit -DELTA entstünden 10001 Tiefenklassen.\n"
                                        "Es sind höchstens 10000 möglich.\n"),
               std::string::npos)
         << reports.ErrorText();
-    EXPECT_THROW(MakeDepthClasses(true, -1234, true, 28764, true, 3, 0), std::runtime_error);
+    EXPECT_THROW(MakeDepthClasses({-1234, 28764, 3}, 0), std::runtime_error);
 }
 
 } // namespace
