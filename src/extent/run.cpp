@@ -91,6 +91,10 @@ TClassLimits ClassLimitsOf(const TParameter& p) {
             given(p.DeltaDiffGiven, p.DeltaDiff)};
 }
 
+TBarrierMode BarrierModeOf(const TParameter& p) {
+    return p.Sperre ? TBarrierMode::TerrainBarrier : TBarrierMode::NoBarrier;
+}
+
 void WriteSummary(const TFloodEvent& event) {
     WriteProgress("->Zusammenfassung gestartet\n");
     const TDepthClasses& classes = event.Classes;
@@ -344,7 +348,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(run->DamCrossings.size()));
     WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(run->PipeLinks.size()));
     event->Wet = FindWetNodes(graph, event->Wsp, event->Seed, run->DamClosed, run->Blocked,
-                              run->PipeLinks, p.Sperre);
+                              run->PipeLinks, BarrierModeOf(p));
     int wet = 0;
     for (uint8_t flag : event->Wet) {
         wet += flag;
