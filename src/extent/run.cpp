@@ -74,9 +74,10 @@ bool HasActiveElement(const TElementList& elements) {
     return false;
 }
 
-std::vector<const TProfil*> PipesOf(const TExtentRun& run) {
-    std::vector<const TProfil*> pipes = LinesOf(&run.Pipes1);
-    for (const TProfil* pipe : LinesOf(&run.Pipes2)) {
+// The pipes of both types.
+std::vector<const TProfil*> AllPipes(const TExtentRun& run) {
+    std::vector<const TProfil*> pipes = LinesOf(&run.Pipes);
+    for (const TProfil* pipe : LinesOf(&run.GradientPipes)) {
         pipes.push_back(pipe);
     }
     return pipes;
@@ -244,7 +245,8 @@ void LoadRiver(TExtentRun* run) {
     TProfilList& levels = run->Events.front()->Levels;
     InterpolateWsp(&run->Profiles, &levels, run->Debug);
     for (const std::string& fileName : p.LinFileNames) {
-        LoadLinien(fileName, &run->Dams, &run->Ditches, &run->Pipes1, &run->Pipes2, run->Debug);
+        LoadLinien(fileName, &run->Dams, &run->Ditches, &run->Pipes, &run->GradientPipes,
+                   run->Debug);
     }
     if (p.DistGiven) {
         DensifyProfiles(&run->Profiles, &levels, &run->Axes, DensifyDistanceCm(p), run->Debug);
@@ -299,7 +301,7 @@ void FindBarriers(TExtentRun* run) {
     const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
     run->DamCrossings = FindCrossings(graph, dams);
     run->DamClosed = CrossedEdges(graph, run->DamCrossings);
-    run->PipeLinks = PipeLinks(graph, PipesOf(*run));
+    run->PipeLinks = PipeLinks(graph, AllPipes(*run));
     // Without an area (fewer than three points) every node lies in it.
     const std::vector<uint8_t> inArea = run->Area.size() >= 3
                                             ? InsidePolygon(run->Area, graph.X, graph.Y)

@@ -53,8 +53,10 @@ public:
     TProfilList Profiles;
     TProfilList Dams;
     TProfilList Ditches;
-    TProfilList Pipes1;
-    TProfilList Pipes2;
+    // The pipes of type ROHR (Rohr, Rohr 1) and of type GRADIENT (Gradient,
+    // Rohr 2) as LoadLinien sorts them; the computation treats both alike.
+    TProfilList Pipes;
+    TProfilList GradientPipes;
     // The area of the computation.
     TXYZList Area;
     // The area grown by the terrain's margin: the terrain is loaded and

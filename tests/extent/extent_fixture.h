@@ -81,7 +81,7 @@ inline std::unique_ptr<TParameter> MakeParameter(std::vector<std::string> option
     return std::make_unique<TParameter>(static_cast<int>(argv.size()), argv.data());
 }
 
-// A run over an in-memory case: fill Axes, Profiles, Dams, Pipes1, Nodes and
+// A run over an in-memory case: fill Axes, Profiles, Dams, Pipes, Nodes and
 // (for a mesh) Elements, then Compute().
 class TMemoryCase {
 public:

@@ -86,7 +86,7 @@ struct TBarrierCase {
     int (*Height)(int, int);
     const char* Gel;
     int DamX;               // cm; 0 for no dam
-    int PipeKind;           // 0 for no pipe
+    int PipeKind;           // 0 for no pipe, 1 a pipe, 2 a gradient pipe
     bool PipeFromThePolder; // drawn from the polder to the river
     bool PolderWet;
     bool OnDamWet; // the node column at 22 m (on the ridge in the ridge cases)
@@ -103,7 +103,7 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
         c.Run.Dams.insert(MakeLine(1, kNoWsp, {{b.DamX, -500}, {b.DamX, 10500}}));
     }
     if (b.PipeKind != 0) {
-        TProfilList& pipes = b.PipeKind == 1 ? c.Run.Pipes1 : c.Run.Pipes2;
+        TProfilList& pipes = b.PipeKind == 1 ? c.Run.Pipes : c.Run.GradientPipes;
         pipes.insert(b.PipeFromThePolder ? MakeLine(1, kNoWsp, {{3000, 4980}, {1000, 5020}})
                                          : MakeLine(1, kNoWsp, {{1000, 5020}, {3000, 4980}}));
     }
