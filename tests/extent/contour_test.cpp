@@ -19,7 +19,7 @@ namespace {
 // Wet nodes count their depth, dry ones at most 0 unless a line cuts them
 // off, and nodes without level the water surface of their highest neighbour.
 TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
-    TDepthMesh mesh;
+    TTestMesh mesh;
     // Z, Wsp per node of a fan around node 0.
     const int z[5] = {100, 80, 300, 120, 90};
     const int wsp[5] = {250, 250, 260, kNoWsp, kNoWsp};
@@ -34,8 +34,7 @@ TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
         mesh.Elements.Add(new TElement(n[0], n[k], n[k % 4 + 1]));
     }
     // Node 4 touches no node with a level but through node 0 and node 1.
-    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
-    mesh.Graph.Build(&mesh.Nodes, &mesh.Edges);
+    mesh.BuildGraphFromEdgeList();
     // Node 1 lies below its level but is dry.
     const std::vector<uint8_t> wet = {1, 0, 0, 0, 0};
     const std::vector<uint8_t> none(5, 0);

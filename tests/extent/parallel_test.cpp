@@ -2,6 +2,7 @@
 // first exception in order.
 
 #include "extent/parallel.h"
+#include "extent_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sets the thread count for a test and puts the machine's back.
-class TThreads {
-public:
-    explicit TThreads(int threads) { SetThreadCount(threads); }
-    ~TThreads() { SetThreadCount(MachineCores()); }
-};
 
 TEST(Parallel, RangeCountIsBoundByTheThreadsAndTheLeastRange) {
     const TThreads threads(8);

@@ -9,7 +9,7 @@ namespace {
 
 // A row of four nodes under water (0-1-2-3, 10 m apart, in two triangles
 // with a fifth node above water), and a node without edges.
-class Row : public ::testing::Test {
+class Row : public ::testing::Test, protected TTestMesh {
 protected:
     void SetUp() override {
         for (int k = 0; k < 4; ++k) {
@@ -21,8 +21,7 @@ protected:
         Elements.Add(new TElement(n[0], n[1], n[4]));
         Elements.Add(new TElement(n[1], n[2], n[4]));
         Elements.Add(new TElement(n[2], n[3], n[4]));
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
+        BuildGraphFromEdgeList();
         None.assign(Graph.EdgeCount(), 0);
         NoNode.assign(Graph.NodeCount(), 0);
         for (const TNode* node : Nodes) {
@@ -38,14 +37,8 @@ protected:
         }
         return closed;
     }
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
     std::vector<uint8_t> None;
     std::vector<uint8_t> NoNode;
-    TNodeLevels Levels;
 };
 
 using TFlags = std::vector<uint8_t>;
