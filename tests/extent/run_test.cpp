@@ -48,6 +48,23 @@ TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
 
 INSTANTIATE_TEST_SUITE_P(TriangulatedAndQuadMesh, VValley, ::testing::Values(false, true));
 
+// Values of -DELTA left out take their defaults: Von 0, Bis the largest
+// depth of a wet node (2.37 m on the valley floor), Diff a tenth of Bis -
+// Von rounded up to whole cm.
+TEST(ComputeContours, ValuesOfDeltaLeftOutTakeTheirDefaults) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"-DELTA=0.25,,0.5", {25, 75, 125, 175, 225}},
+        {"-DELTA=,2.05,", {0, 21, 42, 63, 84, 105, 126, 147, 168, 189}},
+    };
+    for (const auto& [delta, lower] : cases) {
+        TMemoryCase c({delta, "-GEL=SPERRE", "-AUSGABE=v.shp"});
+        AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+        AddGridNodes(&c.Run.Nodes, kVValleyGrid, VValleyHeight);
+        c.Compute();
+        EXPECT_EQ(c.Event().Classes.Lower, lower) << delta;
+    }
+}
+
 // A river in a V up to x = 20 m and, beyond, the given terrain; reach and
 // levels as in the valley.
 const TGrid kDikeGrid{-4000, 0, 81, 101, 100};
