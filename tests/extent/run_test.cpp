@@ -143,6 +143,24 @@ TEST(Wetting, ALevelOnTheGroundIsDry) {
     EXPECT_TRUE(c.WetAt(-3850, 5000));
 }
 
+// A pit in the dry bank of the V-valley, 10.5 m beyond the water's edge: wet
+// without the terrain as barrier, dry with it.
+TEST(Wetting, APitInTheDryBankIsWetWithoutTheTerrainAsBarrierOnly) {
+    const auto pitted = [](int x, int y) {
+        return x == 5000 && y == 3700 ? 0 : VValleyHeight(x, y);
+    };
+    for (const auto& [gel, wet] :
+         {std::pair{"-GEL=SPERRE", false}, std::pair{"-GEL=NOSPERRE", true}}) {
+        TMemoryCase c({"-DELTA=0,2,0.5", gel, "-AUSGABE=p.shp"});
+        AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+        AddGridNodes(&c.Run.Nodes, kVValleyGrid, pitted);
+        c.Compute();
+        EXPECT_EQ(c.WetAt(5000, 3700), wet) << gel;
+        EXPECT_FALSE(c.WetAt(4900, 3700)) << gel;
+        EXPECT_TRUE(c.WetAt(3900, 3700)) << gel;
+    }
+}
+
 // The area leaves out the polder beyond the end of a dam (x > 22.5 m, y >
 // 60 m), which the margin of the terrain still holds: the water must not run
 // around the dam's end through nodes outside the area.
