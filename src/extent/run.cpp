@@ -92,6 +92,7 @@ TClassLimits ClassLimitsOf(const TParameter& p) {
             given(p.DeltaDiffGiven, p.DeltaDiff)};
 }
 
+// What -GEL makes of the terrain for the wet nodes.
 TBarrierMode BarrierModeOf(const TParameter& p) {
     return p.Sperre ? TBarrierMode::TerrainBarrier : TBarrierMode::NoBarrier;
 }
