@@ -1,11 +1,12 @@
 // The depth classes: which class a depth falls in, the limits from -DELTA
-// and their defaults, and the most classes there may be.
+// and their defaults, the most classes there may be, and depths held as int.
 
 #include "extent/depth_classes.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,6 +82,16 @@ TEST(DepthClasses, TenThousandAreTheMost) {
               std::string::npos)
         << reports.ErrorText();
     EXPECT_THROW(MakeDepthClasses({-1234, 28764, 3}, 0), std::runtime_error);
+}
+
+// Depths beyond int's range (a level far above a deep node) are held as
+// int's limits; those within it as they are.
+TEST(ClampToInt, KeepsIntsAndClampsWhatLiesBeyond) {
+    EXPECT_EQ(ClampToInt(-1234), -1234);
+    EXPECT_EQ(ClampToInt(2147483647LL), INT_MAX);
+    EXPECT_EQ(ClampToInt(2147483648LL), INT_MAX);
+    EXPECT_EQ(ClampToInt(-2147483648LL), INT_MIN);
+    EXPECT_EQ(ClampToInt(-2147483649LL), INT_MIN);
 }
 
 } // namespace
