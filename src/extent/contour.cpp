@@ -1,10 +1,7 @@
 #include "extent/contour.h"
 
-#include "report/progress.h"
-#include "report/report.h"
 #include "tools/geometry.h"
 #include "tools/parallel.h"
-#include "xy/ergebnis.h"
 #include "xy/nodes.h"
 
 #include <algorithm>
@@ -16,10 +13,6 @@ namespace {
 
 // The elements a thread contours at least.
 constexpr size_t kElementsPerRange = 16384;
-
-int ClampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 long long DepthOf(const TMeshGraph& graph, const TNodeLevels& wsp, int v) {
     return static_cast<long long>(wsp[v]) - graph.Node[v]->Z;
@@ -188,38 +181,6 @@ TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a
     return TXYZ(static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), 0);
 }
 
-int TDepthClasses::ClassOf(long long depth) const {
-    const auto above = std::upper_bound(Lower.begin(), Lower.end(), depth,
-                                        [](long long d, int limit) { return d < limit; });
-    return static_cast<int>(above - Lower.begin()) - 1;
-}
-
-TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
-                               int diff, int largestWetDepth) {
-    const long long from = vonGiven ? von : 0;
-    const long long to = bisGiven ? bis : largestWetDepth;
-    // The default step is rounded up, so that the defaults give ten classes
-    // at most.
-    const long long step = diffGiven ? diff : std::max<long long>((to - from + 9) / 10, 1);
-    const long long count = step > 0 && to > from ? (to - from + step - 1) / step : 1;
-    // Water and dry ground never share a class: 0 is always a limit of
-    // classes that begin below it.
-    const bool zeroAdded = from < 0 && !(-from % step == 0 && -from / step < count);
-    if (count + zeroAdded > kMostDepthClasses) {
-        WriteError(1452,
-                   "Mit -DELTA entstünden %lld Tiefenklassen.\nEs sind höchstens %lld möglich.\n",
-                   count + zeroAdded, kMostDepthClasses);
-    }
-    TDepthClasses classes;
-    for (long long k = 0; k < count; ++k) {
-        classes.Lower.push_back(ClampToInt(from + k * step));
-    }
-    if (zeroAdded) {
-        classes.Lower.insert(std::upper_bound(classes.Lower.begin(), classes.Lower.end(), 0), 0);
-    }
-    return classes;
-}
-
 std::vector<int> ContourDepths(const TMeshGraph& graph, const TNodeLevels& wsp,
                                const std::vector<uint8_t>& wet, const std::vector<uint8_t>& cut) {
     const int n = graph.NodeCount();
@@ -335,10 +296,6 @@ int ElementTriangles(const TMeshGraph& graph, const int* corner, int count, int 
     std::copy(split[0], split[0] + 3, triangle[0]);
     std::copy(split[1], split[1] + 3, triangle[1]);
     return 2;
-}
-
-int TDepthClasses::FirstWetClass() const {
-    return static_cast<int>(std::lower_bound(Lower.begin(), Lower.end(), 0) - Lower.begin());
 }
 
 std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,

@@ -1,42 +1,15 @@
 #pragma once
-// Depth classes and their polygons: the mesh's piecewise-linear water depth
-// is cut into bands [lower, upper) per class, element by element, and the
-// band pieces are merged into closed rings (outer rings and holes).
+// The contouring of the depth classes: the mesh's piecewise-linear water
+// depth is cut into bands [lower, upper) per class, element by element, and
+// the band pieces give the classes' boundary sides (extent/rings.h chains
+// them into rings).
 
+#include "extent/depth_classes.h"
 #include "extent/mesh_graph.h"
 #include "xy/points.h"
 
 #include <cstdint>
 #include <vector>
-
-class TErgebnisPolygonList;
-
-// Largest number of depth classes; more is error 1452.
-constexpr long long kMostDepthClasses = 10000;
-
-// Class k covers the depths (cm) from Lower[k] up to, not including,
-// Lower[k + 1]; the last class covers every depth from its lower limit up.
-struct TDepthClasses {
-    std::vector<int> Lower;
-    // The class of a depth, -1 below the first limit.
-    int ClassOf(long long depth) const;
-    // Whether class k has an upper limit (every class but the last).
-    bool Bounded(int k) const { return k + 1 < static_cast<int>(Lower.size()); }
-    // Whether class k is dry ground above the water surface (below 0).
-    bool Dry(int k) const { return Lower[k] < 0; }
-    // The first class of water (limit 0 and up); the number of classes when
-    // every class is dry.
-    int FirstWetClass() const;
-};
-
-// The classes from von in steps of diff while below bis, at least the one at
-// von; the last class takes every depth above. Classes that begin below 0
-// get 0 as a limit, so that no class holds both dry ground and water. Values
-// not given take their defaults: von 0, bis the largest depth of a wet node,
-// diff a tenth of bis - von rounded up to whole cm, at least 1 cm. Throws
-// error 1452 for more than kMostDepthClasses classes.
-TDepthClasses MakeDepthClasses(bool vonGiven, int von, bool bisGiven, int bis, bool diffGiven,
-                               int diff, int largestWetDepth);
 
 // Per node index: the depth (cm) the contouring uses, Wsp the node's level
 // in wsp. Wet nodes, and dry

@@ -3,7 +3,7 @@
 // follows from them, by node index beside the mesh, so that several floods
 // share one terrain, one triangulation and one edge graph.
 
-#include "extent/contour.h"
+#include "extent/depth_classes.h"
 #include "extent/mesh_graph.h"
 #include "xy/ergebnis.h"
 #include "xy/profiles.h"

@@ -5,6 +5,7 @@
 #include "extent/area_table.h"
 #include "extent/contour.h"
 #include "extent/densify.h"
+#include "extent/depth_classes.h"
 #include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "extent/overlay.h"

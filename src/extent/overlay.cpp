@@ -51,11 +51,19 @@ struct TOverlayFailure {
                reason.c_str());
 }
 
-// One GEOS context; a failed operation ends in error 3406 or, for a context
-// that defers its errors (one of several threads), in TOverlayFailure.
+// What a failed operation of a GEOS context ends in.
+enum class TGeosErrors {
+    // Error 3406.
+    Report,
+    // TOverlayFailure, for a context of one of several threads.
+    Defer,
+};
+
+// One GEOS context.
 class TGeos {
 public:
-    explicit TGeos(bool deferErrors = false) : Handle(GEOS_init_r()), DeferErrors(deferErrors) {
+    explicit TGeos(TGeosErrors errors = TGeosErrors::Report)
+        : Handle(GEOS_init_r()), Errors(errors) {
         GEOSContext_setErrorMessageHandler_r(Handle, &TGeos::Remember, &Message);
     }
     ~TGeos() { GEOS_finish_r(Handle); }
@@ -64,7 +72,7 @@ public:
 
     TGeometry Own(GEOSGeometry* geometry) {
         if (geometry == nullptr) {
-            if (DeferErrors) {
+            if (Errors == TGeosErrors::Defer) {
                 throw TOverlayFailure{Message};
             }
             OverlayFailed(Message);
@@ -141,12 +149,12 @@ public:
     }
     TGeometry Union(const GEOSGeometry* a) { return Own(GEOSUnaryUnionPrec_r(Handle, a, kGridCm)); }
 
-    // The points of a ring or line, the closing point left out for a ring.
-    TRing Points(const GEOSGeometry* curve, bool ring) {
-        const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(Handle, curve);
+    // The points of a ring, its closing point left out.
+    TRing RingPoints(const GEOSGeometry* ring) {
+        const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(Handle, ring);
         unsigned size = 0;
         GEOSCoordSeq_getSize_r(Handle, sequence, &size);
-        if (ring && size > 0) {
+        if (size > 0) {
             size--;
         }
         TRing points(size);
@@ -175,7 +183,7 @@ private:
         *static_cast<std::string*>(userdata) = message;
     }
 
-    bool DeferErrors;
+    TGeosErrors Errors;
     std::string Message;
 };
 
@@ -205,7 +213,7 @@ TRing Oriented(TRing ring, bool anticlockwise) {
 std::vector<TRing> RingsOf(TGeos* geos, const GEOSGeometry* result) {
     std::vector<TRing> rings;
     const auto add = [&](const GEOSGeometry* curve, bool shell) {
-        TRing ring = geos->Points(curve, true);
+        TRing ring = geos->RingPoints(curve);
         DropCollinear(&ring);
         if (ring.size() >= 3) {
             rings.push_back(Oriented(std::move(ring), shell));
@@ -374,8 +382,7 @@ void GrowArea(const TXYZList& area, double marginCm, TXYZList* grown) {
     grown->Clear();
     for (const GEOSGeometry* part : geos.Parts(buffer.get())) {
         if (GEOSGeomTypeId_r(geos.Handle, part) == GEOS_POLYGON) {
-            for (const TRingPoint& p :
-                 geos.Points(GEOSGetExteriorRing_r(geos.Handle, part), true)) {
+            for (const TRingPoint& p : geos.RingPoints(GEOSGetExteriorRing_r(geos.Handle, part))) {
                 grown->AddPoint(p.X, p.Y, 0);
             }
             return;
@@ -464,7 +471,7 @@ std::vector<TRing> DryPiecesBehindDams(const TMeshGraph& graph, const std::vecto
             if (!RingContains(outline, px, py)) {
                 continue;
             }
-            TRing ring = geos.Points(GEOSGetExteriorRing_r(geos.Handle, piece), true);
+            TRing ring = geos.RingPoints(GEOSGetExteriorRing_r(geos.Handle, piece));
             const bool hasWetCorner = std::any_of(corners, cornersEnd, [&](int v) {
                 return wet[v] && std::any_of(ring.begin(), ring.end(), [&](const TRingPoint& p) {
                            return p.X == graph.X[v] && p.Y == graph.Y[v];
@@ -533,7 +540,7 @@ std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepth
                 return;
             }
             TClassCut& c = cuts[k];
-            TGeos own(true);
+            TGeos own(TGeosErrors::Defer);
             TGeometry region = ClassPolygons(&own, byClass[k]);
             if (classes.Lower[k] >= 0) {
                 if (!dryPieces.empty()) {

@@ -4,7 +4,7 @@
 // elements they cross, and the class polygons cut to the area and to the wet
 // side of the dams. Coordinates are cm; every result point is whole cm.
 
-#include "extent/contour.h"
+#include "extent/depth_classes.h"
 #include "extent/mesh_graph.h"
 #include "extent/rings.h"
 

@@ -59,11 +59,11 @@ TPlaneBox TriangleBox(const TMeshGraph& graph, const std::vector<TMeshTriangle>&
     return box;
 }
 
-long long TCellGrid::FirstColumnFrom(double x, bool strictly) const {
+long long TCellGrid::FirstColumnFrom(double x) const {
     // A first guess from the division, then the centres themselves decide,
     // so that the rule holds however the division rounds.
     long long i = std::clamp(ClampedIndex(std::ceil(x / Cell() - FirstColumn - 0.5)), 0LL, Columns);
-    const auto before = [&](long long k) { return strictly ? CentreX(k) <= x : CentreX(k) < x; };
+    const auto before = [&](long long k) { return CentreX(k) < x; };
     while (i < Columns && before(i)) {
         ++i;
     }
@@ -134,8 +134,8 @@ const std::vector<TRingScan::TSpan>& TRingScan::Spans(long long j) {
     std::sort(Crossings.begin(), Crossings.end());
     Found.clear();
     for (size_t k = 0; k + 1 < Crossings.size(); k += 2) {
-        const long long first = Grid.FirstColumnFrom(Crossings[k], false);
-        const long long end = Grid.FirstColumnFrom(Crossings[k + 1], false);
+        const long long first = Grid.FirstColumnFrom(Crossings[k]);
+        const long long end = Grid.FirstColumnFrom(Crossings[k + 1]);
         if (first < end) {
             Found.push_back({first, end});
         }

@@ -51,9 +51,8 @@ struct TCellGrid {
     double Cell() const { return CellM * kCmPerMetre; }
     double CentreX(long long i) const { return (FirstColumn + i + 0.5) * Cell(); }
     double CentreY(long long j) const { return (TopRow - j - 0.5) * Cell(); }
-    // The first column whose centre lies east of x, or on it unless
-    // strictly; 0 .. Columns.
-    long long FirstColumnFrom(double x, bool strictly) const;
+    // The first column whose centre lies east of x or on it; 0 .. Columns.
+    long long FirstColumnFrom(double x) const;
     // The rows [*first, *end) that hold every row whose centre lies from
     // south to north (cm), and perhaps one more at either end.
     void RowsAround(double south, double north, long long* first, long long* end) const;

@@ -3,6 +3,7 @@
 // helpers that the overlay shares.
 
 #include "extent/contour.h"
+#include "extent/depth_classes.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "extent/area_table.h"
 #include "extent/contour.h"
 #include "extent/densify.h"
+#include "extent/depth_classes.h"
 #include "extent/output_claim.h"
 #include "extent/output_set.h"
 #include "extent/overlay.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -72,12 +74,27 @@ bool HasActiveElement(const TElementList& elements) {
     return false;
 }
 
-std::vector<const TProfil*> PipesOf(const TExtentRun& run) {
-    std::vector<const TProfil*> pipes = LinesOf(&run.Pipes1);
-    for (const TProfil* pipe : LinesOf(&run.Pipes2)) {
+// The pipes of both types.
+std::vector<const TProfil*> AllPipes(const TExtentRun& run) {
+    std::vector<const TProfil*> pipes = LinesOf(&run.Pipes);
+    for (const TProfil* pipe : LinesOf(&run.GradientPipes)) {
         pipes.push_back(pipe);
     }
     return pipes;
+}
+
+// The values of -DELTA that the parameter set holds.
+TClassLimits ClassLimitsOf(const TParameter& p) {
+    const auto given = [](bool isGiven, int value) {
+        return isGiven ? std::optional<int>(value) : std::nullopt;
+    };
+    return {given(p.DeltaVonGiven, p.DeltaVon), given(p.DeltaBisGiven, p.DeltaBis),
+            given(p.DeltaDiffGiven, p.DeltaDiff)};
+}
+
+// What -GEL makes of the terrain for the wet nodes.
+TBarrierMode BarrierModeOf(const TParameter& p) {
+    return p.Sperre ? TBarrierMode::TerrainBarrier : TBarrierMode::NoBarrier;
 }
 
 void WriteSummary(const TFloodEvent& event) {
@@ -229,7 +246,8 @@ void LoadRiver(TExtentRun* run) {
     TProfilList& levels = run->Events.front()->Levels;
     InterpolateWsp(&run->Profiles, &levels, run->Debug);
     for (const std::string& fileName : p.LinFileNames) {
-        LoadLinien(fileName, &run->Dams, &run->Ditches, &run->Pipes1, &run->Pipes2, run->Debug);
+        LoadLinien(fileName, &run->Dams, &run->Ditches, &run->Pipes, &run->GradientPipes,
+                   run->Debug);
     }
     if (p.DistGiven) {
         DensifyProfiles(&run->Profiles, &levels, &run->Axes, DensifyDistanceCm(p), run->Debug);
@@ -284,7 +302,7 @@ void FindBarriers(TExtentRun* run) {
     const std::vector<const TProfil*> dams = LinesOf(&run->Dams);
     run->DamCrossings = FindCrossings(graph, dams);
     run->DamClosed = CrossedEdges(graph, run->DamCrossings);
-    run->PipeLinks = PipeLinks(graph, PipesOf(*run));
+    run->PipeLinks = PipeLinks(graph, AllPipes(*run));
     // Without an area (fewer than three points) every node lies in it.
     const std::vector<uint8_t> inArea = run->Area.size() >= 3
                                             ? InsidePolygon(run->Area, graph.X, graph.Y)
@@ -333,7 +351,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     WriteProgress("%d Kanten schneiden einen Damm\n", static_cast<int>(run->DamCrossings.size()));
     WriteProgress("%d Rohre verbinden Knoten\n", static_cast<int>(run->PipeLinks.size()));
     event->Wet = FindWetNodes(graph, event->Wsp, event->Seed, run->DamClosed, run->Blocked,
-                              run->PipeLinks, p.Sperre);
+                              run->PipeLinks, BarrierModeOf(p));
     int wet = 0;
     for (uint8_t flag : event->Wet) {
         wet += flag;
@@ -349,8 +367,7 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
 void ComputeContours(TExtentRun* run, TFloodEvent* event) {
     const TParameter& p = *run->Parameter;
     const int largest = LargestWetDepth(run->Graph, event->Wsp, event->Wet);
-    event->Classes = MakeDepthClasses(p.DeltaVonGiven, p.DeltaVon, p.DeltaBisGiven, p.DeltaBis,
-                                      p.DeltaDiffGiven, p.DeltaDiff, largest);
+    event->Classes = MakeDepthClasses(ClassLimitsOf(p), largest);
     const std::vector<int> depth = ContourDepths(run->Graph, event->Wsp, event->Wet, run->CutOff);
     ContourClasses(run->Graph, depth, event->Wsp, event->Wet, event->Classes, &event->Rings,
                    run->Debug);

@@ -3,7 +3,6 @@
 // result: the run state that owns every list, the steps in their order, and
 // the program body of floodextent.
 
-#include "extent/contour.h"
 #include "extent/event.h"
 #include "extent/mesh_graph.h"
 #include "extent/surface.h"
@@ -54,8 +53,10 @@ public:
     TProfilList Profiles;
     TProfilList Dams;
     TProfilList Ditches;
-    TProfilList Pipes1;
-    TProfilList Pipes2;
+    // The pipes of type ROHR (Rohr, Rohr 1) and of type GRADIENT (Gradient,
+    // Rohr 2) as LoadLinien sorts them; the computation treats both alike.
+    TProfilList Pipes;
+    TProfilList GradientPipes;
     // The area of the computation.
     TXYZList Area;
     // The area grown by the terrain's margin: the terrain is loaded and

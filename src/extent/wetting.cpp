@@ -63,15 +63,14 @@ std::vector<std::pair<int, int>> PipeLinks(const TMeshGraph& graph,
     return links;
 }
 
-std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp,
-                                  const std::vector<uint8_t>& seed,
-                                  const std::vector<uint8_t>& closed,
-                                  const std::vector<uint8_t>& blocked,
-                                  const std::vector<std::pair<int, int>>& links, bool sperre) {
+std::vector<uint8_t>
+FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp, const std::vector<uint8_t>& seed,
+             const std::vector<uint8_t>& closed, const std::vector<uint8_t>& blocked,
+             const std::vector<std::pair<int, int>>& links, TBarrierMode mode) {
     const int n = graph.NodeCount();
     std::vector<uint8_t> wet(n, 0);
     const auto underWater = [&](int v) { return wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z; };
-    if (!sperre) {
+    if (mode == TBarrierMode::NoBarrier) {
         for (int v = 0; v < n; ++v) {
             wet[v] = underWater(v);
         }

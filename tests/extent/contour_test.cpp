@@ -1,5 +1,6 @@
-// Depth classes and their rings: class limits, the split of quadrilaterals,
-// and rings that are closed, simple, and fit their neighbours exactly.
+// The contouring and its rings: depths, limit crossings, the split of
+// quadrilaterals, and rings that are closed, simple, and fit their
+// neighbours exactly.
 
 #include "extent/contour.h"
 #include "extent/rings.h"
@@ -15,84 +16,10 @@
 
 namespace {
 
-TEST(DepthClasses, ANodeExactlyOnALimitBelongsToTheUpperClass) {
-    TDepthClasses classes;
-    classes.Lower = {0, 50, 100};
-    const std::pair<long long, int> cases[] = {{-1, -1}, {0, 0},   {49, 0},          {50, 1},
-                                               {99, 1},  {100, 2}, {5000000000LL, 2}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(classes.ClassOf(c.first), c.second) << c.first;
-    }
-    EXPECT_TRUE(classes.Bounded(1));
-    EXPECT_FALSE(classes.Bounded(2));
-}
-
-TEST(DepthClasses, DefaultsAndStepsFollowTheAnnouncedRules) {
-    TCapturedReports reports;
-    struct TCase {
-        bool VonGiven;
-        int Von;
-        bool BisGiven;
-        int Bis;
-        bool DiffGiven;
-        int Diff;
-        int Largest;
-        std::vector<int> Lower;
-    };
-    const TCase cases[] = {
-        // Nothing given: 0 up to the largest wet depth in tenths rounded up,
-        // ten classes at most.
-        {false, 0, false, 0, false, 0, 235, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
-        {false, 0, false, 0, false, 0, 230, {0, 23, 46, 69, 92, 115, 138, 161, 184, 207}},
-        {false, 0, false, 0, false, 0, 231, {0, 24, 48, 72, 96, 120, 144, 168, 192, 216}},
-        // A tenth below 1 cm is 1 cm.
-        {false, 0, false, 0, false, 0, 7, {0, 1, 2, 3, 4, 5, 6}},
-        {true, 10, true, 200, true, 50, 999, {10, 60, 110, 160}},
-        // Classes below 0 end at 0: it is added as a limit where the steps
-        // pass it, and kept where they meet it.
-        {true, -30, true, 20, true, 25, 0, {-30, -5, 0}},
-        {true, -50, true, -20, true, 10, 0, {-50, -40, -30, 0}},
-        {true, -30, true, 30, true, 15, 0, {-30, -15, 0, 15}},
-        {true, -35, false, 0, false, 0, 0, {-35, -31, -27, -23, -19, -15, -11, -7, -3, 0}},
-        // Diff beyond Bis - Von, and Von = Bis: one class at Von.
-        {true, 10, true, 40, true, 50, 0, {10}},
-        {true, 40, true, 40, true, 0, 0, {40}},
-        // Bis left to a largest depth below Von.
-        {true, 300, false, 0, false, 0, 120, {300}},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(
-            MakeDepthClasses(c.VonGiven, c.Von, c.BisGiven, c.Bis, c.DiffGiven, c.Diff, c.Largest)
-                .Lower,
-            c.Lower);
-    }
-    EXPECT_THROW(MakeDepthClasses(true, 0, true, 2000000, true, 1, 0), std::runtime_error);
-    EXPECT_NE(reports.ErrorText().find("(1452)"), std::string::npos);
-}
-
-// From -12.33 m in steps of 3 cm (0 among the limits): up to 287.67 m
-// exactly 10000 classes, one centimetre more starts a 10001st, which is one
-// too many. From -12.34 m the 0 that is added counts too.
-TEST(DepthClasses, TenThousandAreTheMost) {
-    TCapturedReports reports;
-    const std::vector<int> lower = MakeDepthClasses(true, -1233, true, 28767, true, 3, 0).Lower;
-    ASSERT_EQ(lower.size(), 10000u);
-    EXPECT_EQ(lower.front(), -1233);
-    EXPECT_EQ(lower.back(), 28764);
-    EXPECT_EQ(MakeDepthClasses(true, -1234, true, 28763, true, 3, 0).Lower.size(), 10000u);
-    EXPECT_TRUE(reports.ErrorText().empty());
-    EXPECT_THROW(MakeDepthClasses(true, -1233, true, 28768, true, 3, 0), std::runtime_error);
-    EXPECT_NE(reports.ErrorText().find("(1452)\nMit -DELTA entstünden 10001 Tiefenklassen.\n"
-                                       "Es sind höchstens 10000 möglich.\n"),
-              std::string::npos)
-        << reports.ErrorText();
-    EXPECT_THROW(MakeDepthClasses(true, -1234, true, 28764, true, 3, 0), std::runtime_error);
-}
-
 // Wet nodes count their depth, dry ones at most 0 unless a line cuts them
 // off, and nodes without level the water surface of their highest neighbour.
 TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
-    TDepthMesh mesh;
+    TTestMesh mesh;
     // Z, Wsp per node of a fan around node 0.
     const int z[5] = {100, 80, 300, 120, 90};
     const int wsp[5] = {250, 250, 260, kNoWsp, kNoWsp};
@@ -107,8 +34,7 @@ TEST(ContourDepths, DryAndLevellessNodesNeverReachIntoTheWater) {
         mesh.Elements.Add(new TElement(n[0], n[k], n[k % 4 + 1]));
     }
     // Node 4 touches no node with a level but through node 0 and node 1.
-    BuildEdgeList(&mesh.Nodes, &mesh.Elements, &mesh.Edges, 0);
-    mesh.Graph.Build(&mesh.Nodes, &mesh.Edges);
+    mesh.BuildGraphFromEdgeList();
     // Node 1 lies below its level but is dry.
     const std::vector<uint8_t> wet = {1, 0, 0, 0, 0};
     const std::vector<uint8_t> none(5, 0);

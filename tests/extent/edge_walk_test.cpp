@@ -30,8 +30,12 @@ struct TMeshCase {
 
 // The valley as a jittered triangulated scatter or as a quad grid, with
 // one element switched off and, on the quads, one corner node.
-class EdgeWalk : public ::testing::TestWithParam<TMeshCase> {
+class EdgeWalk : public ::testing::TestWithParam<TMeshCase>, protected TMemoryCase {
 protected:
+    EdgeWalk() : TMemoryCase({}) {}
+    // The run, not the test's Run().
+    using TMemoryCase::Run;
+
     void SetUp() override {
         const TMeshCase& c = GetParam();
         Run.Debug = c.Debug;
@@ -56,8 +60,6 @@ protected:
             Run.Dams.insert(MakeLine(1, kNoWsp, {{1500, -500}, {1500, 10500}}));
         }
     }
-    std::unique_ptr<TParameter> Parameter = MakeParameter({});
-    TExtentRun Run{Parameter.get()};
 };
 
 TEST_P(EdgeWalk, GraphFromTheElementsHasTheEdgesOfTheEdgeList) {
@@ -112,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(MeshesDamsAndWetOnly, EdgeWalk,
 // Two neighbours with one number: the side they share is added once per
 // direction in which the two quads walk it, as the edge list does.
 TEST(EdgeWalkNumbers, RepeatedNodeNumberGivesTheEdgeListsEdgesInBothDirections) {
-    const std::unique_ptr<TParameter> parameter = MakeParameter({});
-    TExtentRun run(parameter.get());
+    TMemoryCase memory({});
+    TExtentRun& run = memory.Run;
     const TGrid grid{-1000, -700, 4, 3, 200};
     AddGridNodes(&run.Nodes, grid, ValleyHeight);
     AddGridQuads(&run.Elements, run.Nodes, grid);

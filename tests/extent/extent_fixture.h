@@ -1,13 +1,15 @@
 #pragma once
-// In-memory flood cases: terrain on a regular grid (cm), traces across the
-// valley, an axis along it, and a run of the computation's steps on them
-// without any file.
+// What the tests of the flood computation share: in-memory flood cases
+// (terrain on a regular grid in cm, traces across the valley, an axis along
+// it, and a run of the computation's steps on them without any file), small
+// meshes, the sample valley of test_daten and the thread count.
 
 #include "extent/contour.h"
 #include "extent/rings.h"
 #include "extent/run.h"
 #include "parameter/parameter.h"
 #include "support/capture.h"
+#include "support/threads.h"
 #include "tools/edgelist.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
@@ -15,10 +17,15 @@
 #include "xy/nodes.h"
 #include "xy/profiles.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +88,7 @@ inline std::unique_ptr<TParameter> MakeParameter(std::vector<std::string> option
     return std::make_unique<TParameter>(static_cast<int>(argv.size()), argv.data());
 }
 
-// A run over an in-memory case: fill Axes, Profiles, Dams, Pipes1, Nodes and
+// A run over an in-memory case: fill Axes, Profiles, Dams, Pipes, Nodes and
 // (for a mesh) Elements, then Compute().
 class TMemoryCase {
 public:
@@ -134,9 +141,40 @@ inline void AddValleyRiver(TExtentRun* run, int h, int gCmPerM) {
     }
 }
 
+// The V-valley of several cases: banks of kVValleySlope cm/m on either side
+// of x = 0 and the floor rising 1 cm/m along y; with AddValleyRiver(run,
+// kVValleyFloorDepth, 1) the water stands 2.37 m above the floor, the depth
+// 237 - 6 |x| cm. Its grid spans x = -60 .. 60 m and y = 0 .. 100 m, a node
+// every metre.
+constexpr int kVValleyFloorDepth = 237;
+constexpr int kVValleySlope = 6;
+inline constexpr TGrid kVValleyGrid{-6000, 0, 121, 101, 100};
+
+inline int VValleyHeight(int x, int y) {
+    return kVValleySlope * std::abs(x) / 100 + y / 100;
+}
+
+// A small mesh that a test builds: its nodes and elements, the library's
+// edge list and the graph, the levels by node index, and the reports of
+// everything done with them.
+struct TTestMesh {
+    // The graph over the library's edge list of the elements.
+    void BuildGraphFromEdgeList() {
+        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
+        Graph.Build(&Nodes, &Edges);
+    }
+
+    TCapturedReports Reports;
+    TNodeList Nodes;
+    TElementList Elements;
+    TEdgeList Edges;
+    TMeshGraph Graph;
+    TNodeLevels Levels;
+};
+
 // A mesh with given contouring depths per node (cm, in node order): nodes
 // of depth > 0 are wet, and every node has a level.
-class TDepthMesh {
+class TDepthMesh : public TTestMesh {
 public:
     void Finish(const std::vector<int>& depths) {
         Graph.BuildFromElements(&Nodes, &Elements, 0);
@@ -154,13 +192,29 @@ public:
         return BuildRings(ClassBoundaries(Graph, Depth, Levels, Wet, classes), classes, &Rings);
     }
 
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
     std::vector<int> Depth;
-    TNodeLevels Levels;
     std::vector<uint8_t> Wet;
     TErgebnisPolygonList Rings;
+};
+
+// Enters the build directory before the members after it are made.
+struct TInBuildDirectory {
+    explicit TInBuildDirectory(const std::string& folder) {
+        if (chdir(folder.c_str()) != 0) {
+            throw std::runtime_error("no build directory " + folder);
+        }
+    }
+};
+
+// The meandering sample valley of test_daten as tal.par gives it, whose
+// paths are relative to the build directory: that is entered first.
+class TSampleRun {
+public:
+    explicit TSampleRun(const std::string& buildDirectory) : InWorkDir(buildDirectory) {}
+
+    TInBuildDirectory InWorkDir;
+    TCapturedReports Reports;
+    const std::vector<const char*> Argv{"floodextent", "-PAR=test_daten/tal.par"};
+    TParameter Parameter{static_cast<int>(Argv.size()), Argv.data()};
+    TExtentRun Run{&Parameter};
 };

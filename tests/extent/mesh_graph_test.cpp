@@ -21,7 +21,7 @@ namespace {
 
 // A triangulated scatter of nodes and lines through it: through nodes,
 // along edges, beyond the mesh, long and diagonal.
-class Crossings : public ::testing::Test {
+class Crossings : public ::testing::Test, protected TTestMesh {
 protected:
     void SetUp() override {
         uint32_t state = 777;
@@ -37,8 +37,7 @@ protected:
             Nodes.Add(new TNode(401 + k, -9000 + 2000 * k, 5000, 0, kNoWsp));
         }
         Triangulate(&Nodes, &Elements, nullptr, 0);
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
+        BuildGraphFromEdgeList();
         Lines.insert(MakeLine(1, 0, {{-9000, 5000}, {9000, 5000}}));
         Lines.insert(MakeLine(2, 0, {{-30000, -20000}, {31000, 17000}}));
         Lines.insert(MakeLine(3, 0, {{-100, -100}, {150, 80}, {151, -3000}, {-2000, 9000}}));
@@ -47,11 +46,6 @@ protected:
         Lines.insert(
             MakeLine(5, 0, {{edge->Node1->X, edge->Node1->Y}, {edge->Node2->X, edge->Node2->Y}}));
     }
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
     TProfilList Lines;
 };
 
@@ -95,18 +89,15 @@ TEST_F(Crossings, NodesOnALineAreTheNodesLyingExactlyOnIt) {
 }
 
 TEST(MeshGraph, FindsNodesBySparseAndRepeatedNumbers) {
-    TCapturedReports reports;
     for (int sparse : {0, 1}) {
-        TNodeList nodes;
-        TElementList elements;
-        TEdgeList edges;
+        TTestMesh mesh;
+        TNodeList& nodes = mesh.Nodes;
         nodes.Add(new TNode(7, 0, 0, 0, kNoWsp));
         nodes.Add(new TNode(sparse ? 900000000 : 8, 1000, 0, 0, kNoWsp));
         nodes.Add(new TNode(7, 0, 1000, 0, kNoWsp));
-        elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
-        BuildEdgeList(&nodes, &elements, &edges, 0);
-        TMeshGraph graph;
-        graph.Build(&nodes, &edges);
+        mesh.Elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
+        mesh.BuildGraphFromEdgeList();
+        const TMeshGraph& graph = mesh.Graph;
         EXPECT_EQ(graph.IndexOf(nodes[0]), 0);
         EXPECT_EQ(graph.IndexOf(nodes[1]), 1);
         EXPECT_EQ(graph.IndexOf(nodes[2]), 2);
@@ -172,13 +163,6 @@ TEST(MeshGraph, NodesOfANewEdgeAreCheckedAsTheEdgeChecksThem) {
         EXPECT_NE(reports.ErrorText().find(c.Error), std::string::npos) << reports.ErrorText();
     }
 }
-
-// Sets the thread count for a test and puts the machine's back.
-class TThreads {
-public:
-    explicit TThreads(int threads) { SetThreadCount(threads); }
-    ~TThreads() { SetThreadCount(MachineCores()); }
-};
 
 // A triangulated scatter large enough for several ranges of nodes, edges
 // and elements: crossings and class boundaries on 1, 2 and 8 threads are
@@ -280,36 +264,30 @@ void PrintTo(const TFirstSideCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-class FirstSideShared : public ::testing::TestWithParam<TFirstSideCase> {};
+class FirstSideShared : public ::testing::TestWithParam<TFirstSideCase>, protected TTestMesh {};
 
 TEST_P(FirstSideShared, IsOneEdgeInTheGraphAsInTheEdgeList) {
     const TFirstSideCase& c = GetParam();
-    TCapturedReports reports;
-    TNodeList nodes;
-    TElementList elements;
     for (const auto& [nr, x, y] : c.Nodes) {
-        nodes.Add(new TNode(nr, x, y, 0, kNoWsp));
+        Nodes.Add(new TNode(nr, x, y, 0, kNoWsp));
     }
     for (const std::vector<int>& k : c.Elements) {
-        elements.Add(k.size() == 3
-                         ? new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]])
-                         : new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]], nodes[k[3]]));
+        Elements.Add(k.size() == 3
+                         ? new TElement(Nodes[k[0]], Nodes[k[1]], Nodes[k[2]])
+                         : new TElement(Nodes[k[0]], Nodes[k[1]], Nodes[k[2]], Nodes[k[3]]));
     }
     TMeshGraph fromElements;
-    fromElements.BuildFromElements(&nodes, &elements, 0);
+    fromElements.BuildFromElements(&Nodes, &Elements, 0);
     std::vector<std::pair<int, int>> edges;
     for (int e = 0; e < fromElements.EdgeCount(); ++e) {
         edges.emplace_back(fromElements.Node[fromElements.From[e]]->Nr,
                            fromElements.Node[fromElements.To[e]]->Nr);
     }
     EXPECT_EQ(edges, c.Edges);
-    TEdgeList edgeList;
-    BuildEdgeList(&nodes, &elements, &edgeList, 0);
-    TMeshGraph fromEdgeList;
-    fromEdgeList.Build(&nodes, &edgeList);
-    EXPECT_EQ(fromEdgeList.From, fromElements.From);
-    EXPECT_EQ(fromEdgeList.To, fromElements.To);
-    EXPECT_EQ(fromEdgeList.Around, fromElements.Around);
+    BuildGraphFromEdgeList();
+    EXPECT_EQ(Graph.From, fromElements.From);
+    EXPECT_EQ(Graph.To, fromElements.To);
+    EXPECT_EQ(Graph.Around, fromElements.Around);
 }
 
 // The first edge around a that joins it to b, as a walk around the node
@@ -337,41 +315,37 @@ void PrintTo(const TGraphElementsCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-class GraphElements : public ::testing::TestWithParam<TGraphElementsCase> {};
+class GraphElements : public ::testing::TestWithParam<TGraphElementsCase>, protected TTestMesh {};
 
 // Every element that gives edges, in list order, with its Type, its corners
 // and, per side, the first edge around its corner that joins the next one.
 TEST_P(GraphElements, AreTheElementsThatGiveEdgesWithTheirCornersAndSides) {
     const TGraphElementsCase& c = GetParam();
-    TCapturedReports reports;
-    TNodeList nodes;
-    TElementList elements;
     for (const auto& [nr, x, y] : c.Nodes) {
-        nodes.Add(new TNode(nr, x, y, nr == 99 ? kCornerNodeZ : 0, kNoWsp));
+        Nodes.Add(new TNode(nr, x, y, nr == 99 ? kCornerNodeZ : 0, kNoWsp));
     }
     for (const auto& [type, k] : c.Elements) {
         TElement* element = k.size() == 3
-                                ? new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]])
-                                : new TElement(nodes[k[0]], nodes[k[1]], nodes[k[2]], nodes[k[3]]);
+                                ? new TElement(Nodes[k[0]], Nodes[k[1]], Nodes[k[2]])
+                                : new TElement(Nodes[k[0]], Nodes[k[1]], Nodes[k[2]], Nodes[k[3]]);
         element->Type = static_cast<uint8_t>(type);
-        elements.Add(element);
+        Elements.Add(element);
     }
-    TMeshGraph graph;
-    graph.BuildFromElements(&nodes, &elements, 0);
+    Graph.BuildFromElements(&Nodes, &Elements, 0);
     std::vector<int> types;
     std::vector<std::vector<int>> corners;
     std::vector<std::vector<int>> sides;
-    graph.ForEachElement([&](const TGraphElement& e) {
+    Graph.ForEachElement([&](const TGraphElement& e) {
         types.push_back(e.Type);
         corners.emplace_back(e.Corner, e.Corner + e.Count);
         sides.emplace_back(e.Side, e.Side + e.Count);
     });
     ASSERT_EQ(types.size(), c.Kept.size());
-    ASSERT_EQ(graph.ElementCount(), c.Kept.size());
+    ASSERT_EQ(Graph.ElementCount(), c.Kept.size());
     // Element by element from any start: the same elements.
-    for (size_t k = 0; k < graph.ElementCount(); ++k) {
+    for (size_t k = 0; k < Graph.ElementCount(); ++k) {
         int visits = 0;
-        graph.ForEachElement(k, k + 1, [&](const TGraphElement& e) {
+        Graph.ForEachElement(k, k + 1, [&](const TGraphElement& e) {
             visits++;
             EXPECT_EQ(std::vector<int>(e.Corner, e.Corner + e.Count), corners[k]) << k;
             EXPECT_EQ(std::vector<int>(e.Side, e.Side + e.Count), sides[k]) << k;
@@ -384,7 +358,7 @@ TEST_P(GraphElements, AreTheElementsThatGiveEdgesWithTheirCornersAndSides) {
         EXPECT_EQ(corners[i], k) << i;
         std::vector<int> expected;
         for (size_t j = 0; j < k.size(); ++j) {
-            expected.push_back(FirstEdgeBetween(graph, k[j], k[(j + 1) % k.size()]));
+            expected.push_back(FirstEdgeBetween(Graph, k[j], k[(j + 1) % k.size()]));
         }
         EXPECT_EQ(sides[i], expected) << i;
     }

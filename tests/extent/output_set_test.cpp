@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -170,9 +169,8 @@ TEST(OutputFileNames, AreTheFilesThatWriteResultsWrites) {
     const std::string folder = FreshTestFolder("output_set_");
     TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=SPERRE", "-AUSGABE=" + folder + "v.shp", "-SAVESOL",
                    "-SAVETRI", "-SAVE2DM"});
-    AddValleyRiver(&c.Run, 237, 1);
-    AddGridNodes(&c.Run.Nodes, {-6000, 0, 41, 36, 300},
-                 [](int x, int y) { return 6 * std::abs(x) / 100 + y / 100; });
+    AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+    AddGridNodes(&c.Run.Nodes, {-6000, 0, 41, 36, 300}, VValleyHeight);
     c.Compute();
     std::strcpy(FirstProjection, "PROJCS[\"x\"]\n");
     WriteResults(&c.Run);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,15 +17,14 @@
 
 namespace {
 
-// The V-valley of the run tests (depth 2.37 m - 0.06 |x|, x -60 .. 60 m, y
-// 0 .. 100 m, traces every 25 m from x -40 to 40 m), with a dry class
-// below the water, and a dam line drawn at x = 50 m.
+// The V-valley (depth 2.37 m - 0.06 |x|, x -60 .. 60 m, y 0 .. 100 m,
+// traces every 25 m from x -40 to 40 m), with a dry class below the water,
+// and a dam line drawn at x = 50 m.
 class PreviewOfTheValley : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddValleyRiver(&Case.Run, 237, 1);
-        AddGridNodes(&Case.Run.Nodes, TGrid{-6000, 0, 121, 101, 100},
-                     [](int x, int y) { return 6 * std::abs(x) / 100 + y / 100; });
+        AddValleyRiver(&Case.Run, kVValleyFloorDepth, 1);
+        AddGridNodes(&Case.Run.Nodes, kVValleyGrid, VValleyHeight);
         Case.Compute();
         Triangles = MeshTriangles(Case.Run.Graph);
         Dam.reset(MakeLine(0, kNoWsp, {{5000, 1000}, {5000, 9000}}));

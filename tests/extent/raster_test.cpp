@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -24,26 +23,17 @@
 
 namespace {
 
-// A V-valley on the grid of the run tests: banks of 6 cm/m and the floor
-// rising 1 cm/m along y, the levels 2.37 m above the floor at y = 0 and
-// falling 1 cm/m: the depth 2.37 m - 0.02 y - 0.06 |x| and the level
-// 2.37 m - 0.01 y (x, y in m). The class limits run obliquely across the
-// cells. The grid spans x -60 .. 60 m, y 0 .. 100 m; the traces -40 .. 40 m.
-constexpr int kFloorDepth = 237;
-
-int ValleyHeight(int x, int y) {
-    return 6 * std::abs(x) / 100 + y / 100;
-}
-
+// The V-valley with the levels 2.37 m above the floor at y = 0 and falling
+// 1 cm/m: the depth 2.37 m - 0.02 y - 0.06 |x| and the level 2.37 m -
+// 0.01 y (x, y in m). The class limits run obliquely across the cells. The
+// traces span x -40 .. 40 m.
 double ValleyDepthM(double xM, double yM) {
-    return kFloorDepth / 100.0 - 0.02 * yM - 0.06 * std::fabs(xM);
+    return kVValleyFloorDepth / 100.0 - 0.02 * yM - 0.06 * std::fabs(xM);
 }
 
 double ValleyLevelM(double yM) {
-    return kFloorDepth / 100.0 - 0.01 * yM;
+    return kVValleyFloorDepth / 100.0 - 0.01 * yM;
 }
-
-const TGrid kValleyGrid{-6000, 0, 121, 101, 100};
 
 const char kGaussKruegerPrj[] =
     "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\",GEOGCS[\"GCS_Deutsches_Hauptdreiecksnetz\","
@@ -58,8 +48,8 @@ const char kGaussKruegerPrj[] =
 class TValleyFlood {
 public:
     TValleyFlood() : Case({"-DELTA=-0.5,2,0.5", "-GEL=SPERRE", "-AUSGABE=v.shp"}) {
-        AddValleyRiver(&Case.Run, kFloorDepth, -1);
-        AddGridNodes(&Case.Run.Nodes, kValleyGrid, ValleyHeight);
+        AddValleyRiver(&Case.Run, kVValleyFloorDepth, -1);
+        AddGridNodes(&Case.Run.Nodes, kVValleyGrid, VValleyHeight);
         Case.Compute();
         const TFloodEvent& event = Case.Event();
         Depth = ContourDepths(Case.Run.Graph, event.Wsp, event.Wet, Case.Run.CutOff);

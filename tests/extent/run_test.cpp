@@ -5,25 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
-// V-valley: banks of slope 6 cm/m, valley and levels rising 1 cm/m along y,
-// level 2.37 m above the valley floor: depth 237 - 6|x| cm everywhere.
-constexpr int kFloorDepth = 237;
-constexpr int kSlopeCmPerM = 6;
-
-int ValleyHeight(int x, int y) {
-    return kSlopeCmPerM * std::abs(x) / 100 + y / 100;
-}
-
-const TGrid kValleyGrid{-6000, 0, 121, 101, 100};
-
-// Analytic area (m²) of the band lo <= depth < hi over the 100 m reach.
+// Analytic area (m²) of the V-valley's band lo <= depth < hi over the
+// 100 m reach.
 double BandArea(double lo, double hi) {
-    const double outer = (kFloorDepth - lo) / kSlopeCmPerM;
-    const double inner = hi < kFloorDepth ? (kFloorDepth - hi) / kSlopeCmPerM : 0.0;
+    const double outer = (kVValleyFloorDepth - lo) / kVValleySlope;
+    const double inner = hi < kVValleyFloorDepth ? (kVValleyFloorDepth - hi) / kVValleySlope : 0.0;
     return 2 * (outer - inner) * 100;
 }
 
@@ -32,10 +20,10 @@ class VValley : public ::testing::TestWithParam<bool> {};
 TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
     const bool quadMesh = GetParam();
     TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=SPERRE", "-AUSGABE=v.shp"});
-    AddValleyRiver(&c.Run, kFloorDepth, 1);
-    AddGridNodes(&c.Run.Nodes, kValleyGrid, ValleyHeight);
+    AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+    AddGridNodes(&c.Run.Nodes, kVValleyGrid, VValleyHeight);
     if (quadMesh) {
-        AddGridQuads(&c.Run.Elements, c.Run.Nodes, kValleyGrid);
+        AddGridQuads(&c.Run.Elements, c.Run.Nodes, kVValleyGrid);
     }
     c.Compute();
 
@@ -60,14 +48,30 @@ TEST_P(VValley, EveryClassAreaWithinATenthPercentOfTheAnalyticValue) {
 
 INSTANTIATE_TEST_SUITE_P(TriangulatedAndQuadMesh, VValley, ::testing::Values(false, true));
 
+// Values of -DELTA left out take their defaults: Von 0, Bis the largest
+// depth of a wet node (2.37 m on the valley floor), Diff a tenth of Bis -
+// Von rounded up to whole cm.
+TEST(ComputeContours, ValuesOfDeltaLeftOutTakeTheirDefaults) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"-DELTA=0.25,,0.5", {25, 75, 125, 175, 225}},
+        {"-DELTA=,2.05,", {0, 21, 42, 63, 84, 105, 126, 147, 168, 189}},
+    };
+    for (const auto& [delta, lower] : cases) {
+        TMemoryCase c({delta, "-GEL=SPERRE", "-AUSGABE=v.shp"});
+        AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+        AddGridNodes(&c.Run.Nodes, kVValleyGrid, VValleyHeight);
+        c.Compute();
+        EXPECT_EQ(c.Event().Classes.Lower, lower) << delta;
+    }
+}
+
 // A river in a V up to x = 20 m and, beyond, the given terrain; reach and
 // levels as in the valley.
 const TGrid kDikeGrid{-4000, 0, 81, 101, 100};
 
 int DikeHeight(int x, int y) {
-    const int river = 6 * std::abs(x) / 100;
     if (x <= 2000) {
-        return river + y / 100;
+        return VValleyHeight(x, y);
     }
     // Down from 1.20 m at 20 m to a polder floor of 0.50 m from 25 m on.
     return std::max(120 - 14 * (x - 2000) / 100, 50) + y / 100;
@@ -75,7 +79,7 @@ int DikeHeight(int x, int y) {
 
 int RidgeHeight(int x, int y) {
     if (x <= 2000) {
-        return 6 * std::abs(x) / 100 + y / 100;
+        return VValleyHeight(x, y);
     }
     // A ridge above every level up to 24 m, then a low basin.
     return (x <= 2400 ? 400 : 50) + y / 100;
@@ -86,7 +90,7 @@ struct TBarrierCase {
     int (*Height)(int, int);
     const char* Gel;
     int DamX;               // cm; 0 for no dam
-    int PipeKind;           // 0 for no pipe
+    int PipeKind;           // 0 for no pipe, 1 a pipe, 2 a gradient pipe
     bool PipeFromThePolder; // drawn from the polder to the river
     bool PolderWet;
     bool OnDamWet; // the node column at 22 m (on the ridge in the ridge cases)
@@ -97,13 +101,13 @@ class Barrier : public ::testing::TestWithParam<TBarrierCase> {};
 TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
     const TBarrierCase& b = GetParam();
     TMemoryCase c({"-DELTA=0,2,0.5", b.Gel, "-AUSGABE=d.shp"});
-    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
     AddGridNodes(&c.Run.Nodes, kDikeGrid, b.Height);
     if (b.DamX != 0) {
         c.Run.Dams.insert(MakeLine(1, kNoWsp, {{b.DamX, -500}, {b.DamX, 10500}}));
     }
     if (b.PipeKind != 0) {
-        TProfilList& pipes = b.PipeKind == 1 ? c.Run.Pipes1 : c.Run.Pipes2;
+        TProfilList& pipes = b.PipeKind == 1 ? c.Run.Pipes : c.Run.GradientPipes;
         pipes.insert(b.PipeFromThePolder ? MakeLine(1, kNoWsp, {{3000, 4980}, {1000, 5020}})
                                          : MakeLine(1, kNoWsp, {{1000, 5020}, {3000, 4980}}));
     }
@@ -130,13 +134,31 @@ TEST_P(Barrier, KeepsThePolderDryOrLetsTheWaterIn) {
 // wet.
 TEST(Wetting, ALevelOnTheGroundIsDry) {
     TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=NOSPERRE", "-AUSGABE=e.shp"});
-    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
     // Depth 237 - 6|x| cm: exactly 0 at x = 39.5 m.
-    AddGridNodes(&c.Run.Nodes, {-3950, 0, 80, 101, 100}, ValleyHeight);
+    AddGridNodes(&c.Run.Nodes, {-3950, 0, 80, 101, 100}, VValleyHeight);
     c.Compute();
     EXPECT_EQ(c.LevelAt(-3950, 5000), c.NodeAt(-3950, 5000)->Z);
     EXPECT_FALSE(c.WetAt(-3950, 5000));
     EXPECT_TRUE(c.WetAt(-3850, 5000));
+}
+
+// A pit in the dry bank of the V-valley, 10.5 m beyond the water's edge: wet
+// without the terrain as barrier, dry with it.
+TEST(Wetting, APitInTheDryBankIsWetWithoutTheTerrainAsBarrierOnly) {
+    const auto pitted = [](int x, int y) {
+        return x == 5000 && y == 3700 ? 0 : VValleyHeight(x, y);
+    };
+    for (const auto& [gel, wet] :
+         {std::pair{"-GEL=SPERRE", false}, std::pair{"-GEL=NOSPERRE", true}}) {
+        TMemoryCase c({"-DELTA=0,2,0.5", gel, "-AUSGABE=p.shp"});
+        AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
+        AddGridNodes(&c.Run.Nodes, kVValleyGrid, pitted);
+        c.Compute();
+        EXPECT_EQ(c.WetAt(5000, 3700), wet) << gel;
+        EXPECT_FALSE(c.WetAt(4900, 3700)) << gel;
+        EXPECT_TRUE(c.WetAt(3900, 3700)) << gel;
+    }
 }
 
 // The area leaves out the polder beyond the end of a dam (x > 22.5 m, y >
@@ -144,7 +166,7 @@ TEST(Wetting, ALevelOnTheGroundIsDry) {
 // around the dam's end through nodes outside the area.
 TEST(Wetting, NoWaterRunsAroundADamOutsideTheArea) {
     TMemoryCase c({"-DELTA=0,2,0.5", "-GEL=SPERRE", "-AUSGABE=d.shp"});
-    AddValleyRiver(&c.Run, kFloorDepth, 1);
+    AddValleyRiver(&c.Run, kVValleyFloorDepth, 1);
     AddGridNodes(&c.Run.Nodes, kDikeGrid, DikeHeight);
     c.Run.Dams.insert(MakeLine(1, kNoWsp, {{2250, -500}, {2250, 6000}}));
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{
@@ -166,7 +188,7 @@ TEST(Wetting, NoNodeUnderWaterIsWarnedAbout) {
     for (const char* gel : {"-GEL=SPERRE", "-GEL=NOSPERRE"}) {
         TMemoryCase c({"-DELTA=0,2,0.5", gel, "-AUSGABE=n.shp"});
         AddValleyRiver(&c.Run, 0, 1);
-        AddGridNodes(&c.Run.Nodes, kValleyGrid, ValleyHeight);
+        AddGridNodes(&c.Run.Nodes, kVValleyGrid, VValleyHeight);
         c.Compute();
         EXPECT_EQ(c.LevelAt(0, 5000), c.NodeAt(0, 5000)->Z) << gel;
         EXPECT_EQ(c.LevelAt(0, 2400), c.NodeAt(0, 2400)->Z) << gel;

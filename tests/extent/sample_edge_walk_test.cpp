@@ -3,16 +3,9 @@
 // index, and the flat graph built from the elements.
 
 #include "edge_walk_fixture.h"
-#include "extent/run.h"
-#include "parameter/parameter.h"
+#include "extent_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 #ifndef FLOODEXTENT_WORKDIR
 #error "FLOODEXTENT_WORKDIR must name the build directory holding test_daten"
@@ -20,30 +13,19 @@
 
 namespace {
 
-// Enters the build directory before the parameter file is read.
-struct TInWorkDir {
-    TInWorkDir() {
-        if (chdir(FLOODEXTENT_WORKDIR) != 0) {
-            throw std::runtime_error("no build directory " FLOODEXTENT_WORKDIR);
-        }
-    }
-};
-
-// The sample's triangulated terrain with its traces, levels and dike; the
-// paths of tal.par are relative to the build directory.
-class SampleEdgeWalk : public ::testing::Test {
+// The sample's triangulated terrain with its traces, levels and dike.
+class SampleEdgeWalk : public ::testing::Test, protected TSampleRun {
 protected:
+    SampleEdgeWalk() : TSampleRun(FLOODEXTENT_WORKDIR) {}
+    // The run, not the test's Run().
+    using TSampleRun::Run;
+
     void SetUp() override {
         LoadRiver(&Run);
         BuildRunArea(&Run);
         LoadTerrain(&Run);
         MeshTerrain(&Run);
     }
-    TInWorkDir InWorkDir;
-    TCapturedReports Reports;
-    const std::vector<const char*> Argv{"floodextent", "-PAR=test_daten/tal.par"};
-    TParameter Parameter{static_cast<int>(Argv.size()), Argv.data()};
-    TExtentRun Run{&Parameter};
 };
 
 TEST_F(SampleEdgeWalk, GraphFromTheElementsHasTheEdgesOfTheEdgeList) {

@@ -1,24 +1,19 @@
 // The rasters and the preview of the meandering sample valley of test_daten,
 // from the computation's steps run in this process, read back through GDAL.
 
+#include "extent_fixture.h"
 #include "raster_files.h"
-#include "support/capture.h"
 #include "support/test_files.h"
 
 #include "extent/contour.h"
 #include "extent/preview.h"
 #include "extent/raster.h"
-#include "extent/run.h"
 #include "file/prj.h"
-#include "parameter/parameter.h"
 #include "xy/nodes.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,15 +22,6 @@
 #endif
 
 namespace {
-
-// Enters the build directory before the parameter file is read.
-struct TInWorkDir {
-    TInWorkDir() {
-        if (chdir(FLOODEXTENT_WORKDIR) != 0) {
-            throw std::runtime_error("no build directory " FLOODEXTENT_WORKDIR);
-        }
-    }
-};
 
 // A point of the sample valley (m): x metres down the valley, d metres to
 // the left bank of the meandering centre line.
@@ -49,8 +35,12 @@ double SampleY(double x, double d) {
 
 // The sample computed up to its rings; the outputs go into a folder of the
 // test below the build directory.
-class SampleOutputs : public ::testing::Test {
+class SampleOutputs : public ::testing::Test, protected TSampleRun {
 protected:
+    SampleOutputs() : TSampleRun(FLOODEXTENT_WORKDIR) {}
+    // The run, not the test's Run().
+    using TSampleRun::Run;
+
     void SetUp() override {
         LoadRiver(&Run);
         BuildRunArea(&Run);
@@ -62,11 +52,6 @@ protected:
         Triangles = MeshTriangles(Run.Graph);
         Folder = FreshTestFolder("sample_outputs_");
     }
-    TInWorkDir InWorkDir;
-    TCapturedReports Reports;
-    const std::vector<const char*> Argv{"floodextent", "-PAR=test_daten/tal.par"};
-    TParameter Parameter{static_cast<int>(Argv.size()), Argv.data()};
-    TExtentRun Run{&Parameter};
     std::vector<TMeshTriangle> Triangles;
     std::string Folder;
 };

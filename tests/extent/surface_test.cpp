@@ -71,7 +71,7 @@ TEST(DistanceToLine, TakesTheNearestPointOfThePolyline) {
 
 // A strip 100 m long (x) and 20 m wide, nodes every 10 m, and traces across
 // it at x = 0 (level 300.00 m), 37.5 m (290.00 m) and 100 m (285.37 m).
-class Strip : public ::testing::Test {
+class Strip : public ::testing::Test, protected TTestMesh {
 protected:
     void SetUp() override {
         const TGrid grid{0, 0, 11, 3, 1000};
@@ -79,8 +79,7 @@ protected:
         AddGridQuads(&Elements, Nodes, grid);
         // A node without any element.
         Nodes.Add(new TNode(100, 5000, 5000, 0, kNoWsp));
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
+        BuildGraphFromEdgeList();
         Levels.assign(Graph.NodeCount(), kNoWsp);
         Traces.insert(MakeLine(0, 30000, {{0, -100}, {0, 2100}}));
         Traces.insert(MakeLine(1, 29000, {{3750, -100}, {3750, 2100}}));
@@ -99,14 +98,8 @@ protected:
         return CrossedEdges(Graph, FindCrossings(Graph, LinesOf(&Dams)));
     }
 
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
     TProfilList Traces;
     TProfilList Dams;
-    TNodeLevels Levels;
 };
 
 TEST_F(Strip, EveryNodeTakesTheLevelOfItsTwoNeighbouringTraces) {
@@ -200,22 +193,18 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
 // shortest-path search per trace finds, each crossing's nodes starting at
 // their plane distance to the trace.
 TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
-    TCapturedReports reports;
-    TNodeList nodes;
-    TElementList elements;
-    TEdgeList edges;
+    TTestMesh mesh;
     uint32_t state = 4242;
     const auto next = [&state](int range) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
     };
     for (int k = 0; k < 600; ++k) {
-        nodes.Add(new TNode(k + 1, next(60000) - 30000, next(40000) - 20000, 0, kNoWsp));
+        mesh.Nodes.Add(new TNode(k + 1, next(60000) - 30000, next(40000) - 20000, 0, kNoWsp));
     }
-    Triangulate(&nodes, &elements, nullptr, 0);
-    BuildEdgeList(&nodes, &elements, &edges, 0);
-    TMeshGraph graph;
-    graph.Build(&nodes, &edges);
+    Triangulate(&mesh.Nodes, &mesh.Elements, nullptr, 0);
+    mesh.BuildGraphFromEdgeList();
+    const TMeshGraph& graph = mesh.Graph;
     TProfilList traces;
     traces.insert(MakeLine(1, 0, {{-20000, -25000}, {-20000, 12000}}));
     traces.insert(MakeLine(2, 0, {{-5000, 25000}, {-4000, -9000}}));

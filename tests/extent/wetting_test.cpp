@@ -9,7 +9,7 @@ namespace {
 
 // A row of four nodes under water (0-1-2-3, 10 m apart, in two triangles
 // with a fifth node above water), and a node without edges.
-class Row : public ::testing::Test {
+class Row : public ::testing::Test, protected TTestMesh {
 protected:
     void SetUp() override {
         for (int k = 0; k < 4; ++k) {
@@ -21,8 +21,7 @@ protected:
         Elements.Add(new TElement(n[0], n[1], n[4]));
         Elements.Add(new TElement(n[1], n[2], n[4]));
         Elements.Add(new TElement(n[2], n[3], n[4]));
-        BuildEdgeList(&Nodes, &Elements, &Edges, 0);
-        Graph.Build(&Nodes, &Edges);
+        BuildGraphFromEdgeList();
         None.assign(Graph.EdgeCount(), 0);
         NoNode.assign(Graph.NodeCount(), 0);
         for (const TNode* node : Nodes) {
@@ -38,39 +37,37 @@ protected:
         }
         return closed;
     }
-    TCapturedReports Reports;
-    TNodeList Nodes;
-    TElementList Elements;
-    TEdgeList Edges;
-    TMeshGraph Graph;
     std::vector<uint8_t> None;
     std::vector<uint8_t> NoNode;
-    TNodeLevels Levels;
 };
 
 using TFlags = std::vector<uint8_t>;
 
 TEST_F(Row, WaterSpreadsFromTheSeedsThroughNodesUnderWater) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, None, NoNode, {}, true),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, None, NoNode, {}, TBarrierMode::TerrainBarrier),
               (TFlags{1, 1, 1, 1, 0, 0}));
     // Without the terrain as barrier the seeds do not matter.
-    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, false),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, TBarrierMode::NoBarrier),
               (TFlags{1, 1, 1, 1, 0, 1}));
     // No seed, no water.
-    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, true), TFlags(6, 0));
+    EXPECT_EQ(
+        FindWetNodes(Graph, Levels, TFlags(6, 0), None, NoNode, {}, TBarrierMode::TerrainBarrier),
+        TFlags(6, 0));
 }
 
 TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
     const TFlags seed = {1, 0, 0, 0, 0, 0};
     const TFlags closed = Closed(1, 2);
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {}, true),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {}, TBarrierMode::TerrainBarrier),
               (TFlags{1, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 3}}, true),
-              (TFlags{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(
+        FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 3}}, TBarrierMode::TerrainBarrier),
+        (TFlags{1, 1, 1, 1, 0, 0}));
     // A pipe into a node above water carries nothing.
-    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 4}}, true),
-              (TFlags{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(
+        FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 4}}, TBarrierMode::TerrainBarrier),
+        (TFlags{1, 1, 0, 0, 0, 0}));
 }
 
 // Across the closed edge 1-2, the pipe between nodes 0 and 3 carries the
@@ -79,7 +76,8 @@ TEST_F(Row, APipeCarriesTheWaterBothWays) {
     const TFlags closed = Closed(1, 2);
     for (const std::pair<int, int>& link : {std::pair{0, 3}, std::pair{3, 0}}) {
         for (const TFlags& seed : {TFlags{1, 0, 0, 0, 0, 0}, TFlags{0, 0, 0, 1, 0, 0}}) {
-            EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {link}, true),
+            EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {link},
+                                   TBarrierMode::TerrainBarrier),
                       (TFlags{1, 1, 1, 1, 0, 0}))
                 << link.first << "-" << link.second << (seed[0] ? " from 0" : " from 3");
         }
@@ -88,10 +86,11 @@ TEST_F(Row, APipeCarriesTheWaterBothWays) {
 
 TEST_F(Row, ANodeOnADamStaysDryEvenAsASeed) {
     const TFlags blocked = {1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {}, true),
+    EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 0, 0, 0}, None, blocked, {},
+                           TBarrierMode::TerrainBarrier),
               TFlags(6, 0));
     EXPECT_EQ(FindWetNodes(Graph, Levels, TFlags{1, 0, 0, 1, 0, 0}, None, TFlags{0, 0, 1, 0, 0, 0},
-                           {}, true),
+                           {}, TBarrierMode::TerrainBarrier),
               (TFlags{1, 1, 0, 1, 0, 0}));
 }
 

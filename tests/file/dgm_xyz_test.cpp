@@ -2,7 +2,7 @@
 #include "file/dgm_fixture.h"
 #include "report/source_files.h"
 #include "support/reports.h"
-#include "tools/parallel.h"
+#include "support/threads.h"
 
 #include <cstdio>
 #include <string>
@@ -115,13 +115,12 @@ protected:
 TEST_F(TXyzBlocks, GiveEveryLineInOrderOnAnyNumberOfThreads) {
     std::vector<TExpectedNode> expected;
     WriteFile("a.xyz", Content(400000, &expected));
-    for (int threads : {1, 2, 8}) {
-        SetThreadCount(threads);
+    for (int count : {1, 2, 8}) {
+        const TThreads threads(count);
         NodeList.Clear();
         EXPECT_TRUE(LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0));
-        EXPECT_EQ(Nodes(), expected) << threads;
+        EXPECT_EQ(Nodes(), expected) << count;
     }
-    SetThreadCount(MachineCores());
 }
 
 TEST_F(TXyzBlocks, ReportTheLineOfABadLineBehindTheFirstBlock) {
@@ -129,11 +128,10 @@ TEST_F(TXyzBlocks, ReportTheLineOfABadLineBehindTheFirstBlock) {
     // The header, 400000 lines, 50 blank ones and two more pieces of each of
     // the 40 long ones: line 400132.
     WriteFile("a.xyz", Content(400000, &expected) + "\n1 2\n");
-    SetThreadCount(8);
+    const TThreads threads(8);
     EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0); }),
               ErrorBlock(2297, "Konnte keine 3 Werte in der Datei '" + PathOf("a.xyz") +
                                    "' in der Zeile 400132 lesen\n"));
-    SetThreadCount(MachineCores());
 }
 
 TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {

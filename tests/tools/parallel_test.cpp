@@ -1,6 +1,7 @@
 // The loops split over threads: every item once, the ranges in order, the
 // first exception in order.
 
+#include "support/threads.h"
 #include "tools/parallel.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sets the thread count for a test and puts the machine's back.
-class TThreads {
-public:
-    explicit TThreads(int threads) { SetThreadCount(threads); }
-    ~TThreads() { SetThreadCount(MachineCores()); }
-};
 
 TEST(Parallel, RangeCountIsBoundByTheThreadsAndTheLeastRange) {
     const TThreads threads(8);

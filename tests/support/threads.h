@@ -1,0 +1,13 @@
+#pragma once
+// The thread count of the loops, set for one test.
+
+#include "tools/parallel.h"
+
+// Sets the thread count for a test and puts the machine's back.
+class TThreads {
+public:
+    explicit TThreads(int threads) { SetThreadCount(threads); }
+    ~TThreads() { SetThreadCount(MachineCores()); }
+    TThreads(const TThreads&) = delete;
+    TThreads& operator=(const TThreads&) = delete;
+};
