@@ -1,4 +1,5 @@
 #include "tools/edgelist.h"
+#include "tools/parallel.h"
 
 #include "report/progress.h"
 #include "report/report.h"
@@ -216,7 +217,7 @@ LaterNodesAtTheirPlace(const TNodeList* nodes,
 void RemoveDuplicatesOfNodes(TNodeList* nodes, int* deletedNodes, int debug) {
     WriteProgress("%d Knoten und keine Elemente vorhanden\n", static_cast<int>(nodes->size()));
     std::vector<TNodeQuadTree::TLeftOut> leftOut;
-    nodes->Sort(&leftOut);
+    nodes->Sort(&leftOut, ForItems);
     const std::vector<TLaterAtPlace> later = LaterNodesAtTheirPlace(nodes, leftOut);
     auto next = later.begin();
     const size_t total = nodes->size();

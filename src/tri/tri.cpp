@@ -4,6 +4,7 @@
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
+#include "tools/parallel.h"
 #include "tri/delaunay.h"
 #include "tri/edge_queue.h"
 #include "tri/made_triangles.h"
@@ -510,7 +511,7 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     }
     nodes->Shift();
     AddCornerNodes(nodes);
-    nodes->Sort();
+    nodes->Sort(nullptr, ForItems);
     nodes->ClearEdgeIndex();
 
     elements->Reserve(static_cast<unsigned>(nodes->size() * kElementsPerNode));

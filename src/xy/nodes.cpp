@@ -111,13 +111,13 @@ void TNodeList::Sort() {
     Sort(nullptr);
 }
 
-void TNodeList::Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut) {
+void TNodeList::Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut, const TTaskRunner& runner) {
     WriteProgress("->Sortieren der Knoten gestartet\n");
     WriteProgress("->Löschen und Neuaufbauen des Suchbaumes der Knoten gestartet\n");
     ReleaseIndex();
     QuadTree = new TNodeQuadTree();
     WriteProgress("<-Löschen und Neuaufbauen des Suchbaumes der Knoten beendet\n");
-    QuadTree->InsertAll(MinX, MaxX, MinY, MaxY, *this, leftOut);
+    QuadTree->InsertAll(MinX, MaxX, MinY, MaxY, *this, leftOut, runner);
     WriteProgress("<-Sortieren der Knoten beendet\n");
 }
 

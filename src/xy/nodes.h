@@ -82,8 +82,9 @@ public:
     // rectangle; of nodes with equal X and Y only the first is indexed.
     void Sort();
     // Sort, and every node it leaves out with the indexed node at its place,
-    // appended to leftOut in no particular order.
-    void Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut);
+    // appended to leftOut (where given) in no particular order; with a
+    // runner, parts of the index are built as its tasks.
+    void Sort(std::vector<TNodeQuadTree::TLeftOut>* leftOut, const TTaskRunner& runner = {});
     // Orders the array by ascending Nr (equal numbers in any order).
     void SortByNumber();
     // The node with this Nr by bisection (the list must be sorted by

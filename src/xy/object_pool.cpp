@@ -1,15 +1,34 @@
 #include "xy/object_pool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
-// One lock for all pools: an allocation holds it for a few instructions.
-std::mutex& PoolLock() {
-    static std::mutex lock;
+// One lock for all pools. An allocation holds it for a few instructions, so
+// a waiting thread spins (yielding) instead of sleeping, and a thread alone
+// pays one atomic exchange per allocation.
+class TPoolLock {
+public:
+    void lock() {
+        while (Held.exchange(true, std::memory_order_acquire)) {
+            while (Held.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { Held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> Held{false};
+};
+
+TPoolLock& PoolLock() {
+    static TPoolLock lock;
     return lock;
 }
 
@@ -27,7 +46,7 @@ struct TObjectPool::TBlock {
 };
 
 TObjectPool::~TObjectPool() {
-    std::lock_guard<std::mutex> guard(PoolLock());
+    const std::lock_guard<TPoolLock> guard(PoolLock());
     for (TBlock* block = WithRoom; block != nullptr;) {
         TBlock* next = block->Next;
         if (block->Live == 0) {
@@ -69,7 +88,7 @@ void TObjectPool::Unlist(TBlock* block) {
 }
 
 void* TObjectPool::Allocate() {
-    std::lock_guard<std::mutex> guard(PoolLock());
+    const std::lock_guard<TPoolLock> guard(PoolLock());
     TBlock* block = WithRoom != nullptr ? WithRoom : NewBlock();
     void* object = nullptr;
     if (block->Freed != nullptr) {
@@ -90,7 +109,7 @@ void TObjectPool::Release(void* object) {
     if (object == nullptr) {
         return;
     }
-    std::lock_guard<std::mutex> guard(PoolLock());
+    const std::lock_guard<TPoolLock> guard(PoolLock());
     TBlock* block = reinterpret_cast<TBlock*>(reinterpret_cast<uintptr_t>(object) &
                                               ~(uintptr_t(kBlockBytes) - 1));
     *static_cast<void**>(object) = block->Freed;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -25,6 +26,11 @@
 inline int QuadTreeMidpoint(int low, int high) {
     return static_cast<int>((static_cast<int64_t>(low) + high) >> 1);
 }
+
+// Runs task(k) for every k from 0 up to, not including, count, in any order
+// and on any threads, and returns when all are done, with the first failure
+// thrown.
+using TTaskRunner = std::function<void(size_t count, const std::function<void(size_t k)>& task)>;
 
 template <class TList, class TItem> class TQuadTree {
 public:
@@ -65,9 +71,10 @@ public:
     // by sequential passes over a copy of the coordinates in place of one
     // walk from the root per item. A tree that holds items already gets the
     // new ones by Insert. Appends every item left out to leftOut where given,
-    // in no particular order.
+    // in no particular order. With a runner, the root's quarters of a large
+    // list are built as tasks of their own.
     void InsertAll(int minX, int maxX, int minY, int maxY, const std::vector<TItem*>& items,
-                   std::vector<TLeftOut>* leftOut = nullptr);
+                   std::vector<TLeftOut>* leftOut = nullptr, const TTaskRunner& runner = {});
 
     // The item with exactly these X and Y, or null.
     TItem* Find(int x, int y, int minX, int maxX, int minY, int maxY) const;
@@ -101,6 +108,8 @@ private:
             }
         }
         std::vector<void*> Chunks;
+        // The pages of each chunk.
+        std::vector<size_t> ChunkPages;
         // The pages of the last chunk not yet begun, and the free nodes of the
         // page begun last.
         char* NextPage = nullptr;
@@ -179,6 +188,10 @@ private:
     // A chunk with room for count nodes, to be used next.
     static void AddChunk(TPool& pool, size_t pages);
     static void ReserveNodes(TPool& pool, size_t count);
+    // Moves the chunks of the pools into pool, their pages marked as pool's.
+    static void AdoptPools(TPool& pool, std::vector<std::unique_ptr<TPool>>& pools);
+    // The lists a quarter's task builds at least.
+    static constexpr size_t kItemsPerTask = 65536;
     // 0 SouthWest, 1 NorthWest, 2 SouthEast, 3 NorthEast.
     static int Quadrant(int x, int y, int midX, int midY) {
         return (x >= midX ? 2 : 0) + (y >= midY ? 1 : 0);
@@ -190,6 +203,10 @@ private:
     template <class TSource>
     void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to, TPool& pool,
                         std::vector<TBuildStep>* pending, std::vector<TLeftOut>* leftOut);
+    // Builds everything below a quarter of the root, whose items lie in
+    // placed, with nodes from pool.
+    void BuildQuarter(const TBuildStep& quarter, TPlacedItem* placed, TPool& pool,
+                      std::vector<TLeftOut>* leftOut);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
 };
@@ -208,11 +225,13 @@ typename TQuadTree<TList, TItem>::TPool* TQuadTree<TList, TItem>::FindPool() con
 template <class TList, class TItem>
 void TQuadTree<TList, TItem>::AddChunk(TPool& pool, size_t pages) {
     pool.Chunks.reserve(pool.Chunks.size() + 1);
+    pool.ChunkPages.reserve(pool.Chunks.size() + 1);
     void* chunk = std::aligned_alloc(kPageBytes, pages * kPageBytes);
     if (chunk == nullptr) {
         throw std::bad_alloc();
     }
     pool.Chunks.push_back(chunk);
+    pool.ChunkPages.push_back(pages);
     pool.NextPage = static_cast<char*>(chunk);
     pool.ChunkEnd = pool.NextPage + pages * kPageBytes;
     pool.NextNode = pool.PageEnd = nullptr;
@@ -223,6 +242,27 @@ void TQuadTree<TList, TItem>::ReserveNodes(TPool& pool, size_t count) {
     const size_t pages = (count + NodesPerPage() - 1) / NodesPerPage();
     if (pages > 0) {
         AddChunk(pool, pages);
+    }
+}
+
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::AdoptPools(TPool& pool, std::vector<std::unique_ptr<TPool>>& pools) {
+    for (std::unique_ptr<TPool>& other : pools) {
+        if (other == nullptr) {
+            continue;
+        }
+        for (size_t c = 0; c < other->Chunks.size(); ++c) {
+            char* page = static_cast<char*>(other->Chunks[c]);
+            for (size_t p = 0; p < other->ChunkPages[c]; ++p, page += kPageBytes) {
+                *reinterpret_cast<TPool**>(page) = &pool;
+            }
+        }
+        // In front, so that the last chunk stays the one nodes are cut from.
+        pool.Chunks.insert(pool.Chunks.begin(), other->Chunks.begin(), other->Chunks.end());
+        pool.ChunkPages.insert(pool.ChunkPages.begin(), other->ChunkPages.begin(),
+                               other->ChunkPages.end());
+        other->Chunks.clear();
+        other->ChunkPages.clear();
     }
 }
 
@@ -251,7 +291,7 @@ TQuadTree<TList, TItem>* TQuadTree<TList, TItem>::NewChild(TPool& pool, TItem* i
 template <class TList, class TItem>
 void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
                                         const std::vector<TItem*>& items,
-                                        std::vector<TLeftOut>* leftOut) {
+                                        std::vector<TLeftOut>* leftOut, const TTaskRunner& runner) {
     if (Item != nullptr) {
         for (TItem* item : items) {
             if (!Insert(minX, maxX, minY, maxY, item) && leftOut != nullptr) {
@@ -263,33 +303,63 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
     if (items.empty()) {
         return;
     }
+    const bool asTasks = runner && items.size() >= 2 * kItemsPerTask;
     TPoolClaim claim(*this);
     TPool& pool = claim.Get();
-    ReserveNodes(pool, items.size() - 1);
+    ReserveNodes(pool, asTasks ? 4 : items.size() - 1);
     Item = items.front();
-    // The root's step reads the list and sorts its items into placed. Below
+    // The root's step reads the list and sorts its items into placed; below
     // each quarter of the root the steps alternate between the quarter's part
-    // of placed and the start of spare, which serves the quarters in turn:
-    // the steps below a quarter are done before those of the next, and the
-    // ranges of pending steps never overlap.
+    // of placed and a spare of the quarter's size.
     std::unique_ptr<TPlacedItem[]> placed(new TPlacedItem[items.size()]);
-    std::vector<TBuildStep> pending;
+    std::vector<TBuildStep> quarters;
     const auto fromList = [&items](size_t i) {
         return TPlacedItem{items[i]->X, items[i]->Y, items[i]};
     };
     // (The root's step is marked as reading the spare, so that its quarters
     // are marked as lying in placed.)
     SplitBuildStep({this, 0, items.size(), 1, 0, minX, maxX, minY, maxY}, fromList, placed.get(),
-                   pool, &pending, leftOut);
-    size_t largestQuarter = 0;
-    for (TBuildStep& quarter : pending) {
+                   pool, &quarters, leftOut);
+    for (TBuildStep& quarter : quarters) {
         quarter.Base = quarter.Begin;
-        largestQuarter = std::max(largestQuarter, quarter.End - quarter.Begin);
     }
-    std::unique_ptr<TPlacedItem[]> spare(new TPlacedItem[largestQuarter]);
-    const auto rangeIn = [&placed, &spare](int buffer, const TBuildStep& step) {
-        return buffer == 0 ? placed.get() + step.Begin : spare.get() + (step.Begin - step.Base);
+    if (!asTasks) {
+        for (auto quarter = quarters.rbegin(); quarter != quarters.rend(); ++quarter) {
+            BuildQuarter(*quarter, placed.get(), pool, leftOut);
+        }
+        return;
+    }
+    // Each task takes its nodes from a pool of its own, which the root's
+    // pool adopts when all are done (or one failed).
+    std::vector<std::unique_ptr<TPool>> pools(quarters.size());
+    std::vector<std::vector<TLeftOut>> quarterLeftOut(quarters.size());
+    try {
+        runner(quarters.size(), [&](size_t q) {
+            pools[q] = std::make_unique<TPool>();
+            ReserveNodes(*pools[q], quarters[q].End - quarters[q].Begin - 1);
+            BuildQuarter(quarters[q], placed.get(), *pools[q],
+                         leftOut != nullptr ? &quarterLeftOut[q] : nullptr);
+        });
+    } catch (...) {
+        AdoptPools(pool, pools);
+        throw;
+    }
+    AdoptPools(pool, pools);
+    if (leftOut != nullptr) {
+        for (const std::vector<TLeftOut>& found : quarterLeftOut) {
+            leftOut->insert(leftOut->end(), found.begin(), found.end());
+        }
+    }
+}
+
+template <class TList, class TItem>
+void TQuadTree<TList, TItem>::BuildQuarter(const TBuildStep& quarter, TPlacedItem* placed,
+                                           TPool& pool, std::vector<TLeftOut>* leftOut) {
+    std::unique_ptr<TPlacedItem[]> spare(new TPlacedItem[quarter.End - quarter.Begin]);
+    const auto rangeIn = [placed, &spare](int buffer, const TBuildStep& step) {
+        return buffer == 0 ? placed + step.Begin : spare.get() + (step.Begin - step.Base);
     };
+    std::vector<TBuildStep> pending = {quarter};
     while (!pending.empty()) {
         const TBuildStep step = pending.back();
         pending.pop_back();

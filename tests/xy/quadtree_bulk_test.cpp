@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,9 +97,22 @@ protected:
         }
     }
 
-    void InsertAll(TNodeQuadTree* tree, const std::vector<TNode*>& items) const {
+    // On tasks of their own threads, last first, where the list is large
+    // enough for them.
+    void InsertAll(TNodeQuadTree* tree, const std::vector<TNode*>& items,
+                   std::vector<TNodeQuadTree::TLeftOut>* leftOut = nullptr) const {
         const TBulkCase& c = GetParam();
-        tree->InsertAll(c.Box, c.Box + c.Size, c.Box, c.Box + c.Size, items);
+        tree->InsertAll(c.Box, c.Box + c.Size, c.Box, c.Box + c.Size, items, leftOut, OnThreads);
+    }
+
+    static void OnThreads(size_t count, const std::function<void(size_t)>& task) {
+        std::vector<std::thread> threads;
+        for (size_t k = count; k-- > 0;) {
+            threads.emplace_back(task, k);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
     }
 
     std::vector<std::unique_ptr<TNode>> Owned;
@@ -130,15 +145,22 @@ TEST_P(TQuadTreeBulk, NamesEveryItemLeftOutWithTheItemAtItsPlace) {
     }
     const std::vector<TNode*> firstHalf(Items.begin(), Items.begin() + Items.size() / 2);
     const std::vector<TNode*> secondHalf(Items.begin() + Items.size() / 2, Items.end());
-    TNodeQuadTree bulk;
+    const auto found = [](const std::vector<TNodeQuadTree::TLeftOut>& leftOut) {
+        std::map<const TNode*, const TNode*> byItem;
+        for (const TNodeQuadTree::TLeftOut& out : leftOut) {
+            EXPECT_TRUE(byItem.emplace(out.Item, out.Holder).second);
+        }
+        return byItem;
+    };
+    TNodeQuadTree filled;
     std::vector<TNodeQuadTree::TLeftOut> leftOut;
-    bulk.InsertAll(box, box + size, box, box + size, firstHalf, &leftOut);
-    bulk.InsertAll(box, box + size, box, box + size, secondHalf, &leftOut);
-    std::map<const TNode*, const TNode*> found;
-    for (const TNodeQuadTree::TLeftOut& out : leftOut) {
-        EXPECT_TRUE(found.emplace(out.Item, out.Holder).second);
-    }
-    EXPECT_EQ(found, rejected);
+    filled.InsertAll(box, box + size, box, box + size, firstHalf, &leftOut);
+    filled.InsertAll(box, box + size, box, box + size, secondHalf, &leftOut);
+    EXPECT_EQ(found(leftOut), rejected);
+    TNodeQuadTree bulk;
+    leftOut.clear();
+    InsertAll(&bulk, Items, &leftOut);
+    EXPECT_EQ(found(leftOut), rejected);
 }
 
 // A filled tree takes the items one by one, and a bulk-built one keeps
@@ -175,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                               3000, 1, 3},
                     // More nodes than the pool's chunks of growing size hold up to
                     // the largest one.
-                    TBulkCase{"ManyPages", -3000000, 3000000, -1000000, 5000000, 60000}),
+                    TBulkCase{"ManyPages", -3000000, 3000000, -1000000, 5000000, 60000},
+                    // Enough for the root's quarters to be built as tasks, with
+                    // many items at one place.
+                    TBulkCase{"QuartersAsTasks", -90000, 90000, -100000, 200000, 150000, 512}),
     [](const testing::TestParamInfo<TBulkCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
