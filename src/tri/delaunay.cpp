@@ -161,7 +161,7 @@ TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[
     for (THalfEdge& half : HalfEdges) {
         half.Start = siteOfRank[half.Start];
     }
-    std::vector<TPoint>().swap(Points);
+    std::vector<TMeshPoint>().swap(Points);
 }
 
 int TDelaunayMesh::FindHalfEdge(int from, int to) const {
@@ -221,12 +221,12 @@ void TDelaunayMesh::Insert(int site) {
 // triangulation this ends. Answers the triangle that holds the site and, in
 // onEdge, the half-edge the site lies on (-1 when strictly inside).
 int TDelaunayMesh::Locate(int site, int* onEdge) const {
-    const TPoint p = Points[site];
+    const TMeshPoint p = Points[site];
     int t = 3 * LastTriangle;
     int cameFrom = -1;
     for (;;) {
-        const TPoint c0 = Points[HalfEdges[t].Start], c1 = Points[HalfEdges[t + 1].Start];
-        const TPoint c2 = Points[HalfEdges[t + 2].Start];
+        const TMeshPoint c0 = Points[HalfEdges[t].Start], c1 = Points[HalfEdges[t + 1].Start];
+        const TMeshPoint c2 = Points[HalfEdges[t + 2].Start];
         const int64_t turn0 = t == cameFrom ? 1 : ExactTurn(c0.X, c0.Y, c1.X, c1.Y, p.X, p.Y);
         int next = t;
         if (turn0 >= 0) {
@@ -308,13 +308,13 @@ void TDelaunayMesh::SplitEdge(int h, int site) {
 // place it there), so its first half-edge, from a to b, is the side opposite
 // p.
 void TDelaunayMesh::LegalizeAround(int t, int count) {
-    const TPoint p = Points[HalfEdges[t + 2].Start];
-    TPoint a = Points[HalfEdges[t].Start];
-    TPoint b = Points[HalfEdges[t + 1].Start];
+    const TMeshPoint p = Points[HalfEdges[t + 2].Start];
+    TMeshPoint a = Points[HalfEdges[t].Start];
+    TMeshPoint b = Points[HalfEdges[t + 1].Start];
     while (count > 0) {
         const int twin = HalfEdges[t].Twin;
         if (twin >= 0) {
-            const TPoint d = Points[HalfEdges[Previous(twin)].Start];
+            const TMeshPoint d = Points[HalfEdges[Previous(twin)].Start];
             if (FlipImproves(a, b, p, d)) {
                 // t now holds a d p.
                 Flip(t, twin);
@@ -352,15 +352,15 @@ inline void TDelaunayMesh::Flip(int t, int twin) {
     Link(w + 1, outerBP);
 }
 
-inline bool TDelaunayMesh::Precedes(const TPoint& p, const TPoint& q) {
+inline bool TDelaunayMesh::Precedes(const TMeshPoint& p, const TMeshPoint& q) {
     return p.X < q.X || (p.X == q.X && p.Y < q.Y);
 }
 
 // Whether the side a b of the triangle a, b, apex should give way to the
 // side apex, across: across lies inside the circle, or on it while apex or
 // across is the (X, Y)-first of the four.
-inline bool TDelaunayMesh::FlipImproves(const TPoint& a, const TPoint& b, const TPoint& apex,
-                                        const TPoint& across) {
+inline bool TDelaunayMesh::FlipImproves(const TMeshPoint& a, const TMeshPoint& b,
+                                        const TMeshPoint& apex, const TMeshPoint& across) {
     const int sign = FilteredInCircleSign(a.X, a.Y, b.X, b.Y, apex.X, apex.Y, across.X, across.Y);
     return sign != 0 ? sign > 0
                      : Precedes(Precedes(across, apex) ? across : apex, Precedes(b, a) ? b : a);

@@ -52,7 +52,7 @@ private:
     // The first half-edge of h's triangle.
     static int FirstOf(int h) { return h - h % 3; }
 
-    struct TPoint {
+    struct TMeshPoint {
         int X;
         int Y;
     };
@@ -65,15 +65,15 @@ private:
     void LegalizeAround(int t, int count);
     void Flip(int t, int twin);
     // Whether p comes before q in (X, Y) order.
-    static bool Precedes(const TPoint& p, const TPoint& q);
-    static bool FlipImproves(const TPoint& a, const TPoint& b, const TPoint& apex,
-                             const TPoint& across);
+    static bool Precedes(const TMeshPoint& p, const TMeshPoint& q);
+    static bool FlipImproves(const TMeshPoint& a, const TMeshPoint& b, const TMeshPoint& apex,
+                             const TMeshPoint& across);
     int AddTriangle();
     void Link(int h, int twin);
 
     // The plane coordinates of the sites by rank (the corners first, then the
     // others in the order of insertion), while the mesh is built.
-    std::vector<TPoint> Points;
+    std::vector<TMeshPoint> Points;
     // Per half-edge: its start site, and its twin or -1; the three half-edges
     // of a triangle lie together.
     struct THalfEdge {

@@ -1,5 +1,25 @@
 #pragma once
 // Advancing-front Delaunay triangulation of the terrain nodes.
+//
+// The nodes, with four corner nodes around them, become sites (sites.h): a
+// flat copy in the order of a grid's cells, of nodes at one place only the
+// first. An advancing front starts from the left side of the corner square
+// and takes its edges in the order appended, each giving the triangle on its
+// side that has none yet; the third node of a triangle is the one the search
+// of the sites chooses (empty circle, probe circle, node numbers, a fixed
+// tie-break). Two fronts make this one sequence (fronts.h). Where the
+// predicates are exact and every other site lies strictly inside the square
+// of the corner sites, the Delaunay mesh of the sites (delaunay.h) supplies the triangles: the
+// mesh front reads each one in constant time, and the search only checks that
+// the mesh's third site is among its candidates. Where it is not, the search
+// decides: finding no site, it leaves the edge as the search front would;
+// finding one, it ends the mesh front, whose triangles are dropped, and the
+// search front makes all triangles from the start, as it does alone where the
+// mesh does not apply. When the element list has room for all of the mesh's
+// triangles, they wait as keys (made_triangles.h: node list positions, from
+// 2^20 nodes on site ids into a table of the nodes by site) and become
+// elements once the mesh and the sites are freed; otherwise, and in the
+// search front, each becomes an element at once.
 
 class TNodeList;
 class TElementList;

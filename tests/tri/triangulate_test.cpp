@@ -675,6 +675,38 @@ TEST(Triangulate, AFullElementListGrowsWhileTheFrontRuns) {
     EXPECT_LT(growth, log.find("->Freigeben des Speichers der Kanten gestartet\n")) << log;
 }
 
+// Where the mesh does not apply (a node moved onto the left side of the
+// corner square) and where the mesh front hands over (nodes sharing their
+// number), the search front makes each element at once: the line of a full
+// list's growth comes before the front's release there too.
+TEST(Triangulate, AFullElementListGrowsWhileTheSearchFrontRuns) {
+    for (const bool movedOntoTheSide : {true, false}) {
+        SCOPED_TRACE(movedOntoTheSide ? "node on the side" : "nodes sharing their number");
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        FillNodes(&nodes, RandomPlaces(20, 500, 500, -300, -200, 7));
+        if (movedOntoTheSide) {
+            TNode* moved = nodes[0];
+            moved->X = nodes.MinX - (nodes.MaxX - nodes.MinX) / 2;
+            moved->Y = (nodes.MinY + nodes.MaxY) / 2 + 1;
+        } else {
+            for (size_t i = 0; i < 20; i += 4) {
+                nodes.Add(new TNode(nodes[i]->Nr, nodes[i]->X + 3, nodes[i]->Y + 1, 0, kNoWsp));
+            }
+        }
+        while (elements.size() + 10 < 200000) {
+            elements.Add(new TElement(nodes[0], nodes[1], nodes[2]));
+        }
+        Triangulate(&nodes, &elements, nullptr, 0);
+        const std::string log = reports.ProgressText();
+        const size_t growth =
+            log.find("Kapazit\xe4t der Elementliste wurde auf 420000 erh\xf6ht\n");
+        ASSERT_NE(growth, std::string::npos) << log;
+        EXPECT_LT(growth, log.find("->Freigeben des Speichers der Kanten gestartet\n")) << log;
+    }
+}
+
 TEST(Triangulate, DeletionPassCountsTheKeptElementsAtLevel9) {
     TCapturedReports reports;
     TNodeList nodes;
