@@ -1,6 +1,8 @@
 #pragma once
 // Umbrella header: every public header of floodlib.
 
+#include "base/path.h"
+#include "base/text.h"
 #include "file/achse_loader.h"
 #include "file/dgm.h"
 #include "file/linien.h"
@@ -19,8 +21,6 @@
 #include "tools/edgelist.h"
 #include "tools/geometry.h"
 #include "tools/hull.h"
-#include "tools/path.h"
-#include "tools/text.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
 #include "xy/achse.h"

@@ -1,8 +1,8 @@
 # Checks the dependency direction at file level: every file of src/<module>/
 # and tests/<module>/ includes only its own module and modules below it in the
 # layer order
-#   report <- xy <- tools <- tri, shape <- file <- parameter <- programs
-# (tri and shape are siblings, as are the programs check and extent). Tests
+#   report <- base <- xy, shape <- tools <- tri <- file <- parameter <- programs
+# (xy and shape are siblings, as are the programs check and extent). Tests
 # may also include tests/support/, but no other module's test folder.
 # Two exceptions follow from the design: tools/geometry.h stands on report
 # alone, so the data model (xy) may use it; and the level transfer's debug
@@ -11,14 +11,15 @@
 # Run as: cmake -DROOT=<source folder> -P layer_order.cmake
 
 set(rank_report 0)
-set(rank_xy 1)
-set(rank_tools 2)
-set(rank_tri 3)
-set(rank_shape 3)
-set(rank_file 4)
-set(rank_parameter 5)
-set(rank_check 6)
-set(rank_extent 6)
+set(rank_base 1)
+set(rank_xy 2)
+set(rank_shape 2)
+set(rank_tools 3)
+set(rank_tri 4)
+set(rank_file 5)
+set(rank_parameter 6)
+set(rank_check 7)
+set(rank_extent 7)
 
 set(allowed_exceptions "src/xy/*.cpp:tools/geometry.h" "src/tools/wsp.cpp:file/writers.h")
 

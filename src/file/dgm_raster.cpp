@@ -1,10 +1,10 @@
 #include "file/dgm_raster.h"
 
+#include "base/path.h"
 #include "file/dgm_read.h"
 #include "file/prj.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/path.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 #include "xy/units.h"

@@ -1,8 +1,8 @@
 #include "parameter/parameter.h"
 
+#include "base/text.h"
 #include "file/parfile.h"
 #include "report/report.h"
-#include "tools/text.h"
 #include "xy/units.h"
 
 #include <cctype>

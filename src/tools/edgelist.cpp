@@ -1,9 +1,9 @@
 #include "tools/edgelist.h"
 
+#include "base/radix_sort.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/radix_sort.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 

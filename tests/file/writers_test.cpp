@@ -1,3 +1,4 @@
+#include "base/write_failure.h"
 #include "file/prj.h"
 #include "file/writers.h"
 #include "report/memory.h"
@@ -5,7 +6,6 @@
 #include "support/reports.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
-#include "tools/write_failure.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
