@@ -1,17 +1,19 @@
 # Checks the dependency direction at file level: every file of src/<module>/
 # and tests/<module>/ includes only its own module and modules below it in the
 # layer order
-#   report <- base <- xy, shape <- tools <- tri <- file <- parameter <- programs
-# (xy and shape are siblings, as are the programs check and extent). Tests
-# may also include tests/support/, but no other module's test folder.
-# Two exceptions follow from the design: tools/geometry.h stands on report
-# alone, so the data model (xy) may use it; and the level transfer's debug
-# dumps (tools/wsp.cpp) use the node writer (file/writers.h).
+#   report <- base, plane <- xy, shape <- tools <- tri <- file <- parameter
+#   <- programs
+# (base and plane are siblings, as are xy and shape, and the programs check
+# and extent). Tests may also include tests/support/, but no other module's
+# test folder.
+# One exception is left: the level transfer's debug dumps (tools/wsp.cpp)
+# use the node writer (file/writers.h).
 #
 # Run as: cmake -DROOT=<source folder> -P layer_order.cmake
 
 set(rank_report 0)
 set(rank_base 1)
+set(rank_plane 1)
 set(rank_xy 2)
 set(rank_shape 2)
 set(rank_tools 3)
@@ -21,7 +23,7 @@ set(rank_parameter 6)
 set(rank_check 7)
 set(rank_extent 7)
 
-set(allowed_exceptions "src/xy/*.cpp:tools/geometry.h" "src/tools/wsp.cpp:file/writers.h")
+set(allowed_exceptions "src/tools/wsp.cpp:file/writers.h")
 
 function(is_exception relative included result)
   set(${result} FALSE PARENT_SCOPE)
@@ -63,9 +65,7 @@ foreach(relative IN LISTS files)
     list(GET parsed 0 included)
     list(GET parsed 1 target)
     set(fault "")
-    if(relative STREQUAL "src/tools/geometry.h" AND NOT target STREQUAL "report")
-      set(fault "the plane primitives stand on report alone")
-    elseif(target STREQUAL module)
+    if(target STREQUAL module)
       # its own module
     elseif(tree STREQUAL "tests" AND target STREQUAL "support")
       # the shared test support

@@ -1,9 +1,9 @@
 #include "extent/contour.h"
 
 #include "extent/parallel.h"
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 

@@ -1,8 +1,8 @@
 #include "extent/densify.h"
 
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
 #include "tools/wsp.h"
 #include "xy/units.h"
 

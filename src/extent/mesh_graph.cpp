@@ -1,12 +1,12 @@
 #include "extent/mesh_graph.h"
 
 #include "extent/parallel.h"
+#include "plane/geometry.h"
 #include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tools/edgelist.h"
-#include "tools/geometry.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"
 #include "xy/nodes.h"

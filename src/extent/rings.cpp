@@ -1,8 +1,8 @@
 #include "extent/rings.h"
 
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
 #include "xy/ergebnis.h"
 #include "xy/units.h"
 

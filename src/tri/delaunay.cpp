@@ -1,7 +1,7 @@
 #include "tri/delaunay.h"
 
 #include "base/radix_sort.h"
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 #include "tri/sites.h"
 
 #include <algorithm>

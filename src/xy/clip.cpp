@@ -1,8 +1,8 @@
 #include "xy/clip.h"
 
+#include "plane/geometry.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/geometry.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "extent/contour.h"
 #include "extent/rings.h"
 #include "extent_fixture.h"
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>
