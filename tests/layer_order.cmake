@@ -6,8 +6,6 @@
 # (base and plane are siblings, as are xy and shape, and the programs check
 # and extent). Tests may also include tests/support/, but no other module's
 # test folder.
-# One exception is left: the level transfer's debug dumps (tools/wsp.cpp)
-# use the node writer (file/writers.h).
 #
 # Run as: cmake -DROOT=<source folder> -P layer_order.cmake
 
@@ -22,22 +20,6 @@ set(rank_file 5)
 set(rank_parameter 6)
 set(rank_check 7)
 set(rank_extent 7)
-
-set(allowed_exceptions "src/tools/wsp.cpp:file/writers.h")
-
-function(is_exception relative included result)
-  set(${result} FALSE PARENT_SCOPE)
-  foreach(exception IN LISTS allowed_exceptions)
-    string(REPLACE ":" ";" pair "${exception}")
-    list(GET pair 0 pattern)
-    list(GET pair 1 target)
-    string(REPLACE "." "\\." pattern "${pattern}")
-    string(REPLACE "*" "[^/]*" pattern "${pattern}")
-    if(relative MATCHES "^${pattern}$" AND included STREQUAL target)
-      set(${result} TRUE PARENT_SCOPE)
-    endif()
-  endforeach()
-endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp"
      "${ROOT}/tests/*.h" "${ROOT}/tests/*.cpp")
@@ -74,10 +56,7 @@ foreach(relative IN LISTS files)
     elseif(NOT DEFINED rank_${target})
       set(fault "'${target}' is no module of the layer order")
     elseif(NOT rank_${target} LESS rank_${module})
-      is_exception("${relative}" "${included}" excepted)
-      if(NOT excepted)
-        set(fault "'${module}' must not depend on '${target}'")
-      endif()
+      set(fault "'${module}' must not depend on '${target}'")
     endif()
     if(fault)
       message(SEND_ERROR "${relative}: #include \"${included}\": ${fault}")

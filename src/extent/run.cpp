@@ -306,8 +306,10 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     }
     {
         TBorrowedNodes seeds;
+        const TTransferNodeFiles workLists{};
         TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
-                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug);
+                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug,
+                    &workLists);
     }
     const TMeshGraph& graph = run->Graph;
     // The seeds' levels move into the event; the nodes are left without, for

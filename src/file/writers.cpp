@@ -360,6 +360,14 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     return true;
 }
 
+void TTransferNodeFiles::ShowFront(TNodeList* front) const {
+    SaveNodes("temp1.shp", front, 8);
+}
+
+void TTransferNodeFiles::ShowCandidates(TNodeList* candidates) const {
+    SaveNodes("temp2.shp", candidates, 8);
+}
+
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
                        const std::vector<int>& levels, const std::vector<uint8_t>& wet, int debug) {
     WriteProgress("->Speichern der Knoten mit Wasserständen gestartet\n");
