@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cmath>
 
 namespace {
 
@@ -185,7 +184,7 @@ TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a
                           (static_cast<long double>(depth[b]) - depth[a]);
     const long double x = graph.X[a] + t * (static_cast<long double>(graph.X[b]) - graph.X[a]);
     const long double y = graph.Y[a] + t * (static_cast<long double>(graph.Y[b]) - graph.Y[a]);
-    return TXYZ(static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), 0);
+    return TXYZ(RoundHalfAway(x), RoundHalfAway(y), 0);
 }
 
 int TDepthClasses::ClassOf(long long depth) const {

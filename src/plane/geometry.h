@@ -1,9 +1,9 @@
 #pragma once
 // The plane primitives behind all geometry of the library: side test,
-// circumcircle, segment crossing, distances and point in polygon. Coordinates are
-// centimetres; every intermediate value is a long double (64-bit mantissa),
-// because the tolerances are absolute while products of coordinates reach
-// 10^18 and beyond.
+// circumcircle, segment crossing, distances, point in polygon and rounding.
+// Coordinates are centimetres; every intermediate value is a long double
+// (64-bit mantissa), because the tolerances are absolute while products of
+// coordinates reach 10^18 and beyond.
 
 #include <cmath>
 #include <cstdint>
@@ -146,6 +146,13 @@ long double SquaredSegmentDistance(long double px, long double py, int ax, int a
 // The plane distance from (px, py) to that segment (cm).
 long double SegmentDistance(long double px, long double py, long double ax, long double ay,
                             long double bx, long double by);
+
+// The whole number nearest to value, halves away from zero, decided on value
+// itself: a sum with 0.5 would round first (0.5 - 2^-65 would become 1).
+// value lies within the int range.
+inline int RoundHalfAway(long double value) {
+    return static_cast<int>(std::llround(value));
+}
 
 // Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
 // borders; -1 when the two coincide.

@@ -613,4 +613,26 @@ TEST(TWinding, StaysOnTheRingOnceFound) {
     EXPECT_EQ(passed.Turns(), -1);
 }
 
+TEST(RoundHalfAway, RoundsHalvesAwayFromZeroOnTheValueItself) {
+    // The long double just below a half: plus 0.5 it would round up to 1.
+    const long double belowHalf = std::nextafter(0.5L, 0.0L);
+    const std::pair<long double, int> cases[] = {
+        {2.35L, 2},
+        {2.5L, 3},
+        {-2.5L, -3},
+        {-2.49L, -2},
+        {0.5L, 1},
+        {-0.5L, -1},
+        {belowHalf, 0},
+        {-belowHalf, 0},
+        {-1234.5L, -1235},
+        {1234.51L, 1235},
+        {2147483646.5L, INT_MAX},
+        {-2147483647.5L, INT_MIN},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(RoundHalfAway(value), expected) << static_cast<double>(value);
+    }
+}
+
 } // namespace
