@@ -41,9 +41,6 @@
 
 namespace {
 
-// -DIST arrives as kilometres × 10^6; the axis is measured in cm.
-constexpr double kDistPerCm = 10.0;
-
 using TClock = std::chrono::steady_clock;
 
 double MillisecondsSince(TClock::time_point start) {
@@ -437,7 +434,7 @@ void RunExtentSteps(TExtentRun* run) {
 }
 
 double DensifyDistanceCm(const TParameter& parameter) {
-    return parameter.Dist / kDistPerCm;
+    return DistOptionToCm(parameter.Dist);
 }
 
 std::string OutputBase(const std::string& fileName) {
