@@ -300,7 +300,9 @@ TEST(TTransferNodeFiles, WritesTheFrontAsTemp1AndTheCandidatesAsTemp2) {
     int type = 0;
     EXPECT_EQ(ReadShapes("temp2", &type).size(), 3u);
     EXPECT_EQ(type, SHPT_POINT);
-    EXPECT_EQ(ReadTable("temp2")[1], (std::vector<double>{1.25, 0.0, 0.0}));
+    const std::vector<std::vector<double>> rows = ReadTable("temp2");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (std::vector<double>{1.25, 0.0, 0.0}));
     // The next step's front replaces the last one's.
     files.ShowFront(&candidates);
     EXPECT_EQ(ReadShapes("temp1").size(), 3u);

@@ -582,6 +582,9 @@ TEST(TWinding, CountsQuarterTurnsAroundPlainCoordinates) {
         {-1.5, -1.5}, {1.5, -1.5}, {1.5, 1.5}, {-1.5, 1.5}};
     const std::vector<std::pair<long double, long double>> cw = {
         {-1.5, 1.5}, {1.5, 1.5}, {1.5, -1.5}, {-1.5, -1.5}};
+    // The edge from (2, -1) to (-1, 2) passes the points below diagonally.
+    const std::vector<std::pair<long double, long double>> triangle = {{-1, -1}, {2, -1}, {-1, 2}};
+    const std::vector<std::pair<long double, long double>> reversed = {{-1, 2}, {2, -1}, {-1, -1}};
     const TWindingCase cases[] = {
         {"ccw inside near the edge", ccw, 1.496, 0.25, 4},
         {"ccw outside near the edge", ccw, 1.504, 0.25, 0},
@@ -589,6 +592,10 @@ TEST(TWinding, CountsQuarterTurnsAroundPlainCoordinates) {
         {"ccw on a vertex", ccw, -1.5, 1.5, -1},
         {"cw inside", cw, -1.25, -0.75, -4},
         {"cw outside", cw, -1.25, -1.75, 0},
+        {"inside before the diagonal edge", triangle, 0.6, 0.3, 4},
+        {"outside behind the diagonal edge", triangle, 0.75, 0.5, 0},
+        {"on the diagonal edge", triangle, 0.5, 0.5, -1},
+        {"cw inside before the diagonal edge", reversed, 0.25, 0.5, -4},
     };
     for (const TWindingCase& c : cases) {
         EXPECT_EQ(WindingOf(c.Ring, c.X, c.Y), c.Expected) << c.Name;
