@@ -62,9 +62,9 @@ inline void CircleCentre(double bx, double by, double cx, double cy, double* ux,
 
 // The circumcircle of the triangle 1, 2, 3: centre (cx, cy) and squared
 // radius r2 (cm^2). Returns false, leaving the out-parameters unchanged, when
-// the points are exactly collinear. Throws the critical error of the tools
-// module (lines 821, 827, 833) when the squared distances of the centre to
-// the points differ by more than 0.2 cm^2.
+// the points are exactly collinear. Throws the critical error of
+// "tools.cpp" (lines 821, 827, 833) when the squared distances of the centre
+// to the points differ by more than 0.2 cm^2.
 bool CircumCircle(long double x1, long double y1, long double x2, long double y2, long double x3,
                   long double y3, long double& cx, long double& cy, long double& r2);
 
@@ -78,8 +78,8 @@ bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3);
 // end points included (decided exactly on the integers). *sx, *sy receive
 // the meeting point of the two lines, also when it lies outside a segment;
 // they stay (0, 0) when the boxes of the segments are apart or the segments
-// are parallel. Throws the critical error of the tools module for a segment
-// of length 0 (lines 2083, 2087) and when the meeting point fails its 0.1 cm
+// are parallel. Throws the critical error of "tools.cpp" for a segment of
+// length 0 (lines 2083, 2087) and when the meeting point fails its 0.1 cm
 // check (lines 2201, 2209, 2217, 2225).
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
                   double* sy);
