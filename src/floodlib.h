@@ -1,6 +1,8 @@
 #pragma once
 // Umbrella header: every public header of floodlib.
 
+#include "base/path.h"
+#include "base/text.h"
 #include "file/achse_loader.h"
 #include "file/dgm.h"
 #include "file/linien.h"
@@ -10,6 +12,7 @@
 #include "file/writers.h"
 #include "file/wsp_loader.h"
 #include "parameter/parameter.h"
+#include "plane/geometry.h"
 #include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
@@ -17,10 +20,7 @@
 #include "shape/shape.h"
 #include "shape/shape_files.h"
 #include "tools/edgelist.h"
-#include "tools/geometry.h"
 #include "tools/hull.h"
-#include "tools/path.h"
-#include "tools/text.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
 #include "xy/achse.h"

@@ -1,40 +1,25 @@
 # Checks the dependency direction at file level: every file of src/<module>/
 # and tests/<module>/ includes only its own module and modules below it in the
 # layer order
-#   report <- xy <- tools <- tri, shape <- file <- parameter <- programs
-# (tri and shape are siblings, as are the programs check and extent). Tests
-# may also include tests/support/, but no other module's test folder.
-# Two exceptions follow from the design: tools/geometry.h stands on report
-# alone, so the data model (xy) may use it; and the level transfer's debug
-# dumps (tools/wsp.cpp) use the node writer (file/writers.h).
+#   report <- base, plane <- xy, shape <- tools <- tri <- file <- parameter
+#   <- programs
+# (base and plane are siblings, as are xy and shape, and the programs check
+# and extent). Tests may also include tests/support/, but no other module's
+# test folder.
 #
 # Run as: cmake -DROOT=<source folder> -P layer_order.cmake
 
 set(rank_report 0)
-set(rank_xy 1)
-set(rank_tools 2)
-set(rank_tri 3)
-set(rank_shape 3)
-set(rank_file 4)
-set(rank_parameter 5)
-set(rank_check 6)
-set(rank_extent 6)
-
-set(allowed_exceptions "src/xy/*.cpp:tools/geometry.h" "src/tools/wsp.cpp:file/writers.h")
-
-function(is_exception relative included result)
-  set(${result} FALSE PARENT_SCOPE)
-  foreach(exception IN LISTS allowed_exceptions)
-    string(REPLACE ":" ";" pair "${exception}")
-    list(GET pair 0 pattern)
-    list(GET pair 1 target)
-    string(REPLACE "." "\\." pattern "${pattern}")
-    string(REPLACE "*" "[^/]*" pattern "${pattern}")
-    if(relative MATCHES "^${pattern}$" AND included STREQUAL target)
-      set(${result} TRUE PARENT_SCOPE)
-    endif()
-  endforeach()
-endfunction()
+set(rank_base 1)
+set(rank_plane 1)
+set(rank_xy 2)
+set(rank_shape 2)
+set(rank_tools 3)
+set(rank_tri 4)
+set(rank_file 5)
+set(rank_parameter 6)
+set(rank_check 7)
+set(rank_extent 7)
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp"
      "${ROOT}/tests/*.h" "${ROOT}/tests/*.cpp")
@@ -62,9 +47,7 @@ foreach(relative IN LISTS files)
     list(GET parsed 0 included)
     list(GET parsed 1 target)
     set(fault "")
-    if(relative STREQUAL "src/tools/geometry.h" AND NOT target STREQUAL "report")
-      set(fault "the plane primitives stand on report alone")
-    elseif(target STREQUAL module)
+    if(target STREQUAL module)
       # its own module
     elseif(tree STREQUAL "tests" AND target STREQUAL "support")
       # the shared test support
@@ -73,10 +56,7 @@ foreach(relative IN LISTS files)
     elseif(NOT DEFINED rank_${target})
       set(fault "'${target}' is no module of the layer order")
     elseif(NOT rank_${target} LESS rank_${module})
-      is_exception("${relative}" "${included}" excepted)
-      if(NOT excepted)
-        set(fault "'${module}' must not depend on '${target}'")
-      endif()
+      set(fault "'${module}' must not depend on '${target}'")
     endif()
     if(fault)
       message(SEND_ERROR "${relative}: #include \"${included}\": ${fault}")

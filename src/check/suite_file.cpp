@@ -1,3 +1,4 @@
+#include "base/path.h"
 #include "check/check.h"
 #include "check/suites.h"
 #include "file/achse_loader.h"
@@ -7,7 +8,6 @@
 #include "file/writers.h"
 #include "file/wsp_loader.h"
 #include "parameter/parameter.h"
-#include "tools/path.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
 #include "xy/ergebnis.h"

@@ -1,6 +1,7 @@
 // The tools suite: water levels onto a sample mesh, the text functions, the
 // plane primitives and the edge list of a triangulated sample terrain.
 
+#include "base/text.h"
 #include "check/check.h"
 #include "check/suites.h"
 #include "file/achse_loader.h"
@@ -8,9 +9,8 @@
 #include "file/linien.h"
 #include "file/profil_loader.h"
 #include "file/wsp_loader.h"
+#include "plane/geometry.h"
 #include "tools/edgelist.h"
-#include "tools/geometry.h"
-#include "tools/text.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
 #include "xy/achse.h"

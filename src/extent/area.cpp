@@ -1,8 +1,8 @@
 #include "extent/area.h"
 
+#include "base/parallel.h"
+#include "plane/geometry.h"
 #include "report/progress.h"
-#include "tools/geometry.h"
-#include "tools/parallel.h"
 #include "tools/wsp.h"
 #include "xy/clip.h"
 

@@ -1,8 +1,8 @@
 #include "extent/area_table.h"
 
+#include "base/path.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/path.h"
 #include "xy/units.h"
 
 #include <cerrno>

@@ -1,13 +1,12 @@
 #include "extent/contour.h"
 
-#include "tools/geometry.h"
-#include "tools/parallel.h"
+#include "base/parallel.h"
+#include "plane/geometry.h"
 #include "xy/nodes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cmath>
 
 namespace {
 
@@ -178,7 +177,7 @@ TXYZ LimitCrossing(const TMeshGraph& graph, const std::vector<int>& depth, int a
                           (static_cast<long double>(depth[b]) - depth[a]);
     const long double x = graph.X[a] + t * (static_cast<long double>(graph.X[b]) - graph.X[a]);
     const long double y = graph.Y[a] + t * (static_cast<long double>(graph.Y[b]) - graph.Y[a]);
-    return TXYZ(static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y)), 0);
+    return TXYZ(RoundHalfAway(x), RoundHalfAway(y), 0);
 }
 
 std::vector<int> ContourDepths(const TMeshGraph& graph, const TNodeLevels& wsp,

@@ -1,8 +1,8 @@
 #include "extent/densify.h"
 
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
 #include "tools/wsp.h"
 #include "xy/units.h"
 
@@ -51,10 +51,6 @@ bool HasSegments(const TProfil* profile) {
     return profile->PointList != nullptr && profile->PointList->size() >= 2;
 }
 
-int Rounded(long double value) {
-    return static_cast<int>(std::llround(value));
-}
-
 // Distance (cm) of (x, y) from the segment and the position along it.
 long double DistanceAlong(long double x, long double y, const TPoint* a, const TPoint* b,
                           long double* along) {
@@ -78,7 +74,7 @@ void FillPair(const TProfil* a, const TProfil* b, long double distance, double m
     for (int k = 1; k < n; ++k) {
         const long double t = static_cast<long double>(k) / n;
         const long double s = a->Station + t * (static_cast<long double>(b->Station) - a->Station);
-        const int station = Rounded(s);
+        const int station = RoundHalfAway(s);
         if (profiles->FindByStation(station) != nullptr ||
             added->FindByStation(station) != nullptr) {
             continue;
@@ -128,8 +124,9 @@ TProfil* BlendProfiles(const TProfil* a, const TProfil* b, long double t, int st
     for (long double r : positions) {
         const TPosition pa = PointAt(a->PointList, r * LengthOf(a->PointList));
         const TPosition pb = PointAt(b->PointList, r * LengthOf(b->PointList));
-        blended->AddPoint(Rounded((1 - t) * pa.X + t * pb.X), Rounded((1 - t) * pa.Y + t * pb.Y),
-                          Rounded((1 - t) * pa.Z + t * pb.Z));
+        blended->AddPoint(RoundHalfAway((1 - t) * pa.X + t * pb.X),
+                          RoundHalfAway((1 - t) * pa.Y + t * pb.Y),
+                          RoundHalfAway((1 - t) * pa.Z + t * pb.Z));
     }
     return blended;
 }

@@ -1,7 +1,7 @@
 #include "extent/event.h"
 
+#include "base/text.h"
 #include "report/report.h"
-#include "tools/text.h"
 
 #include <cstring>
 

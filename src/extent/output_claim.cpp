@@ -1,13 +1,13 @@
 #include "extent/output_claim.h"
 
+#include "base/path.h"
+#include "base/text.h"
 #include "extent/area_table.h"
 #include "extent/event.h"
 #include "extent/output_set.h"
 #include "extent/run.h"
 #include "parameter/parameter.h"
 #include "report/report.h"
-#include "tools/path.h"
-#include "tools/text.h"
 
 #include <unistd.h>
 

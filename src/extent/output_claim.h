@@ -3,7 +3,7 @@
 // output file has a usable name that is no input of the run, and the run
 // holds the lock of every output base for as long as it runs.
 
-#include "tools/file_lock.h"
+#include "base/file_lock.h"
 
 #include <memory>
 #include <string>

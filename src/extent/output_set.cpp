@@ -1,8 +1,8 @@
 #include "extent/output_set.h"
 
+#include "base/path.h"
+#include "base/write_failure.h"
 #include "report/report.h"
-#include "tools/path.h"
-#include "tools/write_failure.h"
 
 #include <cerrno>
 #include <cstdio>

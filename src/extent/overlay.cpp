@@ -1,9 +1,10 @@
 #include "extent/overlay.h"
 
+#include "base/parallel.h"
 #include "extent/surface.h"
+#include "plane/geometry.h"
 #include "report/memory.h"
 #include "report/report.h"
-#include "tools/parallel.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
@@ -13,7 +14,6 @@
 #include <geos_c.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -161,7 +161,7 @@ public:
         for (unsigned i = 0; i < size; ++i) {
             double x = 0, y = 0;
             GEOSCoordSeq_getXY_r(Handle, sequence, i, &x, &y);
-            points[i] = {static_cast<int>(std::llround(x)), static_cast<int>(std::llround(y))};
+            points[i] = {RoundHalfAway(x), RoundHalfAway(y)};
         }
         return points;
     }
@@ -366,8 +366,7 @@ void AppendReaches(TGeos* geos, std::vector<TGeometry> pieces,
         double x = 0, y = 0;
         GEOSGeomGetX_r(geos->Handle, middle.get(), &x);
         GEOSGeomGetY_r(geos->Handle, middle.get(), &y);
-        reaches->push_back({CmToMetres(length), static_cast<int>(std::llround(x)),
-                            static_cast<int>(std::llround(y))});
+        reaches->push_back({CmToMetres(length), RoundHalfAway(x), RoundHalfAway(y)});
     }
 }
 

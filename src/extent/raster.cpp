@@ -5,6 +5,7 @@
 #include "report/report.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
+#include "xy/units.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -24,7 +25,6 @@ constexpr long long kStripCells = 1 << 20;
 // How far a cell centre may lie outside the triangles and still take the
 // plane of one: beyond the rounding of the rings' points to whole cm.
 constexpr double kNearTriangleCm = 2;
-constexpr double kMetrePerCm = 0.01;
 // Cells per side of a tile of the cloud-optimised files.
 constexpr long long kTile = 512;
 
@@ -156,8 +156,8 @@ private:
         for (int k = 0; k < 3; ++k) {
             x[k] = Graph.X[t.Node[k]];
             y[k] = Graph.Y[t.Node[k]];
-            depth[k] = Depth[t.Node[k]] * kMetrePerCm;
-            level[k] = LevelOf(t.Node[k]) * kMetrePerCm;
+            depth[k] = CmToMetres(Depth[t.Node[k]]);
+            level[k] = CmToMetres(LevelOf(t.Node[k]));
         }
         TTriangleScan scan(Grid);
         if (!scan.Set(x, y)) {

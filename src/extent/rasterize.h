@@ -5,6 +5,7 @@
 // the mesh, with the corners' weights there for a linear value.
 
 #include "extent/mesh_graph.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 #include <vector>
 
 class TXYZList;
-
-constexpr double kCmPerMetre = 100;
 
 // A box on the plane (cm); empty until the first point.
 struct TPlaneBox {

@@ -1,8 +1,8 @@
 #include "extent/rings.h"
 
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
 #include "xy/ergebnis.h"
 #include "xy/units.h"
 
@@ -181,7 +181,7 @@ std::vector<long double> BuildRings(std::vector<TBoundarySide> sides, const TDep
             WriteWarning(3404,
                          "Ein Ring der Tiefenklasse %.2f mit %d Punkten ist nicht geschlossen.\n"
                          "Der Ring wird nicht ausgegeben.\n",
-                         classes.Lower[cls] * 0.01, static_cast<int>(ring.size()));
+                         CmToMetres(classes.Lower[cls]), static_cast<int>(ring.size()));
             continue;
         }
         for (std::vector<TRingPoint>& loop : SplitAtRepeatedPoints(ring)) {
@@ -213,7 +213,7 @@ std::vector<long double> ContourClasses(const TMeshGraph& graph, const std::vect
     if (debug >= 9) {
         for (size_t k = before; k < rings->size(); ++k) {
             WriteProgress("Ring %d: Tiefe %.2f, %d Punkte\n", static_cast<int>(k - before + 1),
-                          (*rings)[k]->Diff * 0.01, static_cast<int>((*rings)[k]->size()));
+                          CmToMetres((*rings)[k]->Diff), static_cast<int>((*rings)[k]->size()));
         }
     }
     WriteProgress("<-Berechnung der Tiefenklassen-Polygone beendet\n");

@@ -1,5 +1,6 @@
 #include "extent/run.h"
 
+#include "base/parallel.h"
 #include "extent/area.h"
 #include "extent/area_table.h"
 #include "extent/contour.h"
@@ -22,7 +23,6 @@
 #include "parameter/parameter.h"
 #include "report/memory.h"
 #include "report/report.h"
-#include "tools/parallel.h"
 #include "tools/wsp.h"
 #include "tri/tri.h"
 #include "xy/units.h"
@@ -42,9 +42,6 @@
 #include <stdexcept>
 
 namespace {
-
-// -DIST arrives as kilometres × 10^6; the axis is measured in cm.
-constexpr double kDistPerCm = 10.0;
 
 using TClock = std::chrono::steady_clock;
 
@@ -324,8 +321,10 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     }
     {
         TBorrowedNodes seeds;
+        const TTransferNodeFiles workLists{};
         TransferWsp(&run->Profiles, &run->Nodes, &run->Axes, &run->Dams,
-                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug);
+                    TGraphEdgeWalk(&run->Graph, &run->TraceStarts), &seeds, p.Sperre, run->Debug,
+                    &workLists);
     }
     const TMeshGraph& graph = run->Graph;
     // The seeds' levels move into the event; the nodes are left without, for
@@ -452,7 +451,7 @@ void RunExtentSteps(TExtentRun* run) {
 }
 
 double DensifyDistanceCm(const TParameter& parameter) {
-    return parameter.Dist / kDistPerCm;
+    return DistOptionToCm(parameter.Dist);
 }
 
 std::string OutputBase(const std::string& fileName) {

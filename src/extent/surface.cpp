@@ -1,10 +1,10 @@
 #include "extent/surface.h"
 
+#include "base/parallel.h"
+#include "plane/geometry.h"
 #include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/geometry.h"
-#include "tools/parallel.h"
 #include "xy/nodes.h"
 #include "xy/profiles.h"
 

@@ -1,9 +1,9 @@
 #include "file/dgm.h"
 
+#include "base/text.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "tools/edgelist.h"
-#include "tools/text.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 

@@ -1,9 +1,9 @@
 #include "file/dgm.h"
 
+#include "base/text.h"
 #include "file/dgm_read.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/text.h"
 #include "xy/nodes.h"
 #include "xy/units.h"
 

@@ -1,10 +1,10 @@
 #include "file/dgm_raster.h"
 
+#include "base/path.h"
 #include "file/dgm_read.h"
 #include "file/prj.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/path.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
 #include "xy/units.h"
@@ -156,8 +156,8 @@ TCellWindow WindowOf(const TRasterGrid& grid, const TXYZList* boundary) {
         minY = std::min(minY, point->Y);
         maxY = std::max(maxY, point->Y);
     }
-    const double west = minX * 0.01 - kWindowMargin, east = maxX * 0.01 + kWindowMargin;
-    const double south = minY * 0.01 - kWindowMargin, north = maxY * 0.01 + kWindowMargin;
+    const double west = CmToMetres(minX) - kWindowMargin, east = CmToMetres(maxX) + kWindowMargin;
+    const double south = CmToMetres(minY) - kWindowMargin, north = CmToMetres(maxY) + kWindowMargin;
     const TCellWindow window = {
         CellsWithin(grid.CentreX(0), grid.CellWidth, west, east, grid.Cols),
         CellsWithin(grid.CentreY(0), -grid.CellHeight, south, north, grid.Rows)};

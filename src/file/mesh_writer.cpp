@@ -1,9 +1,9 @@
 #include "file/mesh_writer.h"
 
+#include "base/path.h"
+#include "base/write_failure.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/path.h"
-#include "tools/write_failure.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 

@@ -1,9 +1,9 @@
 #include "file/prj.h"
 
+#include "base/path.h"
+#include "base/text.h"
+#include "base/write_failure.h"
 #include "report/report.h"
-#include "tools/path.h"
-#include "tools/text.h"
-#include "tools/write_failure.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,11 +3,11 @@
 #include "file/field_names.h"
 #include "file/prj.h"
 #include "file/shape_vertices.h"
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "shape/shape_files.h"
-#include "tools/geometry.h"
 
 #include <iterator>
 #include <memory>

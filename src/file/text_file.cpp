@@ -1,7 +1,7 @@
 #include "file/text_file.h"
 
+#include "base/path.h"
 #include "report/report.h"
-#include "tools/path.h"
 
 #include <cstring>
 

@@ -9,6 +9,7 @@
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,8 @@
 
 namespace {
 
-constexpr double kMetresPerCm = 0.01;
 // Rings below one square metre (in cm²) are not written.
-constexpr long double kSmallestRingArea = 10000;
+constexpr long double kSmallestRingArea = kCm2PerM2;
 
 [[noreturn]] void ReportNotWritable(const std::string& fileName) {
     WriteError(4201, "Kann Datei '%s' nicht zum Schreiben öffnen\n", fileName.c_str());
@@ -66,8 +66,8 @@ void WriteRing(SHPHandle shapes, TXYZList* polygon, int debug) {
     std::vector<double> y(n + 1);
     std::vector<double> z(n + 1, 0.0);
     for (int i = 0; i < n; i++) {
-        x[i] = (*polygon)[i]->X * kMetresPerCm;
-        y[i] = (*polygon)[i]->Y * kMetresPerCm;
+        x[i] = CmToMetres((*polygon)[i]->X);
+        y[i] = CmToMetres((*polygon)[i]->Y);
         if (CounterDue(debug, i + 1, 1000, 10000)) {
             WriteProgress("%d von %d Stützstellen gespeichert\n", i + 1, n + 1);
         }
@@ -181,8 +181,8 @@ private:
     }
 
     void AddVertex(const TXYZ* point, int debug) {
-        X[Vertices] = point->X * kMetresPerCm;
-        Y[Vertices] = point->Y * kMetresPerCm;
+        X[Vertices] = CmToMetres(point->X);
+        Y[Vertices] = CmToMetres(point->Y);
         if (debug == 9) {
             WriteProgress("%.2f %.2f\n", X[Vertices], Y[Vertices]);
         }
@@ -219,9 +219,9 @@ void WriteDepthGroups(TErgebnisPolygonList* polygons, SHPHandle shapes, DBFHandl
         double diff = first->Diff;
         group.Gather(polygons, diff, debug);
         WriteProgress("%d. Ergebnispolygon (Wassertiefe %.2f, %d Ringe, %d Stützstellen)\n",
-                      written + 1, diff * kMetresPerCm, group.Parts, group.Vertices);
+                      written + 1, CmToMetres(diff), group.Parts, group.Vertices);
         if (group.Parts > 0 && group.Vertices > 0) {
-            DBFWriteDoubleAttribute(table, written, 0, diff * kMetresPerCm);
+            DBFWriteDoubleAttribute(table, written, 0, CmToMetres(diff));
             const TBorrowingObject object(group.BorrowingObject());
             SHPRewindObject(shapes, object.get());
             SHPAppendPolygon(shapes, object.get());
@@ -236,9 +236,9 @@ void WriteDepthGroups(TErgebnisPolygonList* polygons, SHPHandle shapes, DBFHandl
 }
 
 void WriteNodeValues(DBFHandle table, int record, const TNode* node) {
-    double topo = node->Z * kMetresPerCm;
+    double topo = CmToMetres(node->Z);
     bool wet = node->Wsp != kNoWsp;
-    double wsp = wet ? node->Wsp * kMetresPerCm : 0.0;
+    double wsp = wet ? CmToMetres(node->Wsp) : 0.0;
     DBFWriteDoubleAttribute(table, record, 0, topo);
     DBFWriteDoubleAttribute(table, record, 1, wsp);
     DBFWriteDoubleAttribute(table, record, 2, wet ? wsp - topo : 0.0);
@@ -257,9 +257,9 @@ void WriteDoubleOrNull(DBFHandle table, int record, int column, bool given, doub
 void WriteSolutionValues(DBFHandle table, int record, const TNode* node, int wsp, bool wet) {
     const bool hasLevel = wsp != kNoWsp;
     const long long depth = static_cast<long long>(wsp) - node->Z;
-    DBFWriteDoubleAttribute(table, record, 0, node->Z * kMetresPerCm);
-    WriteDoubleOrNull(table, record, 1, hasLevel, wsp * kMetresPerCm);
-    WriteDoubleOrNull(table, record, 2, wet && hasLevel, static_cast<double>(depth) * kMetresPerCm);
+    DBFWriteDoubleAttribute(table, record, 0, CmToMetres(node->Z));
+    WriteDoubleOrNull(table, record, 1, hasLevel, CmToMetres(wsp));
+    WriteDoubleOrNull(table, record, 2, wet && hasLevel, CmToMetres(static_cast<double>(depth)));
     DBFWriteIntegerAttribute(table, record, 3, wet ? 1 : 0);
 }
 
@@ -270,8 +270,8 @@ void WriteElement(SHPHandle shapes, const TElement* element) {
     double y[5];
     double z[5] = {0, 0, 0, 0, 0};
     for (int i = 0; i <= count; ++i) {
-        x[i] = corners[i % count]->X * kMetresPerCm;
-        y[i] = corners[i % count]->Y * kMetresPerCm;
+        x[i] = CmToMetres(corners[i % count]->X);
+        y[i] = CmToMetres(corners[i % count]->Y);
     }
     const TShapeObject polygon(SHPCreateSimpleObject(SHPT_POLYGON, count + 1, x, y, z));
     AppendShape(shapes, polygon.get());
@@ -304,7 +304,7 @@ void WriteNodeRecords(SHPHandle shapes, TNodeList* nodes, int debug, TWriteValue
         if (node->Z == kCornerNodeZ) {
             total--;
         } else {
-            SHPAppendPoint(shapes, node->X * kMetresPerCm, node->Y * kMetresPerCm);
+            SHPAppendPoint(shapes, CmToMetres(node->X), CmToMetres(node->Y));
             writeValues(written, position, node);
             written++;
         }
@@ -358,6 +358,14 @@ bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug) {
     table.reset();
     WriteProgress("<-Speichern der Knoten beendet\n");
     return true;
+}
+
+void TTransferNodeFiles::ShowFront(TNodeList* front) const {
+    SaveNodes("temp1.shp", front, 8);
+}
+
+void TTransferNodeFiles::ShowCandidates(TNodeList* candidates) const {
+    SaveNodes("temp2.shp", candidates, 8);
 }
 
 bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,

@@ -16,6 +16,8 @@
 // written. debug (0 to 9) only sets the amount of progress output. Each
 // returns true.
 
+#include "tools/wsp.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +45,15 @@ bool SaveResultPolygons(const std::string& fileName, TErgebnisPolygonList* polyg
 // "Depth" (Wsp − Z; both 0.0 for a node without water level), each double,
 // 10, 2, in metres.
 bool SaveNodes(const std::string& fileName, TNodeList* nodes, int debug);
+
+// The level transfer's work lists at debug 9 (TransferWsp) as node layers in
+// the working folder, each overwritten at every step: the front as
+// "temp1.shp", the candidates as "temp2.shp" (SaveNodes, at debug 8).
+class TTransferNodeFiles : public TTransferObserver {
+public:
+    void ShowFront(TNodeList* front) const override;
+    void ShowCandidates(TNodeList* candidates) const override;
+};
 
 // The node layer of a flood computation: the records of SaveNodes with the
 // columns "Topo" (Z), "Wsp" (the level of levels, NULL for a node without

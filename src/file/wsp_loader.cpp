@@ -1,13 +1,13 @@
 #include "file/wsp_loader.h"
 
+#include "base/path.h"
+#include "base/text.h"
 #include "file/field_names.h"
 #include "file/text_file.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "shape/shape_files.h"
-#include "tools/path.h"
-#include "tools/text.h"
 #include "xy/units.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "parameter/parameter.h"
 
+#include "base/text.h"
 #include "file/parfile.h"
 #include "report/report.h"
-#include "tools/text.h"
 #include "xy/units.h"
 
 #include <cctype>
@@ -335,9 +335,9 @@ void HandleDelta(TParameter* p, const TOption& option, const std::string& argume
     }
     p->DeltaGiven = true;
     WriteProgress("Delta: Von = %s Bis = %s Diff = %s\n",
-                  Shown(p->DeltaVonGiven, p->DeltaVon * 0.01, "%.2f").c_str(),
-                  Shown(p->DeltaBisGiven, p->DeltaBis * 0.01, "%.2f").c_str(),
-                  Shown(p->DeltaDiffGiven, p->DeltaDiff * 0.01, "%.2f").c_str());
+                  Shown(p->DeltaVonGiven, CmToMetres(p->DeltaVon), "%.2f").c_str(),
+                  Shown(p->DeltaBisGiven, CmToMetres(p->DeltaBis), "%.2f").c_str(),
+                  Shown(p->DeltaDiffGiven, CmToMetres(p->DeltaDiff), "%.2f").c_str());
 }
 
 void HandleGel(TParameter* p, const TOption& option, const std::string& argument, TArguments*) {

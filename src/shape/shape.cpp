@@ -1,11 +1,11 @@
 #include "shape/shape.h"
 
+#include "base/path.h"
+#include "base/text.h"
+#include "base/write_failure.h"
 #include "report/memory.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/path.h"
-#include "tools/text.h"
-#include "tools/write_failure.h"
 
 #include <cerrno>
 #include <climits>

@@ -36,7 +36,7 @@
 // Opening and creating report nothing: a failure returns null and the caller
 // reports it. Every failed create, write, flush or close of a file created or
 // opened for update is also noted with its errno (NoteWriteFailure,
-// tools/write_failure.h), those that shapelib passes over included. Numbers in tables are converted
+// base/write_failure.h), those that shapelib passes over included. Numbers in tables are converted
 // by the C library in the current locale; the program keeps the "C" numeric locale. shapelib
 // allocates its handles, objects and record indexes itself; those blocks are not part of the
 // tracked memory (report/memory.h).

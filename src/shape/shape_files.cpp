@@ -1,7 +1,7 @@
 #include "shape/shape_files.h"
 
+#include "base/text.h"
 #include "report/report.h"
-#include "tools/text.h"
 
 #include <cstdarg>
 #include <cstdio>

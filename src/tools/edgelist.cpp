@@ -1,11 +1,13 @@
 #include "tools/edgelist.h"
-#include "tools/parallel.h"
+#include "base/parallel.h"
 
+#include "base/radix_sort.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -89,8 +91,8 @@ int MarkDuplicatesOfElements(TNodeList* nodes, TElementList* elements, int debug
                     position == 0
                         ? "Lösche Knoten %d (%.3f, %.3f) ident mit Knoten %d (%.3f, %.3f)\n"
                         : "Lösche Knoten %d (%.2f, %.2f) ident mit Knoten %d (%.2f, %.2f)\n",
-                    node->Nr, node->X * 0.01, node->Y * 0.01, survivor->Nr, survivor->X * 0.01,
-                    survivor->Y * 0.01);
+                    node->Nr, CmToMetres(node->X), CmToMetres(node->Y), survivor->Nr,
+                    CmToMetres(survivor->X), CmToMetres(survivor->Y));
             }
             ReplaceNodeInElements(elements, node, survivor);
             node->Nr = 0;

@@ -1,6 +1,5 @@
 #include "tools/wsp.h"
 
-#include "file/writers.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/hull.h"
@@ -125,6 +124,7 @@ struct TSpreading {
     TNodeList* WetNodes;
     bool WetOnly;
     int Debug;
+    const TTransferObserver* Observer;
     int* Transferred;
 
     double Station() const { return StationKm(Profile->Station); }
@@ -192,8 +192,8 @@ void TakeCandidates(const TSpreading& s, const TNodeList* candidates, TNodeList*
 
 void Spread(const TSpreading& s, TNodeList* front, TNodeList* candidates) {
     while (!front->empty()) {
-        if (s.Debug >= 9) {
-            SaveNodes("temp1.shp", front, 8);
+        if (s.Debug >= 9 && s.Observer != nullptr) {
+            s.Observer->ShowFront(front);
         }
         if (s.Debug >= 8) {
             WriteProgress("%d Knoten in Temp1 bei Profil %.4f\n", static_cast<int>(front->size()),
@@ -203,7 +203,9 @@ void Spread(const TSpreading& s, TNodeList* front, TNodeList* candidates) {
         if (s.Debug >= 9) {
             WriteProgress("%d Knoten in Temp2 bei Profil %.4f\n",
                           static_cast<int>(candidates->size()), s.Station());
-            SaveNodes("temp2.shp", candidates, 8);
+            if (s.Observer != nullptr) {
+                s.Observer->ShowCandidates(candidates);
+            }
         }
         // The work lists only borrow their nodes.
         front->clear();
@@ -322,13 +324,14 @@ void TEdgeIndexWalk::ForEachEdge(TNode* node,
 }
 
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
-                 TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug) {
-    TransferWsp(profiles, nodes, axes, dams, TEdgeIndexWalk(), wetNodes, wetOnly, debug);
+                 TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug,
+                 const TTransferObserver* observer) {
+    TransferWsp(profiles, nodes, axes, dams, TEdgeIndexWalk(), wetNodes, wetOnly, debug, observer);
 }
 
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
-                 int debug) {
+                 int debug, const TTransferObserver* observer) {
     WriteProgress("->Übertragen der Wasserstände gestartet\n");
     {
         TBorrowedNodes front;
@@ -364,8 +367,8 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
                 ++transferred;
             }
             front.Add(nearest);
-            const TSpreading spreading{profile, dams,  &walk,       wetNodes,
-                                       wetOnly, debug, &transferred};
+            const TSpreading spreading{profile, dams,  &walk,    wetNodes,
+                                       wetOnly, debug, observer, &transferred};
             Spread(spreading, &front, &candidates);
             ++processed;
         }

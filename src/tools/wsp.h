@@ -22,6 +22,20 @@ void InterpolateWsp(TProfilList* profiles, const TProfilList* levels, int debug)
 // errors of ConvexHull (3221, 3222).
 void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int debug);
 
+// What the level transfer shows of its work at debug 9: the two work lists
+// of every step of the spreading from a trace, which only borrow their
+// nodes. floodextent writes them as node layers (TTransferNodeFiles of
+// file/writers.h).
+class TTransferObserver {
+public:
+    virtual ~TTransferObserver() = default;
+    // The front before the step: the nodes reached last, at first the node
+    // nearest to the trace.
+    virtual void ShowFront(TNodeList* front) const = 0;
+    // The front's neighbours across no dam that may take the level.
+    virtual void ShowCandidates(TNodeList* candidates) const = 0;
+};
+
 // Carries the level of every profile with a level onto the nodes: from the
 // node nearest to the trace's crossing with the river axis along the mesh
 // edges to the nodes that have an edge crossing the trace, never across an
@@ -30,13 +44,14 @@ void BuildBoundaryPolygon(const TProfilList* profiles, TXYZList* polygon, int de
 // whenever it lies below it. Every node reached by the spreading is appended
 // to wetNodes, which only borrows them. nodes must carry its index (Sort)
 // and the edge index of the undirected edge list. With wetOnly, afterwards
-// every node above its level loses it. At debug 9 the work lists are written
-// as "temp1.shp" and "temp2.shp" at every step. Throws error 3206 when the
-// axis does not cross a trace with a level, 3230 when no node can be found
-// near a trace (an empty node list or one without index), and passes on the
-// errors of IntersectAxis, IntersectEdge and SaveNodes.
+// every node above its level loses it. At debug 9 the work lists go to
+// observer (when given) at every step. Throws error 3206 when the axis does
+// not cross a trace with a level, 3230 when no node can be found near a trace
+// (an empty node list or one without index), and passes on the errors of
+// IntersectAxis, IntersectEdge and the observer.
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
-                 TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug);
+                 TProfilList* dams, TNodeList* wetNodes, bool wetOnly, int debug,
+                 const TTransferObserver* observer = nullptr);
 
 // The node nearest to a point as the level transfer finds it, and how often
 // the search doubled its radius until then.
@@ -78,4 +93,4 @@ public:
 // FindNearestNode. nodes need their index (Sort) only for that search.
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
-                 int debug);
+                 int debug, const TTransferObserver* observer = nullptr);

@@ -1,7 +1,7 @@
 #include "tri/delaunay.h"
 
-#include "tools/geometry.h"
-#include "tools/radix_sort.h"
+#include "base/radix_sort.h"
+#include "plane/geometry.h"
 #include "tri/sites.h"
 
 #include <algorithm>

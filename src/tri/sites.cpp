@@ -1,6 +1,6 @@
 #include "tri/sites.h"
 
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 #include "tri/tri.h"
 #include "xy/nodes.h"
 

@@ -1,9 +1,9 @@
 #include "tri/tri.h"
 
+#include "base/parallel.h"
 #include "report/memory.h"
 #include "report/progress.h"
 #include "report/report.h"
-#include "tools/parallel.h"
 #include "tri/fronts.h"
 #include "tri/made_triangles.h"
 #include "tri/sites.h"

@@ -1,8 +1,9 @@
 #include "xy/clip.h"
 
+#include "plane/geometry.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/geometry.h"
+#include "xy/units.h"
 
 #include <memory>
 
@@ -204,7 +205,7 @@ void EndClipping() {
 
 TXYZList* ClipBoundary(TXYZList* polygon, const TXYZList* reference, const TProfil* profile) {
     WriteProgress("->Beschneiden des Begrenzungspolygon gestartet\n");
-    WriteProgress("Beschneidung mit Profil %.4f\n", profile->Station * 0.0001);
+    WriteProgress("Beschneidung mit Profil %.4f\n", StationKm(profile->Station));
     ClosePolygon(polygon);
 
     TXYZList trace;

@@ -1,8 +1,8 @@
 #include "xy/points.h"
 
+#include "plane/geometry.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/geometry.h"
 
 #include <memory>
 
@@ -80,6 +80,26 @@ TXYZ* TXYZList::FindPoint(int x, int y) const {
         return nullptr;
     }
     return QuadTree->Find(x, y, MinX, MaxX, MinY, MaxY);
+}
+
+int IsInside(const TXYZList* polygon, double x, double y) {
+    constexpr int kNoPolygonLine = 99;
+    if (polygon == nullptr) {
+        WriteCriticalError(kToolsHeader, kNoPolygonLine,
+                           "IsInside wurde ohne Polygon aufgerufen.\n");
+    }
+    if (polygon->empty()) {
+        return 0;
+    }
+    // The ring is closed implicitly: the last vertex precedes the first.
+    TWinding winding(x, y, polygon->back()->X, polygon->back()->Y);
+    for (const TXYZ* vertex : *polygon) {
+        if (winding.OnRing()) {
+            break;
+        }
+        winding.Pass(vertex->X, vertex->Y);
+    }
+    return winding.Turns();
 }
 
 int TXYZList::LocatePoint(int x, int y) const {

@@ -66,3 +66,10 @@ public:
 private:
     void ReleaseIndex();
 };
+
+// The winding of the closed polygon around (x, y) in quarter turns (TWinding
+// of plane/geometry.h): 0 outside, 4 inside a counter-clockwise ring, -4
+// inside a clockwise one (multiples for rings that wind more than once), -1
+// on a vertex or within 0.005 cm of an edge. A polygon without points gives
+// 0. Throws the critical error of "tools.h" (line 99) for a null polygon.
+int IsInside(const TXYZList* polygon, double x, double y);

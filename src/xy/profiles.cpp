@@ -1,8 +1,8 @@
 #include "xy/profiles.h"
 
+#include "plane/geometry.h"
 #include "report/report.h"
 #include "report/source_files.h"
-#include "tools/geometry.h"
 #include "xy/achse.h"
 #include "xy/elements.h"
 #include "xy/list_rules.h"

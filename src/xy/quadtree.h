@@ -9,6 +9,7 @@
 // is the item type (TXYZ or TNode).
 
 #include "report/report.h"
+#include "xy/units.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -517,7 +518,7 @@ template <class TList, class TItem> int TQuadTree<TList, TItem>::Dump() const {
     if (Item == nullptr) {
         return 0;
     }
-    WriteProgress("%.2f,%.2f\n", Item->X * 0.01, Item->Y * 0.01);
+    WriteProgress("%.2f,%.2f\n", CmToMetres(Item->X), CmToMetres(Item->Y));
     int written = 1;
     for (const TQuadTree* child : {NorthWest, NorthEast, SouthEast, SouthWest}) {
         if (child != nullptr) {

@@ -116,5 +116,14 @@ inline double CmToMetres(double cm) {
     return cm * 0.01;
 }
 
+// Centimetres in a metre, for lengths kept as a double (a raster's cells).
+constexpr double kCmPerMetre = 100;
+
+// -DIST's distance as the parameter set holds it (kilometres × 10^6, see
+// KmToCmDistance) in the centimetres of the axis: a tenth of it.
+inline double DistOptionToCm(double dist) {
+    return dist / 10.0;
+}
+
 // Square centimetres in a square metre (areas are computed in cm²).
 constexpr long double kCm2PerM2 = 10000;

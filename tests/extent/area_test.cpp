@@ -4,7 +4,7 @@
 #include "extent/area.h"
 #include "extent/overlay.h"
 #include "extent_fixture.h"
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 
 #include <gtest/gtest.h>
 

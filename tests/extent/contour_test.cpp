@@ -5,13 +5,15 @@
 #include "extent/contour.h"
 #include "extent/rings.h"
 #include "extent_fixture.h"
-#include "tools/geometry.h"
+#include "plane/geometry.h"
+#include "support/reports.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -151,6 +153,37 @@ TEST(Contouring, ALimitThroughANodeColumnGivesClosedRingsOnBothSides) {
             EXPECT_EQ(ring->size(), 4u) << "a rectangle of four corners";
         }
         EXPECT_EQ(mesh.Reports.ErrorText(), "");
+    }
+}
+
+// At debug 9 the contouring lists every ring with its class's lower limit
+// in metres: the grid above, limits through the second and fourth columns.
+TEST(Contouring, DebugNineListsEveryRingWithItsDepthInMetres) {
+    TDepthMesh mesh;
+    const TGrid grid{0, 0, 5, 3, 1000};
+    AddGridNodes(&mesh.Nodes, grid, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+    std::vector<int> depth;
+    for (const TNode* node : mesh.Nodes) {
+        depth.push_back(20 + 15 * node->X / 1000);
+    }
+    mesh.Finish(depth);
+    TDepthClasses classes;
+    classes.Lower = {0, 35, 65};
+    for (int debug : {8, 9}) {
+        mesh.Rings.Clear();
+        const size_t before = mesh.Reports.ProgressText().size();
+        ContourClasses(mesh.Graph, mesh.Depth, mesh.Levels, mesh.Wet, classes, &mesh.Rings, debug);
+        std::vector<std::string> listed;
+        for (const std::string& line : ProgressLines(mesh.Reports.ProgressText().substr(before))) {
+            if (line.rfind("Ring ", 0) == 0) {
+                listed.push_back(line);
+            }
+        }
+        const std::vector<std::string> expected = {"Ring 1: Tiefe 0.00, 4 Punkte",
+                                                   "Ring 2: Tiefe 0.35, 4 Punkte",
+                                                   "Ring 3: Tiefe 0.65, 4 Punkte"};
+        EXPECT_EQ(listed, debug == 9 ? expected : std::vector<std::string>{}) << debug;
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Axis along x = 0; trace A at y = 0 (station 0.1000 km), B at y = 100 m
@@ -92,6 +95,25 @@ TEST_F(Densify, NeighboursOnDifferentAxisPiecesAreWarnedAboutAndLeft) {
     Axes.push_back(MakeAxis({{0, 5100}, {0, 20000}}));
     EXPECT_EQ(DensifyProfiles(&Profiles, &Levels, &Axes, 3000, 0), 0);
     EXPECT_NE(Reports.ErrorText().find("(3403)"), std::string::npos);
+}
+
+// Halfway between two traces every blended coordinate and height ends in a
+// half: each is rounded away from zero, on both sides of it.
+TEST(BlendProfiles, RoundsEveryBlendedValueHalfAwayFromZero) {
+    TProfil a(1000, kNoWsp);
+    a.AddPoint(-3, 0, -7);
+    a.AddPoint(3, 0, 5);
+    TProfil b(2000, kNoWsp);
+    b.AddPoint(-4, 1001, -8);
+    b.AddPoint(6, 1001, 6);
+    const std::unique_ptr<TProfil> blended(BlendProfiles(&a, &b, 0.5L, 1500));
+    ASSERT_NE(blended->PointList, nullptr);
+    EXPECT_EQ(CoordinatesOf(blended->PointList), (TCoordinates{{-4, 501}, {5, 501}}));
+    std::vector<int> heights;
+    for (const TPoint* point : *blended->PointList) {
+        heights.push_back(point->Z);
+    }
+    EXPECT_EQ(heights, (std::vector<int>{-8, 6}));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The flat mesh graph and the crossings of its edges with line objects.
 
+#include "base/parallel.h"
 #include "extent/contour.h"
 #include "extent/mesh_graph.h"
 #include "extent_fixture.h"
 #include "support/coordinates.h"
-#include "tools/parallel.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>

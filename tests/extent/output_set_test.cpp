@@ -2,12 +2,12 @@
 // the way back, the report of a failed write, the clearing of what killed
 // runs left, and the names a run plans against those it writes.
 
+#include "base/write_failure.h"
 #include "extent/output_claim.h"
 #include "extent/output_set.h"
 #include "extent_fixture.h"
 #include "file/prj.h"
 #include "support/test_files.h"
-#include "tools/write_failure.h"
 
 #include <gtest/gtest.h>
 

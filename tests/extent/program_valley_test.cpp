@@ -14,6 +14,7 @@
 #include "xy/points.h"
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -356,6 +358,51 @@ TEST(ProgramOutputs, NodesElementsAndMeshAreReadBack) {
     EXPECT_EQ(static_cast<int>(meshElements.size()),
               2 * (GridColumns(valley) - 1) * (GridRows(valley) - 1));
     EXPECT_EQ(reports.ErrorText(), "");
+}
+
+// The count of the last line of the log that ends in tail ("%d<tail>").
+int LastLoggedCount(const std::string& log, const std::string& tail) {
+    int count = -1;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(tail);
+        const size_t start = line.find_last_of(' ', at - 1);
+        if (at != std::string::npos && at > 0 && start != std::string::npos) {
+            count = std::stoi(line.substr(start + 1, at - start - 1));
+        }
+    }
+    return count;
+}
+
+// -OUTPUT=9 leaves the last step of the level transfer's work lists as
+// node layers in the working folder.
+TEST(ProgramOutputs, DebugNineLeavesTheTransfersWorkListsInTheWorkingFolder) {
+    TValleyCase valley;
+    valley.HalfWidth = 60.0;
+    valley.Length = 60.0;
+    valley.Step = 10.0;
+    valley.TraceY = {0.0, 31.0, 60.0};
+    valley.TraceHalfWidth = 60.0;
+    const std::string folder = FreshTestFolder("extent_program_");
+    WriteValleyCase(folder, valley);
+    std::vector<std::string> arguments = ValleyArguments(valley);
+    arguments.push_back("-OUTPUT=9");
+    const TProgramRun run = RunFloodextent(folder, arguments);
+    ExpectCleanRun(run);
+    const std::pair<const char*, const char*> files[] = {{"temp1", " Knoten in Temp1 bei Profil"},
+                                                         {"temp2", " Knoten in Temp2 bei Profil"}};
+    for (const auto& [name, tail] : files) {
+        const int logged = LastLoggedCount(run.Err, tail);
+        SHPHandle handle = SHPOpen((folder + name).c_str(), "rb");
+        ASSERT_NE(handle, nullptr) << name;
+        int records = -1;
+        int type = -1;
+        SHPGetInfo(handle, &records, &type, nullptr, nullptr);
+        SHPClose(handle);
+        EXPECT_EQ(type, SHPT_POINT) << name;
+        EXPECT_GE(logged, 0) << name;
+        EXPECT_EQ(records, logged) << name;
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // The 2DM writer read back by the library's own 2DM reader, and the element
 // polygons read back by shapelib.
 
+#include "base/write_failure.h"
 #include "file/dgm.h"
 #include "file/mesh_writer.h"
 #include "file/writers.h"
 #include "support/capture.h"
 #include "support/test_files.h"
-#include "tools/write_failure.h"
 #include "tri/tri.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"

@@ -1,8 +1,8 @@
+#include "base/write_failure.h"
 #include "file/prj.h"
 #include "support/capture.h"
 #include "support/reports.h"
 #include "support/test_files.h"
-#include "tools/write_failure.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+#include "base/write_failure.h"
 #include "file/prj.h"
 #include "file/writers.h"
 #include "report/memory.h"
@@ -5,7 +6,6 @@
 #include "support/reports.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
-#include "tools/write_failure.h"
 #include "xy/ergebnis.h"
 #include "xy/nodes.h"
 #include "xy/points.h"
@@ -257,6 +257,55 @@ TEST(SaveNodes, SkipsTheCornerNodesAndWritesHeightLevelAndDepth) {
     EXPECT_EQ(rows, (std::vector<std::vector<double>>{
                         {10.0, 12.5, 2.5}, {12.34, 0.0, 0.0}, {-0.5, 0.1, 0.6}}));
     EXPECT_NE(reports.ProgressText().find("3 von 3 Knoten gespeichert\n"), std::string::npos);
+}
+
+// Enters a fresh folder, for writers that write into the working folder,
+// and goes back on leaving.
+class TInFreshFolder {
+public:
+    TInFreshFolder() : Previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(FreshTestFolder("writers_transfer_"));
+    }
+    ~TInFreshFolder() { std::filesystem::current_path(Previous); }
+
+private:
+    std::filesystem::path Previous;
+};
+
+TEST(TTransferNodeFiles, WritesTheFrontAsTemp1AndTheCandidatesAsTemp2) {
+    const TInFreshFolder folder;
+    TCapturedReports reports;
+    TNodeList front;
+    front.push_back(new TNode(1, -1050, 2035, 125, kNoWsp));
+    front.push_back(new TNode(2, 300, -75, 125, kNoWsp));
+    TNodeList candidates;
+    for (const auto& [x, y] : {std::pair{10, 20}, {-30, -40}, {50, 60}}) {
+        candidates.push_back(new TNode(static_cast<int>(candidates.size()) + 3, x, y, 125, kNoWsp));
+    }
+    const TTransferNodeFiles files;
+
+    files.ShowFront(&front);
+    EXPECT_FALSE(std::filesystem::exists("temp2.shp"));
+    const std::vector<TRecord> fronts = ReadShapes("temp1");
+    ASSERT_EQ(fronts.size(), 2u);
+    EXPECT_EQ(fronts[0].X[0], -10.5);
+    EXPECT_DOUBLE_EQ(fronts[0].Y[0], 20.35);
+    // Below debug 9 the counter shows the start and the end, no step between.
+    const std::string progress = reports.ProgressText();
+    EXPECT_TRUE(Contains(progress, "0 von 2 Knoten gespeichert\n"));
+    EXPECT_TRUE(Contains(progress, "2 von 2 Knoten gespeichert\n"));
+    EXPECT_FALSE(Contains(progress, "1 von 2 Knoten gespeichert\n"));
+
+    files.ShowCandidates(&candidates);
+    int type = 0;
+    EXPECT_EQ(ReadShapes("temp2", &type).size(), 3u);
+    EXPECT_EQ(type, SHPT_POINT);
+    const std::vector<std::vector<double>> rows = ReadTable("temp2");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (std::vector<double>{1.25, 0.0, 0.0}));
+    // The next step's front replaces the last one's.
+    files.ShowFront(&candidates);
+    EXPECT_EQ(ReadShapes("temp1").size(), 3u);
 }
 
 // The node layer of a flood computation: a wet node, a dry node whose

@@ -1,10 +1,10 @@
+#include "base/write_failure.h"
 #include "shape/file_bytes.h"
 #include "shape/shape.h"
 #include "shape/shape_files.h"
 #include "support/capture.h"
 #include "support/reports.h"
 #include "support/shape_fixture.h"
-#include "tools/write_failure.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The thread count of the loops, set for one test.
 
-#include "tools/parallel.h"
+#include "base/parallel.h"
 
 // Sets the thread count for a test and puts the machine's back.
 class TThreads {

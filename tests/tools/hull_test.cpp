@@ -1,7 +1,7 @@
+#include "plane/geometry.h"
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/random.h"
-#include "tools/geometry.h"
 #include "tools/hull.h"
 
 #include <gtest/gtest.h>

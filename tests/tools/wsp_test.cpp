@@ -1,17 +1,13 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/reports.h"
-#include "support/test_files.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
 
 #include <gtest/gtest.h>
-#include <shapefil.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -361,38 +357,48 @@ TEST_F(TransferWspMesh, ResetPassKeepsALevelOnTheGround) {
     }
 }
 
-// The count of the last progress line that ends in tail ("%d<tail>").
-int LastLoggedCount(const std::string& text, const std::string& tail) {
-    int count = -1;
+// The counts of the progress lines that end in tail ("%d<tail>"), in order.
+std::vector<int> LoggedCounts(const std::string& text, const std::string& tail) {
+    std::vector<int> counts;
     for (const std::string& line : ProgressLines(text)) {
         const size_t at = line.find(tail);
         if (at != std::string::npos && at > 0) {
-            count = std::stoi(line.substr(0, at));
+            counts.push_back(std::stoi(line.substr(0, at)));
         }
     }
-    return count;
+    return counts;
 }
 
-TEST_F(TransferWspMesh, DebugNineLeavesTheLastStepsWorkListsInTheFiles) {
+// The sizes of the work lists the transfer shows, step by step.
+class TShownSizes : public TTransferObserver {
+public:
+    void ShowFront(TNodeList* front) const override {
+        Fronts.push_back(static_cast<int>(front->size()));
+    }
+    void ShowCandidates(TNodeList* candidates) const override {
+        Candidates.push_back(static_cast<int>(candidates->size()));
+    }
+    mutable std::vector<int> Fronts;
+    mutable std::vector<int> Candidates;
+};
+
+TEST_F(TransferWspMesh, DebugNineShowsEveryStepsWorkListsToTheObserver) {
     TCapturedReports reports;
-    for (const char* name : {"temp1.shp", "temp2.shp"}) {
-        std::remove(name);
-    }
-    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 9);
+    const TShownSizes shown;
+    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 9, &shown);
     const std::string text = reports.ProgressText();
-    const std::pair<const char*, const char*> files[] = {{"temp1", " Knoten in Temp1 bei Profil"},
-                                                         {"temp2", " Knoten in Temp2 bei Profil"}};
-    for (const auto& file : files) {
-        SHPHandle handle = SHPOpen(file.first, "rb");
-        ASSERT_NE(handle, nullptr) << file.first;
-        int records = -1;
-        int type = -1;
-        SHPGetInfo(handle, &records, &type, nullptr, nullptr);
-        SHPClose(handle);
-        EXPECT_EQ(type, SHPT_POINT) << file.first;
-        EXPECT_EQ(records, LastLoggedCount(text, file.second)) << file.first;
-    }
+    EXPECT_GT(shown.Fronts.size(), 1u);
+    EXPECT_EQ(shown.Fronts, LoggedCounts(text, " Knoten in Temp1 bei Profil"));
+    EXPECT_EQ(shown.Candidates, LoggedCounts(text, " Knoten in Temp2 bei Profil"));
     EXPECT_TRUE(Contains(text, "Suchradius ist 200\n"));
+
+    // Below debug 9 it is shown nothing, though the steps are logged.
+    const TShownSizes unseen;
+    TransferWsp(&Profiles, &Nodes, &Axes, &Dams, &WetNodes, false, 8, &unseen);
+    EXPECT_TRUE(
+        Contains(reports.ProgressText().substr(text.size()), " Knoten in Temp1 bei Profil"));
+    EXPECT_TRUE(unseen.Fronts.empty());
+    EXPECT_TRUE(unseen.Candidates.empty());
 }
 
 TEST_F(TransferWspMesh, CountsTheTracesEveryHundredthFromDebugOne) {
@@ -479,21 +485,7 @@ public:
 // The transfer from the starts a walk gives writes the levels and the lines
 // (the search's at debug 9 too) of the search in the index; a start without
 // node is error 3230 after its search's lines.
-// Enters a fresh folder for the work lists that debug 9 writes, so that they
-// do not meet another test's, and goes back on leaving.
-class TInFreshFolder {
-public:
-    TInFreshFolder() : Previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(FreshTestFolder("wsp_debug9_"));
-    }
-    ~TInFreshFolder() { std::filesystem::current_path(Previous); }
-
-private:
-    std::filesystem::path Previous;
-};
-
 TEST_F(TransferWspMesh, StartsFromTheWalkGiveTheLevelsAndLinesOfTheSearch) {
-    const TInFreshFolder folder;
     const auto transfer = [&](const TEdgeWalk& walk) {
         for (TNode* node : Nodes) {
             node->Wsp = kNo;

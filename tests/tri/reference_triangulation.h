@@ -4,7 +4,7 @@
 // pass over the candidates in the order the quadtree returns them. Slow, but
 // written straight from the rules, it is the oracle for the fast search.
 
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 #include "tri/mesh_check.h"
 #include "tri/tri.h"
 #include "xy/elements.h"

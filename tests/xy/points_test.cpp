@@ -190,4 +190,57 @@ TEST(TXYZList, LocatePointWithoutBoundsSeesOnlyTheOrigin) {
     EXPECT_EQ(ring.LocatePoint(0, 0), 2);
 }
 
+struct TInsideCase {
+    const char* Name;
+    std::vector<std::pair<int, int>> Ring;
+    double X, Y;
+    int Expected;
+};
+
+TEST(IsInside, WindingInQuarterTurns) {
+    const std::vector<std::pair<int, int>> ccwSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const std::vector<std::pair<int, int>> cwSquare = {{2, 3}, {2, 0}, {0, 0}, {0, 2}};
+    const std::vector<std::pair<int, int>> diamond = {{0, -2}, {2, 0}, {0, 2}, {-2, 0}};
+    const std::vector<std::pair<int, int>> twice = {{0, 0}, {2, 0}, {2, 2}, {0, 2},
+                                                    {0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const TInsideCase cases[] = {
+        {"empty", {}, 1, 1, 0},
+        {"on single vertex", {{2, 3}}, 2, 3, -1},
+        {"off single vertex", {{2, 3}}, 1, 1, 0},
+        {"on two-point ring", {{2, 3}, {2, 0}}, 2, 1, -1},
+        {"ccw inside", ccwSquare, 1, 1, 4},
+        {"ccw outside", ccwSquare, 3, 3, 0},
+        {"ccw vertex", ccwSquare, 2, 2, -1},
+        {"ccw vertical edge", ccwSquare, 2, 1, -1},
+        {"ccw horizontal edge", ccwSquare, 1, 0, -1},
+        {"ccw closing repeat", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 1, 1, 4},
+        {"cw inside", cwSquare, 1, 1, -4},
+        {"cw outside", cwSquare, 3, 3, 0},
+        {"cw on edge", cwSquare, 2, 2, -1},
+        {"wound twice", twice, 1, 1, 8},
+        // The 0.005 cm band, measured along x, on an edge passed diagonally.
+        {"band inside", diamond, 0.998, 0.998, -1},
+        {"band outside", diamond, 1.002, 1.002, -1},
+        {"beyond band inside", diamond, 0.996, 0.996, 4},
+        {"beyond band outside", diamond, 1.004, 1.004, 0},
+        {"diamond centre", diamond, 0, 0.5, 4},
+    };
+    for (const TInsideCase& c : cases) {
+        // Appended past AddPoint: IsInside reads the ring, not the bounds.
+        TXYZList polygon;
+        for (const auto& v : c.Ring) {
+            polygon.push_back(new TXYZ(v.first, v.second, 0));
+        }
+        EXPECT_EQ(IsInside(&polygon, c.X, c.Y), c.Expected) << c.Name;
+    }
+}
+
+TEST(IsInside, NullPolygonIsCritical) {
+    TCapturedReports reports;
+    EXPECT_THROW(IsInside(nullptr, 0, 0), std::runtime_error);
+    EXPECT_EQ(reports.ErrorText(),
+              CriticalBlock("tools.h", 99, "IsInside wurde ohne Polygon aufgerufen.\n"));
+    EXPECT_EQ(ReturnCode, 2);
+}
+
 } // namespace

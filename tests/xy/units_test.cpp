@@ -155,4 +155,11 @@ TEST(TUnits, AxisMeterEndsAtTheIntRange) {
     CheckMeterReachingTwoToThe31<TAxisLine>();
 }
 
+// -DIST=0.0123457 km as the parameter set holds it, then in cm: 1234.57.
+TEST(TUnits, DistanceOfTheDistOptionInCentimetres) {
+    const double dist = KmToCmDistance(0.0123457, AtOption("beim Parameter -DIST"));
+    EXPECT_DOUBLE_EQ(DistOptionToCm(dist), 1234.57);
+    EXPECT_DOUBLE_EQ(DistOptionToCm(-250.0), -25.0);
+}
+
 } // namespace

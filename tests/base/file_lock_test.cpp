@@ -1,5 +1,5 @@
-#include "tools/file_lock.h"
-#include "tools/write_failure.h"
+#include "base/file_lock.h"
+#include "base/write_failure.h"
 
 #include "support/test_files.h"
 

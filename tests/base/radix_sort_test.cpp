@@ -1,5 +1,5 @@
+#include "base/radix_sort.h"
 #include "support/random.h"
-#include "tools/radix_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/path.h"
+#include "base/path.h"
 
 #include "support/test_files.h"
 

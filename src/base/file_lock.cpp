@@ -1,6 +1,6 @@
-#include "tools/file_lock.h"
+#include "base/file_lock.h"
 
-#include "tools/path.h"
+#include "base/path.h"
 
 #include <cerrno>
 #include <fcntl.h>

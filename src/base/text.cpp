@@ -1,4 +1,4 @@
-#include "tools/text.h"
+#include "base/text.h"
 
 #include "report/report.h"
 

@@ -1,14 +1,12 @@
 #pragma once
 // The plane primitives behind all geometry of the library: side test,
-// circumcircle, segment crossing and point in polygon. Coordinates are
-// centimetres; every intermediate value is a long double (64-bit mantissa),
-// because the tolerances are absolute while products of coordinates reach
-// 10^18 and beyond.
+// circumcircle, segment crossing, distances, point in polygon and rounding.
+// Coordinates are centimetres; every intermediate value is a long double
+// (64-bit mantissa), because the tolerances are absolute while products of
+// coordinates reach 10^18 and beyond.
 
 #include <cmath>
 #include <cstdint>
-
-class TXYZList;
 
 // Tolerances of the plane primitives, in centimetres or square centimetres.
 // A point is on the left of a directed line only if CrossProduct is at least
@@ -64,9 +62,9 @@ inline void CircleCentre(double bx, double by, double cx, double cy, double* ux,
 
 // The circumcircle of the triangle 1, 2, 3: centre (cx, cy) and squared
 // radius r2 (cm^2). Returns false, leaving the out-parameters unchanged, when
-// the points are exactly collinear. Throws the critical error of the tools
-// module (lines 821, 827, 833) when the squared distances of the centre to
-// the points differ by more than 0.2 cm^2.
+// the points are exactly collinear. Throws the critical error of
+// "tools.cpp" (lines 821, 827, 833) when the squared distances of the centre
+// to the points differ by more than 0.2 cm^2.
 bool CircumCircle(long double x1, long double y1, long double x2, long double y2, long double x3,
                   long double y3, long double& cx, long double& cy, long double& r2);
 
@@ -80,8 +78,8 @@ bool CircumCircleSurelyAccurate(int x1, int y1, int x2, int y2, int x3, int y3);
 // end points included (decided exactly on the integers). *sx, *sy receive
 // the meeting point of the two lines, also when it lies outside a segment;
 // they stay (0, 0) when the boxes of the segments are apart or the segments
-// are parallel. Throws the critical error of the tools module for a segment
-// of length 0 (lines 2083, 2087) and when the meeting point fails its 0.1 cm
+// are parallel. Throws the critical error of "tools.cpp" for a segment of
+// length 0 (lines 2083, 2087) and when the meeting point fails its 0.1 cm
 // check (lines 2201, 2209, 2217, 2225).
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
                   double* sy);
@@ -149,9 +147,84 @@ long double SquaredSegmentDistance(long double px, long double py, int ax, int a
 long double SegmentDistance(long double px, long double py, long double ax, long double ay,
                             long double bx, long double by);
 
-// The winding of the closed polygon around (x, y) in quarter turns: 0
-// outside, 4 inside a counter-clockwise ring, -4 inside a clockwise one
-// (multiples for rings that wind more than once), -1 on a vertex or within
-// 0.005 cm of an edge. A polygon without points gives 0. Throws the critical
-// error of the tools header (line 99) for a null polygon.
-int IsInside(const TXYZList* polygon, double x, double y);
+// The whole number nearest to value, halves away from zero, decided on value
+// itself: a sum with 0.5 would round first (0.5 - 2^-65 would become 1).
+// value lies within the int range.
+inline int RoundHalfAway(long double value) {
+    return static_cast<int>(std::llround(value));
+}
+
+// Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
+// borders; -1 when the two coincide.
+inline int WindingQuadrant(long double vx, long double vy, long double x, long double y) {
+    if (vx < x && vy <= y) {
+        return 0;
+    }
+    if (vx >= x && vy < y) {
+        return 1;
+    }
+    if (vx > x && vy >= y) {
+        return 2;
+    }
+    if (vx <= x && vy > y) {
+        return 3;
+    }
+    return -1;
+}
+
+// The winding of a closed ring around the point (x, y) in quarter turns,
+// gathered edge by edge: constructed with the ring's last vertex, then
+// passed every vertex in ring order. 0 outside, 4 inside a counter-clockwise
+// ring, -4 inside a clockwise one (multiples for rings that wind more than
+// once). The point is on the ring once it lies on a vertex or within
+// 0.005 cm of an edge; from then on nothing more is counted.
+class TWinding {
+public:
+    TWinding(long double x, long double y, long double lastX, long double lastY)
+        : X(x), Y(y), PrevX(lastX), PrevY(lastY), Quadrant(WindingQuadrant(lastX, lastY, x, y)) {}
+    // The edge from the vertex before to (vx, vy).
+    inline void Pass(long double vx, long double vy);
+    bool OnRing() const { return Quadrant < 0; }
+    // The quarter turns of the edges passed, or -1 on the ring.
+    int Turns() const { return OnRing() ? -1 : QuarterTurns; }
+
+private:
+    long double X, Y;
+    long double PrevX, PrevY;
+    // The quadrant of the vertex before around the point; -1 on the ring.
+    int Quadrant;
+    int QuarterTurns = 0;
+};
+
+void TWinding::Pass(long double vx, long double vy) {
+    constexpr long double kOnEdge = 0.005;
+    if (OnRing()) {
+        return;
+    }
+    const int quadrant = WindingQuadrant(vx, vy, X, Y);
+    if (quadrant < 0) {
+        Quadrant = -1;
+        return;
+    }
+    if (quadrant == (Quadrant + 1) % 4) {
+        ++QuarterTurns;
+    } else if (quadrant == (Quadrant + 3) % 4) {
+        --QuarterTurns;
+    } else if (quadrant == (Quadrant + 2) % 4) {
+        // The edge passes the point diagonally: the side of its crossing
+        // with the horizontal through the point decides the direction.
+        if (std::fabs(vy - PrevY) < kOnEdge) {
+            Quadrant = -1;
+            return;
+        }
+        const long double crossX = PrevX + (vx - PrevX) * (Y - PrevY) / (vy - PrevY);
+        if (std::fabs(X - crossX) < kOnEdge) {
+            Quadrant = -1;
+            return;
+        }
+        QuarterTurns += ((X > crossX) != (vy > PrevY)) ? 2 : -2;
+    }
+    PrevX = vx;
+    PrevY = vy;
+    Quadrant = quadrant;
+}

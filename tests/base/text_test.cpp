@@ -1,6 +1,6 @@
+#include "base/text.h"
 #include "support/capture.h"
 #include "support/random.h"
-#include "tools/text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,9 @@
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 
 #include "support/capture.h"
 #include "support/lattice_circle.h"
 #include "support/random.h"
 #include "support/reports.h"
-#include "xy/points.h"
 
 #include <climits>
 #include <cmath>
@@ -507,56 +506,6 @@ TEST(Calc2Schnitt, MeetingPointOffTheLineIsCriticalAfterReportingIt) {
     }
 }
 
-struct TInsideCase {
-    const char* Name;
-    std::vector<std::pair<int, int>> Ring;
-    double X, Y;
-    int Expected;
-};
-
-TEST(IsInside, WindingInQuarterTurns) {
-    const std::vector<std::pair<int, int>> ccwSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    const std::vector<std::pair<int, int>> cwSquare = {{2, 3}, {2, 0}, {0, 0}, {0, 2}};
-    const std::vector<std::pair<int, int>> diamond = {{0, -2}, {2, 0}, {0, 2}, {-2, 0}};
-    const std::vector<std::pair<int, int>> twice = {{0, 0}, {2, 0}, {2, 2}, {0, 2},
-                                                    {0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    const TInsideCase cases[] = {
-        {"empty", {}, 1, 1, 0},
-        {"on single vertex", {{2, 3}}, 2, 3, -1},
-        {"off single vertex", {{2, 3}}, 1, 1, 0},
-        {"on two-point ring", {{2, 3}, {2, 0}}, 2, 1, -1},
-        {"ccw inside", ccwSquare, 1, 1, 4},
-        {"ccw outside", ccwSquare, 3, 3, 0},
-        {"ccw vertex", ccwSquare, 2, 2, -1},
-        {"ccw vertical edge", ccwSquare, 2, 1, -1},
-        {"ccw horizontal edge", ccwSquare, 1, 0, -1},
-        {"ccw closing repeat", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 1, 1, 4},
-        {"cw inside", cwSquare, 1, 1, -4},
-        {"cw outside", cwSquare, 3, 3, 0},
-        {"cw on edge", cwSquare, 2, 2, -1},
-        {"wound twice", twice, 1, 1, 8},
-        // The 0.005 cm band, measured along x, on an edge passed diagonally.
-        {"band inside", diamond, 0.998, 0.998, -1},
-        {"band outside", diamond, 1.002, 1.002, -1},
-        {"beyond band inside", diamond, 0.996, 0.996, 4},
-        {"beyond band outside", diamond, 1.004, 1.004, 0},
-        {"diamond centre", diamond, 0, 0.5, 4},
-    };
-    for (const TInsideCase& c : cases) {
-        // Appended past AddPoint: IsInside reads the ring, not the bounds.
-        TXYZList polygon;
-        for (const auto& v : c.Ring) {
-            polygon.push_back(new TXYZ(v.first, v.second, 0));
-        }
-        EXPECT_EQ(IsInside(&polygon, c.X, c.Y), c.Expected) << c.Name;
-    }
-}
-
-TEST(IsInside, NullPolygonIsCritical) {
-    ExpectCriticalError([] { IsInside(nullptr, 0, 0); }, "tools.h", 99,
-                        "IsInside wurde ohne Polygon aufgerufen.\n");
-}
-
 } // namespace
 
 namespace {
@@ -610,6 +559,87 @@ TEST(SquaredSegmentDistance, IsTheSquareOfSegmentDistanceToTheLastBit) {
             << c.Px << " " << c.Py;
     }
     EXPECT_EQ(SquaredSegmentDistance(1000, 0, 0, 0, 300, 400), 700.0L * 700 + 400 * 400);
+}
+
+struct TWindingCase {
+    const char* Name;
+    std::vector<std::pair<long double, long double>> Ring;
+    long double X, Y;
+    int Expected;
+};
+
+int WindingOf(const std::vector<std::pair<long double, long double>>& ring, long double x,
+              long double y) {
+    TWinding winding(x, y, ring.back().first, ring.back().second);
+    for (const auto& [vx, vy] : ring) {
+        winding.Pass(vx, vy);
+    }
+    return winding.Turns();
+}
+
+TEST(TWinding, CountsQuarterTurnsAroundPlainCoordinates) {
+    const std::vector<std::pair<long double, long double>> ccw = {
+        {-1.5, -1.5}, {1.5, -1.5}, {1.5, 1.5}, {-1.5, 1.5}};
+    const std::vector<std::pair<long double, long double>> cw = {
+        {-1.5, 1.5}, {1.5, 1.5}, {1.5, -1.5}, {-1.5, -1.5}};
+    // The edge from (2, -1) to (-1, 2) passes the points below diagonally.
+    const std::vector<std::pair<long double, long double>> triangle = {{-1, -1}, {2, -1}, {-1, 2}};
+    const std::vector<std::pair<long double, long double>> reversed = {{-1, 2}, {2, -1}, {-1, -1}};
+    const TWindingCase cases[] = {
+        {"ccw inside near the edge", ccw, 1.496, 0.25, 4},
+        {"ccw outside near the edge", ccw, 1.504, 0.25, 0},
+        {"ccw on the edge", ccw, 1.5, 0.25, -1},
+        {"ccw on a vertex", ccw, -1.5, 1.5, -1},
+        {"cw inside", cw, -1.25, -0.75, -4},
+        {"cw outside", cw, -1.25, -1.75, 0},
+        {"inside before the diagonal edge", triangle, 0.6, 0.3, 4},
+        {"outside behind the diagonal edge", triangle, 0.75, 0.5, 0},
+        {"on the diagonal edge", triangle, 0.5, 0.5, -1},
+        {"cw inside before the diagonal edge", reversed, 0.25, 0.5, -4},
+    };
+    for (const TWindingCase& c : cases) {
+        EXPECT_EQ(WindingOf(c.Ring, c.X, c.Y), c.Expected) << c.Name;
+    }
+}
+
+TEST(TWinding, StaysOnTheRingOnceFound) {
+    // The last vertex is the point itself: the edges passed after it count
+    // nothing, also those that would wind around it.
+    TWinding winding(-2, -2, -2, -2);
+    EXPECT_TRUE(winding.OnRing());
+    for (const auto& [vx, vy] : {std::pair{-3, -3}, {-1, -3}, {-1, -1}, {-3, -1}, {-3, -3}}) {
+        winding.Pass(vx, vy);
+    }
+    EXPECT_TRUE(winding.OnRing());
+    EXPECT_EQ(winding.Turns(), -1);
+    // Found on a vertex half way round, the same.
+    TWinding passed(0.5, 0.5, -1, 1);
+    for (const auto& [vx, vy] : {std::pair{-1.0, -1.0}, {0.5, 0.5}, {1.0, -1.0}, {1.0, 1.0}}) {
+        passed.Pass(vx, vy);
+    }
+    EXPECT_EQ(passed.Turns(), -1);
+}
+
+TEST(RoundHalfAway, RoundsHalvesAwayFromZeroOnTheValueItself) {
+    // The long double just below a half: plus 0.5 it would round up to 1.
+    const long double belowHalf = std::nextafter(0.5L, 0.0L);
+    const std::pair<long double, int> cases[] = {
+        {2.35L, 2},
+        {2.5L, 3},
+        {-2.5L, -3},
+        {-2.49L, -2},
+        {0.5L, 1},
+        {-0.5L, -1},
+        {belowHalf, 0},
+        {-belowHalf, 0},
+        {-1234.5L, -1235},
+        {1234.51L, 1235},
+        {2147483646.5L, INT_MAX},
+        {-2147483647.5L, INT_MIN},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(RoundHalfAway(value), expected) << static_cast<double>(value);
+    }
 }
 
 } // namespace

@@ -1,8 +1,7 @@
-#include "tools/geometry.h"
+#include "plane/geometry.h"
 
 #include "report/report.h"
 #include "report/source_files.h"
-#include "xy/points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,24 +99,6 @@ bool BoxesApart(int a1, int a2, int b1, int b2) {
     const bool bothSmaller = a1 < b1 && a1 < b2 && a2 < b1 && a2 < b2;
     const bool bothGreater = a1 > b1 && a1 > b2 && a2 > b1 && a2 > b2;
     return bothSmaller || bothGreater;
-}
-
-// Quadrant of the vertex (vx, vy) around the point (x, y), with half-open
-// borders; -1 when the two coincide. Part of IsInside.
-int WindingQuadrant(long double vx, long double vy, long double x, long double y) {
-    if (vx < x && vy <= y) {
-        return 0;
-    }
-    if (vx >= x && vy < y) {
-        return 1;
-    }
-    if (vx > x && vy >= y) {
-        return 2;
-    }
-    if (vx <= x && vy > y) {
-        return 3;
-    }
-    return -1;
 }
 
 } // namespace
@@ -325,56 +306,6 @@ bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     *sx = static_cast<double>(meetX);
     *sy = static_cast<double>(meetY);
     return MeetOnBothSegments(segments);
-}
-
-int IsInside(const TXYZList* polygon, double x, double y) {
-    constexpr int kNoPolygonLine = 99;
-    constexpr long double kOnEdge = 0.005;
-    if (polygon == nullptr) {
-        WriteCriticalError(kToolsHeader, kNoPolygonLine,
-                           "IsInside wurde ohne Polygon aufgerufen.\n");
-    }
-    if (polygon->empty()) {
-        return 0;
-    }
-    const long double px = x;
-    const long double py = y;
-    // The ring is closed implicitly: the last vertex precedes the first.
-    long double prevX = polygon->back()->X;
-    long double prevY = polygon->back()->Y;
-    int prevQuadrant = WindingQuadrant(prevX, prevY, px, py);
-    if (prevQuadrant < 0) {
-        return -1;
-    }
-    int sum = 0;
-    for (const TXYZ* vertex : *polygon) {
-        const long double vx = vertex->X;
-        const long double vy = vertex->Y;
-        const int quadrant = WindingQuadrant(vx, vy, px, py);
-        if (quadrant < 0) {
-            return -1;
-        }
-        if (quadrant == (prevQuadrant + 1) % 4) {
-            ++sum;
-        } else if (quadrant == (prevQuadrant + 3) % 4) {
-            --sum;
-        } else if (quadrant == (prevQuadrant + 2) % 4) {
-            // The edge passes the point diagonally: the side of its crossing
-            // with the horizontal through the point decides the direction.
-            if (std::fabs(vy - prevY) < kOnEdge) {
-                return -1;
-            }
-            const long double crossX = prevX + (vx - prevX) * (py - prevY) / (vy - prevY);
-            if (std::fabs(px - crossX) < kOnEdge) {
-                return -1;
-            }
-            sum += ((px > crossX) != (vy > prevY)) ? 2 : -2;
-        }
-        prevX = vx;
-        prevY = vy;
-        prevQuadrant = quadrant;
-    }
-    return sum;
 }
 
 long double NearestOnSegment(long double px, long double py, long double ax, long double ay,

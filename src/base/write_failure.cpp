@@ -1,4 +1,4 @@
-#include "tools/write_failure.h"
+#include "base/write_failure.h"
 
 #include <cerrno>
 #include <cstring>

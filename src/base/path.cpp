@@ -1,4 +1,4 @@
-#include "tools/path.h"
+#include "base/path.h"
 
 #include <algorithm>
 #include <sys/stat.h>

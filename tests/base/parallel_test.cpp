@@ -1,8 +1,8 @@
 // The loops split over threads: every item once, the ranges in order, the
 // first exception in order.
 
+#include "base/parallel.h"
 #include "support/threads.h"
-#include "tools/parallel.h"
 
 #include <gtest/gtest.h>
 
