@@ -291,6 +291,7 @@ void MeshTerrain(TExtentRun* run) {
         }
     }
     run->Nodes.DropIndex();
+    ReturnFreedMemory();
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
 
@@ -342,6 +343,9 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     if (run->TraceSearch == nullptr || run->TraceSearch->Traces != traces) {
         run->TraceSearch =
             std::make_unique<TTraceSearch>(SearchTraces(graph, traces, run->DamClosed));
+        if (event != run->Events.back().get()) {
+            KeepDistances(graph, run->TraceSearch.get());
+        }
         // The search's work arrays would stay resident beside what follows.
         ReturnFreedMemory();
     }
@@ -439,6 +443,7 @@ void RunExtentSteps(TExtentRun* run) {
         if (event == run->Events.back()) {
             // No flood is left to use it.
             run->TraceSearch.reset();
+            ReturnFreedMemory();
         }
         Timed(&t.Contour, [&] { ComputeContours(run, event.get()); });
         if (several) {

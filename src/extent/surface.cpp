@@ -287,26 +287,36 @@ TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProf
                           const std::vector<uint8_t>& damClosed) {
     TTraceSearch search;
     search.Traces = TracesWithLevel(traces);
+    search.Vertices = std::vector<TLineVertices>(search.Traces.begin(), search.Traces.end());
     search.Crossings = FindCrossings(graph, search.Traces);
     search.Nearest = FindNearestTraces(graph, search.Traces, search.Crossings, damClosed);
     search.OnTrace = NodesOnLines(graph, search.Crossings, search.Traces);
-    const std::vector<TLineVertices> vertices(search.Traces.begin(), search.Traces.end());
+    return search;
+}
+
+namespace {
+
+// The plane distance (cm) of node v from trace t of the search.
+double NodeDistance(const TMeshGraph& graph, const TTraceSearch& search, int t, size_t v) {
+    return static_cast<double>(DistanceToVertices(search.Vertices[t], graph.X[v], graph.Y[v]));
+}
+
+} // namespace
+
+void KeepDistances(const TMeshGraph& graph, TTraceSearch* search) {
     const int n = graph.NodeCount();
-    search.DistanceFirst.assign(n, 0);
-    search.DistanceSecond.assign(n, 0);
+    search->DistanceFirst.assign(n, 0);
+    search->DistanceSecond.assign(n, 0);
     ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
         for (size_t v = begin; v < end; ++v) {
-            const int a = search.Nearest.First(static_cast<int>(v));
-            const int b = search.Nearest.Second(static_cast<int>(v));
+            const int a = search->Nearest.First(static_cast<int>(v));
+            const int b = search->Nearest.Second(static_cast<int>(v));
             if (b >= 0) {
-                search.DistanceFirst[v] =
-                    static_cast<double>(DistanceToVertices(vertices[a], graph.X[v], graph.Y[v]));
-                search.DistanceSecond[v] =
-                    static_cast<double>(DistanceToVertices(vertices[b], graph.X[v], graph.Y[v]));
+                search->DistanceFirst[v] = NodeDistance(graph, *search, a, v);
+                search->DistanceSecond[v] = NodeDistance(graph, *search, b, v);
             }
         }
     });
-    return search;
 }
 
 namespace {
@@ -328,8 +338,12 @@ std::vector<uint8_t> GiveLevels(const TMeshGraph& graph, const TTraceSearch& sea
             if (b < 0) {
                 (*wsp)[v] = withLevel[a]->Wsp;
             } else {
-                (*wsp)[v] = BlendLevel(withLevel[a]->Wsp, search.DistanceFirst[v],
-                                       withLevel[b]->Wsp, search.DistanceSecond[v]);
+                const bool kept = !search.DistanceFirst.empty();
+                (*wsp)[v] =
+                    BlendLevel(withLevel[a]->Wsp,
+                               kept ? search.DistanceFirst[v] : NodeDistance(graph, search, a, v),
+                               withLevel[b]->Wsp,
+                               kept ? search.DistanceSecond[v] : NodeDistance(graph, search, b, v));
             }
             got[v] = 1;
         }

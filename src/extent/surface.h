@@ -75,21 +75,28 @@ std::vector<const TProfil*> TracesWithLevel(const std::vector<const TProfil*>& t
 
 // Which traces the nodes reach, the same for every flood whose traces with a
 // level are Traces: their crossings with the mesh, per node its two nearest
-// traces (positions in Traces) with its plane distances to them (cm; 0 where
-// the node has no such trace) and whether it lies exactly on one of them.
+// traces (positions in Traces) and whether it lies exactly on one of them,
+// and the traces' vertices for the nodes' plane distances to them.
 struct TTraceSearch {
     std::vector<const TProfil*> Traces;
+    std::vector<TLineVertices> Vertices;
     std::vector<TLineCrossing> Crossings;
     TNearestTraces Nearest;
+    std::vector<uint8_t> OnTrace;
+    // Per node its plane distances to its two nearest traces (cm; 0 where it
+    // has no such pair), where KeepDistances kept them; empty otherwise.
     std::vector<double> DistanceFirst;
     std::vector<double> DistanceSecond;
-    std::vector<uint8_t> OnTrace;
 };
 
 // The search over the traces of the list that have a level; edges flagged
 // in damClosed are not walked.
 TTraceSearch SearchTraces(const TMeshGraph& graph, const std::vector<const TProfil*>& traces,
                           const std::vector<uint8_t>& damClosed);
+
+// Keeps every node's distances to its two nearest traces in search, so that
+// further floods do not work them out again.
+void KeepDistances(const TMeshGraph& graph, TTraceSearch* search);
 
 // Gives every node in wsp the level of its traces in search, with the
 // levels the traces hold now: blended from the two nearest it reaches, that

@@ -205,9 +205,9 @@ private:
     void SplitBuildStep(const TBuildStep& step, const TSource& from, TPlacedItem* to, TPool& pool,
                         std::vector<TBuildStep>* pending, std::vector<TLeftOut>* leftOut);
     // Builds everything below a quarter of the root, whose items lie in
-    // placed, with nodes from pool.
-    void BuildQuarter(const TBuildStep& quarter, TPlacedItem* placed, TPool& pool,
-                      std::vector<TLeftOut>* leftOut);
+    // placed, with nodes from pool and spare for at least the quarter's items.
+    void BuildQuarter(const TBuildStep& quarter, TPlacedItem* placed, TPlacedItem* spare,
+                      TPool& pool, std::vector<TLeftOut>* leftOut);
     static int CollectInCircle(const TQuadTree* node, const TCircle& circle, TList* result,
                                int minX, int maxX, int minY, int maxY);
 };
@@ -325,20 +325,30 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
         quarter.Base = quarter.Begin;
     }
     if (!asTasks) {
+        size_t largest = 0;
+        for (const TBuildStep& quarter : quarters) {
+            largest = std::max(largest, quarter.End - quarter.Begin);
+        }
+        std::unique_ptr<TPlacedItem[]> spare(new TPlacedItem[largest]);
         for (auto quarter = quarters.rbegin(); quarter != quarters.rend(); ++quarter) {
-            BuildQuarter(*quarter, placed.get(), pool, leftOut);
+            BuildQuarter(*quarter, placed.get(), spare.get(), pool, leftOut);
         }
         return;
     }
     // Each task takes its nodes from a pool of its own, which the root's
-    // pool adopts when all are done (or one failed).
+    // pool adopts when all are done (or one failed). The pools and spares
+    // are made here, so that no task's thread keeps memory of its own.
     std::vector<std::unique_ptr<TPool>> pools(quarters.size());
+    std::vector<std::unique_ptr<TPlacedItem[]>> spares(quarters.size());
     std::vector<std::vector<TLeftOut>> quarterLeftOut(quarters.size());
     try {
-        runner(quarters.size(), [&](size_t q) {
+        for (size_t q = 0; q < quarters.size(); ++q) {
             pools[q] = std::make_unique<TPool>();
             ReserveNodes(*pools[q], quarters[q].End - quarters[q].Begin - 1);
-            BuildQuarter(quarters[q], placed.get(), *pools[q],
+            spares[q].reset(new TPlacedItem[quarters[q].End - quarters[q].Begin]);
+        }
+        runner(quarters.size(), [&](size_t q) {
+            BuildQuarter(quarters[q], placed.get(), spares[q].get(), *pools[q],
                          leftOut != nullptr ? &quarterLeftOut[q] : nullptr);
         });
     } catch (...) {
@@ -355,10 +365,10 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
 
 template <class TList, class TItem>
 void TQuadTree<TList, TItem>::BuildQuarter(const TBuildStep& quarter, TPlacedItem* placed,
-                                           TPool& pool, std::vector<TLeftOut>* leftOut) {
-    std::unique_ptr<TPlacedItem[]> spare(new TPlacedItem[quarter.End - quarter.Begin]);
-    const auto rangeIn = [placed, &spare](int buffer, const TBuildStep& step) {
-        return buffer == 0 ? placed + step.Begin : spare.get() + (step.Begin - step.Base);
+                                           TPlacedItem* spare, TPool& pool,
+                                           std::vector<TLeftOut>* leftOut) {
+    const auto rangeIn = [placed, spare](int buffer, const TBuildStep& step) {
+        return buffer == 0 ? placed + step.Begin : spare + (step.Begin - step.Base);
     };
     std::vector<TBuildStep> pending = {quarter};
     while (!pending.empty()) {
