@@ -1,5 +1,6 @@
 #include "extent/raster.h"
 
+#include "base/parallel.h"
 #include "extent/gdal_output.h"
 #include "extent/rasterize.h"
 #include "report/report.h"
@@ -25,6 +26,8 @@ constexpr long long kStripCells = 1 << 20;
 // How far a cell centre may lie outside the triangles and still take the
 // plane of one: beyond the rounding of the rings' points to whole cm.
 constexpr double kNearTriangleCm = 2;
+// The rows of a strip a thread fills at least.
+constexpr size_t kRowsPerRange = 16;
 // Cells per side of a tile of the cloud-optimised files.
 constexpr long long kTile = 512;
 
@@ -98,18 +101,14 @@ public:
         for (long long k = First[s]; k < First[s + 1]; ++k) {
             long long first = 0, end = 0;
             Rows(Triangles[Order[k]], &first, &end);
-            Active.push_back({Order[k], StripOf(end - 1)});
+            Active.push_back({Order[k], first, end, StripOf(end - 1)});
         }
-        for (const TActive& a : Active) {
-            FillTriangle(Triangles[a.Triangle], row, row + rows, 0);
-        }
+        FillActive(row, rows, 0);
         // Centres in the rings but in no triangle lie within the rounding of
         // the rings' points of the mesh's outline: the triangles near them
         // give their value.
         if (std::any_of(Mask.begin(), Mask.end(), [](uint8_t m) { return m != 0; })) {
-            for (const TActive& a : Active) {
-                FillTriangle(Triangles[a.Triangle], row, row + rows, kNearTriangleCm);
-            }
+            FillActive(row, rows, kNearTriangleCm);
         }
         Active.erase(std::remove_if(Active.begin(), Active.end(),
                                     [&](const TActive& a) { return a.LastStrip <= s; }),
@@ -128,10 +127,30 @@ public:
     std::vector<float> LevelM;
 
 private:
+    // A triangle that reaches the strips up to LastStrip, with its rows
+    // [FirstRow, EndRow) as Rows gives them.
     struct TActive {
         int Triangle;
+        long long FirstRow;
+        long long EndRow;
         long long LastStrip;
     };
+
+    // The active triangles within tolerance of the strip's rows, which begin
+    // at row, the rows shared out among the threads. Each thread takes the
+    // triangles in the same order, so a cell takes the first triangle of
+    // Active that holds it, whichever thread fills its row.
+    void FillActive(long long row, long long rows, double tolerance) {
+        ForRanges(static_cast<size_t>(rows), kRowsPerRange, [&](int, size_t begin, size_t end) {
+            const long long first = row + static_cast<long long>(begin);
+            const long long last = row + static_cast<long long>(end);
+            for (const TActive& a : Active) {
+                if (a.EndRow > first && a.FirstRow < last) {
+                    FillTriangle(Triangles[a.Triangle], row, first, last, tolerance);
+                }
+            }
+        });
+    }
 
     int LevelOf(int v) const { return Level[v] != kNoWsp ? Level[v] : Graph.Node[v]->Z + Depth[v]; }
 
@@ -146,10 +165,11 @@ private:
                         end);
     }
 
-    // The cells of the rows [row, rowEnd) that are in the mask and whose
-    // centre lies within tolerance (cm) of the triangle take its planes; the
-    // mask is cleared behind them.
-    void FillTriangle(const TMeshTriangle& t, long long row, long long rowEnd, double tolerance) {
+    // The cells of the rows [rowFirst, rowEnd) of the strip that begins at
+    // row that are in the mask and whose centre lies within tolerance (cm)
+    // of the triangle take its planes; the mask is cleared behind them.
+    void FillTriangle(const TMeshTriangle& t, long long row, long long rowFirst, long long rowEnd,
+                      double tolerance) {
         // The planes in metres; Float32 keeps fewer digits than the product
         // with 0.01 rounds away.
         double x[3], y[3], depth[3], level[3];
@@ -171,7 +191,7 @@ private:
             scan.Rows(&first, &end);
         }
         const double step = Grid.Cell();
-        for (long long j = std::max(first, row); j < std::min(end, rowEnd); ++j) {
+        for (long long j = std::max(first, rowFirst); j < std::min(end, rowEnd); ++j) {
             long long columnFirst = 0, columnEnd = 0;
             if (tolerance > 0) {
                 scan.ColumnsNear(j, tolerance, &columnFirst, &columnEnd);

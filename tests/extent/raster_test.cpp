@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -203,6 +205,29 @@ TEST(FloodRasters, StripsOfALargeRasterJoinWithoutGaps) {
     }
     EXPECT_GT(checked, 500000);
     EXPECT_EQ(wrong, 0);
+}
+
+// The strips' rows are shared out among the threads: the files are the same
+// byte for byte on one thread and on several.
+TEST(FloodRasters, AreTheSameFilesOnAnyNumberOfThreads) {
+    TValleyFlood flood;
+    const auto bytesOf = [](const std::string& fileName) {
+        std::ifstream file(fileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    std::vector<std::string> depths, levels;
+    for (int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        const std::string folder = FreshTestFolder("raster_threads_" + std::to_string(count));
+        flood.Write(folder, 0.08, "");
+        depths.push_back(bytesOf(folder + "v_tiefe.tif"));
+        levels.push_back(bytesOf(folder + "v_wsp.tif"));
+    }
+    ASSERT_GT(depths[0].size(), 100000u);
+    for (size_t k = 1; k < depths.size(); ++k) {
+        EXPECT_TRUE(depths[k] == depths[0]) << k;
+        EXPECT_TRUE(levels[k] == levels[0]) << k;
+    }
 }
 
 struct TProjectionCase {
