@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+namespace floodlib {
+
 namespace {
 
 // Cells per strip: the buffers of a strip stay at some ten megabytes.
@@ -414,3 +416,5 @@ void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>
                   levelFileName.c_str());
     WriteProgress("<-Speichern der Raster beendet\n");
 }
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kRadius12Line = 821;
@@ -346,3 +348,5 @@ long double SegmentDistance(long double px, long double py, long double ax, long
     const long double ey = ay + t * (by - ay) - py;
     return std::sqrt(ex * ex + ey * ey);
 }
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 // Tolerances of the plane primitives, in centimetres or square centimetres.
 // A point is on the left of a directed line only if CrossProduct is at least
 // kSideTolerance.
@@ -232,3 +234,5 @@ void TWinding::Pass(long double vx, long double vy) {
     PrevY = vy;
     Quadrant = quadrant;
 }
+
+} // namespace floodlib
