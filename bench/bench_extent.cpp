@@ -57,6 +57,8 @@
 #include <string>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 constexpr double kOriginX = 3500000.0, kOriginY = 5871600.0;

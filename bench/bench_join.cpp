@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 constexpr int kVerticesPerPiece = 6;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 constexpr int kSide = 1000;      // points per row and rows: 1 000 000 points

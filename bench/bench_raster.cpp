@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 constexpr int kSide = 1000;       // cells per row and rows: 1 000 000 cells

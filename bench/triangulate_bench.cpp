@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;

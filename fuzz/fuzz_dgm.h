@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace floodlib {
+
 // The next whole number of text from *at on (clamped to the int range);
 // false when none follows on this line.
 inline bool ReadCentimetres(const char** at, int* value) {
@@ -59,3 +61,5 @@ inline int FuzzDgm(const uint8_t* data, size_t size, const std::vector<std::stri
     });
     return 0;
 }
+
+} // namespace floodlib

@@ -1,6 +1,8 @@
 // Fuzz entry point of the terrain reader for ESRI ASCII grids.
 #include "fuzz_dgm.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return FuzzDgm(data, size, {"dgm.grd"}, "dgm.grd");
 }

@@ -4,6 +4,8 @@
 #include "file/achse_loader.h"
 #include "xy/points.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder =
         WriteDataSet(SplitParts(data, size),

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,3 +92,5 @@ void RunLoader(const std::function<void()>& load) {
         // The library reported why it stopped: a normal end for malformed data.
     }
 }
+
+} // namespace floodlib

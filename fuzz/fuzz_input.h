@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // Separates the files of a data set within one input (binary files too).
 constexpr char kPartSeparator[] = "\n@@next file@@\n";
 
@@ -34,3 +36,5 @@ constexpr int kFuzzDebug = 9;
 // std::runtime_error of WriteError and WriteCriticalError) is a normal end;
 // any other exception propagates and so counts as a finding.
 void RunLoader(const std::function<void()>& load);
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& input) {
@@ -62,3 +64,5 @@ TEST(FuzzInput, AReportedErrorEndsTheLoadNormallyAndOtherExceptionsPropagate) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = SplitParts(data, size);
     const std::vector<std::string> files(parts.begin() + 1, parts.end());

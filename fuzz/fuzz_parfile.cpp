@@ -3,6 +3,8 @@
 
 #include "file/parfile.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = WriteDataSet(SplitParts(data, size), {"test.par"});
     RunLoader([&] {

@@ -4,6 +4,8 @@
 
 #include "file/prj.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = WriteDataSet(SplitParts(data, size), {"erste.prj", "zweite.prj"});
     RunLoader([&] {

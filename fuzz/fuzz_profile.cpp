@@ -5,6 +5,8 @@
 #include "file/achse_loader.h"
 #include "file/profil_loader.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = SplitParts(data, size);
     const std::string folder = WriteDataSet(parts, {"profile.shp", "profile.shx", "profile.dbf",

@@ -3,6 +3,8 @@
 
 #include "file/wsp_loader.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = WriteDataSet(SplitParts(data, size), {"wsp.txt"});
     RunLoader([&] {

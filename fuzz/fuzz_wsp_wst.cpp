@@ -4,6 +4,8 @@
 
 #include "file/wsp_loader.h"
 
+using namespace floodlib;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = SplitParts(data, size);
     const std::vector<std::string> table(parts.begin() + 1, parts.end());

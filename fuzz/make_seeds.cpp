@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace floodlib;
+
 namespace {
 
 namespace fs = std::filesystem;

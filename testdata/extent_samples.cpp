@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -333,3 +335,5 @@ void WriteExtentSamples(const std::string& folder) {
     WriteBoundary(folder);
     WriteParameterFile(folder);
 }
+
+} // namespace floodlib

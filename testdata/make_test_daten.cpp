@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace floodlib {
+
 const char* const kSampleProjection =
     "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\",GEOGCS[\"GCS_Deutsches_Hauptdreiecksnetz\","
     "DATUM[\"D_Deutsches_Hauptdreiecksnetz\",SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],"
@@ -54,7 +56,10 @@ DBFHandle CreateSampleTable(const std::string& folder, const std::string& base,
     return dbf;
 }
 
+} // namespace floodlib
+
 int main(int argc, char** argv) {
+    using namespace floodlib;
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_test_daten <folder>\n");
         return 2;

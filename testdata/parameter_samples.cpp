@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace floodlib {
+
 void WriteParameterSamples(const std::string& folder) {
     const std::string name = folder + "/test.par";
     FILE* file = CreateSampleFile(name);
@@ -23,3 +25,5 @@ void WriteParameterSamples(const std::string& folder) {
                file);
     std::fclose(file);
 }
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Whole centimetres, written in metres.
@@ -85,3 +87,5 @@ void WritePointSamples(const std::string& folder) {
     WriteBoundary(folder);
     WriteTraces(folder);
 }
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 void WriteGridAsGeoTiff(const std::string& name, const TSampleGrid& grid) {
@@ -38,3 +40,5 @@ void WriteGridAsGeoTiff(const std::string& name, const TSampleGrid& grid) {
 void WriteRasterSamples(const std::string& folder) {
     WriteGridAsGeoTiff(folder + "/dgm.tif", SampleGrid());
 }
+
+} // namespace floodlib

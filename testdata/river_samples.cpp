@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Vertices are whole centimetres (so that the loaders' rounding gives them
@@ -499,3 +501,5 @@ void WriteRiverSamples(const std::string& folder) {
     WriteColumnNameTest(folder);
     WriteHighWaterMarks(folder);
 }
+
+} // namespace floodlib

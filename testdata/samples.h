@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // The one projection line that every sample's .prj holds.
 extern const char* const kSampleProjection;
 
@@ -49,3 +51,5 @@ TSampleGrid SampleGrid();
 [[noreturn]] void FailSamples(const std::string& what);
 // Opens name for writing in mode; ends the generator when it cannot.
 FILE* CreateSampleFile(const std::string& name, const char* mode = "w");
+
+} // namespace floodlib

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace floodlib {
+
 namespace {
 
 using Int128 = __int128;
@@ -123,3 +125,5 @@ int PointInRing(const std::vector<TMeshPoint>& ring, long long x, long long y) {
     }
     return inside ? 1 : 0;
 }
+
+} // namespace floodlib

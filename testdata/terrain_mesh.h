@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace floodlib {
+
 struct TMeshPoint {
     long long X; // cm
     long long Y; // cm
@@ -22,3 +24,5 @@ std::vector<int> ConvexHull(const std::vector<TMeshPoint>& points);
 
 // 1 if (x, y) lies inside the closed ring, 0 outside; 2 on its outline.
 int PointInRing(const std::vector<TMeshPoint>& ring, long long x, long long y);
+
+} // namespace floodlib

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // A sample point: X and Y in whole centimetres, Z in metres.
@@ -555,3 +557,5 @@ void WriteTerrainSamples(const std::string& folder) {
 
     WritePointShape(folder, "dgm2", Dgm2Cloud(), SHPT_POINTZ, nullptr);
 }
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr double kOriginX = 3500000.0;
@@ -136,3 +138,5 @@ void WriteToolsSamples(const std::string& folder) {
     WriteDam(folder);
     WriteEdgeListTerrain(folder);
 }
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace floodlib {
+
 namespace {
 
 // Whether the open descriptor is still the file under name: a holder that
@@ -76,3 +78,5 @@ void TFileLock::Release() {
     close(Descriptor);
     Descriptor = -1;
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 enum class TLockResult { Locked, Busy, Failed };
 
 class TFileLock {
@@ -32,3 +34,5 @@ public:
 private:
     int Descriptor = -1;
 };
+
+} // namespace floodlib

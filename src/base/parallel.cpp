@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace floodlib {
+
 int MachineCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
@@ -92,3 +94,5 @@ void ForItems(size_t count, const std::function<void(size_t k)>& work) {
     });
     RethrowFirst(errors);
 }
+
+} // namespace floodlib

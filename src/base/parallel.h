@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace floodlib {
+
 // The machine's cores (at least 1).
 int MachineCores();
 // The threads the loops use: the machine's cores until SetThreadCount.
@@ -29,3 +31,5 @@ void ForRanges(size_t count, size_t minimum,
 // Returns when all are done; an exception is thrown then, of the smallest k
 // that had one.
 void ForItems(size_t count, const std::function<void(size_t k)>& work);
+
+} // namespace floodlib

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+namespace floodlib {
+
 namespace {
 
 size_t NameStart(const std::string& fileName) {
@@ -45,3 +47,5 @@ bool IsFolder(const std::string& fileName) {
     struct stat status {};
     return StatOf(fileName, &status) && S_ISDIR(status.st_mode);
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace floodlib {
+
 // The name with every backslash turned into a slash.
 std::string NativeFileName(const std::string& fileName);
 
@@ -26,3 +28,5 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Whether fileName exists and is a folder (links followed).
 bool IsFolder(const std::string& fileName);
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 // Sorts items stably by the bits lowBit .. lowBit + bits - 1 of key(item), a
 // uint64_t, in passes of at most 11 bits each, which keep a pass's places in
 // the caches. Bits outside that range do not take part.
@@ -37,3 +39,5 @@ void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key) {
         items->swap(other);
     }
 }
+
+} // namespace floodlib

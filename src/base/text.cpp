@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+namespace floodlib {
+
 std::string GetFileExt(std::string fileName) {
     size_t dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
@@ -160,3 +162,5 @@ void SwapBytes8(void* bytes) {
         std::swap(b[i], b[7 - i]);
     }
 }
+
+} // namespace floodlib

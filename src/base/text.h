@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // The extension including its dot (the last dot of the whole name), or "".
 std::string GetFileExt(std::string fileName);
 // The name with its extension replaced by newExt; a name without extension
@@ -45,3 +47,5 @@ const char* ReadDouble(const char* text, const char* textEnd, double* value);
 // Reverse the byte order of a 4- or 8-byte value in place.
 void SwapBytes4(void* bytes);
 void SwapBytes8(void* bytes);
+
+} // namespace floodlib

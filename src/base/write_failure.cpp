@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 TWriteFailure First;
@@ -55,3 +57,5 @@ std::string SystemErrorText(int error) {
     }
     return std::string(std::strerror(error)) + " (Fehler " + std::to_string(error) + ")";
 }
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 struct TWriteFailure {
     // The file as it was opened (native form); empty while nothing failed.
     std::string FileName;
@@ -28,3 +30,5 @@ void ForgetWriteFailures();
 // Datenträger ist kein Platz mehr frei (ENOSPC)"; for numbers without words
 // of their own the C library's text and the number.
 std::string SystemErrorText(int error);
+
+} // namespace floodlib

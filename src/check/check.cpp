@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace floodlib {
+
 namespace {
 const char* const kFrameLine =
     "*************************************************************************\n";
@@ -21,3 +23,5 @@ void RunCase(const char* title, const std::function<bool()>& body) {
     bool pass = body();
     std::printf("%s", pass ? "Pass\n" : "Failed\n");
 }
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace floodlib {
+
 constexpr int kTitleWidth = 69;
 
 // Frame line, then the heading (which ends in its own line feed).
@@ -15,3 +17,5 @@ void EndSuite();
 // prints "Pass\n" if it returns true, "Failed\n" otherwise. A failed case
 // changes nothing else; exceptions leave the case and end the run.
 void RunCase(const char* title, const std::function<bool()>& body);
+
+} // namespace floodlib

@@ -1,5 +1,5 @@
 #include "check/runner.h"
 
 int main(int argc, char** argv) {
-    return RunSuites(SuiteTable(), argc > 1 ? argv[1] : nullptr);
+    return floodlib::RunSuites(floodlib::SuiteTable(), argc > 1 ? argv[1] : nullptr);
 }

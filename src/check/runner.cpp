@@ -7,6 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
+namespace floodlib {
+
 const std::vector<TSuite>& SuiteTable() {
     // A suite brings its row when it is built; the order is that of a full
     // run: tools, xy, profil, nodes, quadtree, file, tri, qhull.
@@ -59,3 +61,5 @@ int RunSuites(const std::vector<TSuite>& table, const char* argument) {
     }
     return ReturnCode;
 }
+
+} // namespace floodlib

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 struct TSuite {
     const char* Selector; // the argument must begin with the whole selector
     void (*Run)();
@@ -15,3 +17,5 @@ const std::vector<TSuite>& SuiteTable();
 // argument selects (all of them when argument is null) inside one guard and
 // returns ReturnCode.
 int RunSuites(const std::vector<TSuite>& table, const char* argument);
+
+} // namespace floodlib

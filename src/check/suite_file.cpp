@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Every loader runs at this detail level, the writer at the next.
@@ -283,3 +285,5 @@ void TestFile() {
 
     EndSuite();
 }
+
+} // namespace floodlib

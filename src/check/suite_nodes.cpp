@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+namespace floodlib {
+
 namespace {
 
 struct TNodeSums {
@@ -104,3 +106,5 @@ void TestNodes() {
 
     EndSuite();
 }
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace floodlib {
+
 namespace {
 
 struct TVertex {
@@ -85,3 +87,5 @@ void TestProfil() {
 
     EndSuite();
 }
+
+} // namespace floodlib

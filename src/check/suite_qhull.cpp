@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 // Hull size of the points, appended with the vector's own push_back.
@@ -40,3 +42,5 @@ void TestQHull() {
     });
     EndSuite();
 }
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TRectangle {
@@ -144,3 +146,5 @@ void TestQuadTree() {
 
     EndSuite();
 }
+
+} // namespace floodlib

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 bool Near(double value, double expected, double tolerance) {
@@ -283,3 +285,5 @@ void TestTools() {
     RunCase("Test BuildEdgeList:", CheckBuildEdgeList);
     EndSuite();
 }
+
+} // namespace floodlib

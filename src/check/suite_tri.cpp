@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TPlace {
@@ -74,3 +76,5 @@ void TestTri() {
         RunCase(c.Title, [&] { return TriangulationGives(c); });
     EndSuite();
 }
+
+} // namespace floodlib

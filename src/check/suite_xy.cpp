@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 using TCoordinates = std::initializer_list<std::pair<int, int>>;
@@ -201,3 +203,5 @@ void TestXY() {
 
     EndSuite();
 }
+
+} // namespace floodlib

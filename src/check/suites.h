@@ -1,6 +1,8 @@
 #pragma once
 // The check suites of floodcheck; each prints its cases and verdicts.
 
+namespace floodlib {
+
 void TestTools();
 void TestXY();
 void TestProfil();
@@ -9,3 +11,5 @@ void TestQuadTree();
 void TestFile();
 void TestTri();
 void TestQHull();
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace floodlib {
+
 void BuildArea(const TProfilList* profiles, TXYZList* hydBoundary, TXYZList* area, int debug) {
     WriteProgress("->Bestimmung des Berechnungsgebiets gestartet\n");
     TXYZList hull;
@@ -121,3 +123,5 @@ std::vector<uint8_t> InsidePolygon(const TXYZList& polygon, const std::vector<in
     });
     return inside;
 }
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 // Fills area (emptied first) with D = BuildBoundaryPolygon of the traces or,
 // when hydBoundary holds at least three points, with
 // ClipBoundary(ClipBoundary(hydBoundary, D, first trace), D, last trace)
@@ -34,3 +36,5 @@ double TerrainMarginCm(const TXYZList& loaded, size_t nodes);
 // work grows with the points plus the sides.
 std::vector<uint8_t> InsidePolygon(const TXYZList& polygon, const std::vector<int>& x,
                                    const std::vector<int>& y);
+
+} // namespace floodlib

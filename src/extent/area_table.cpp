@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 void WriteEventLines(FILE* file, const TFloodEvent& event) {
@@ -56,3 +58,5 @@ void WriteAreaTable(const std::string& fileName,
     WriteProgress("%d Ereignisse gespeichert\n", static_cast<int>(events.size()));
     WriteProgress("<-Speichern der Flächentabelle beendet\n");
 }
+
+} // namespace floodlib

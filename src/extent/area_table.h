@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // What the area table adds to the output base.
 constexpr const char* kAreaTableSuffix = "_flaechen.csv";
 
@@ -20,3 +22,5 @@ constexpr const char* kAreaTableSuffix = "_flaechen.csv";
 // when the file cannot be written.
 void WriteAreaTable(const std::string& fileName,
                     const std::vector<std::unique_ptr<TFloodEvent>>& events);
+
+} // namespace floodlib

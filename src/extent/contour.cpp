@@ -8,6 +8,8 @@
 #include <atomic>
 #include <climits>
 
+namespace floodlib {
+
 namespace {
 
 // The elements a thread contours at least.
@@ -312,3 +314,5 @@ std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::v
     }
     return sides;
 }
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 // Per node index: the depth (cm) the contouring uses, Wsp the node's level
 // in wsp. Wet nodes, and dry
 // nodes that a line cuts off from the water (cut: behind a dam, on it, or
@@ -59,3 +61,5 @@ struct TBoundarySide {
 std::vector<TBoundarySide> ClassBoundaries(const TMeshGraph& graph, const std::vector<int>& depth,
                                            const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                            const TDepthClasses& classes);
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TPosition {
@@ -175,3 +177,5 @@ int DensifyProfiles(TProfilList* profiles, const TProfilList* levels,
     WriteProgress("<-Verdichten der Profilspuren beendet\n");
     return count;
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 #include "xy/achse.h"
 #include "xy/profiles.h"
 
+namespace floodlib {
+
 // Largest number of traces inserted between two neighbouring traces; more
 // is error 1451.
 constexpr long long kMostIntermediateTraces = 10000;
@@ -35,3 +37,5 @@ TProfil* BlendProfiles(const TProfil* a, const TProfil* b, long double t, int st
 // IntersectAxis. Answers the number of traces inserted.
 int DensifyProfiles(TProfilList* profiles, const TProfilList* levels,
                     const TGewaesserAchseList* axes, double maxDistance, int debug);
+
+} // namespace floodlib

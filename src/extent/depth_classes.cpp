@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace floodlib {
+
 int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -44,3 +46,5 @@ TDepthClasses MakeDepthClasses(const TClassLimits& limits, int largestWetDepth) 
     }
     return classes;
 }
+
+} // namespace floodlib

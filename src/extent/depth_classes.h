@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace floodlib {
+
 // Largest number of depth classes; more is error 1452.
 constexpr long long kMostDepthClasses = 10000;
 
@@ -43,3 +45,5 @@ TDepthClasses MakeDepthClasses(const TClassLimits& limits, int largestWetDepth);
 // A depth or limit (cm) as the classes hold it: beyond the range of int it
 // is clamped to it.
 int ClampToInt(long long value);
+
+} // namespace floodlib

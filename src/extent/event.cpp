@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace floodlib {
+
 std::vector<std::string> EventTags(const std::string& wspTag, const std::string& wspFileName) {
     std::vector<std::string> tags;
     size_t start = 0;
@@ -46,3 +48,5 @@ std::string EventSuffix(const std::string& tag, bool several) {
     }
     return "_" + name;
 }
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 class TFloodEvent {
 public:
     explicit TFloodEvent(std::string tag) : Tag(std::move(tag)) {}
@@ -51,3 +53,5 @@ std::vector<std::string> EventTags(const std::string& wspTag, const std::string&
 // else "_<tag>" with every character that a file name cannot hold
 // (/ \ : * ? " < > | and control characters) replaced by '_'.
 std::string EventSuffix(const std::string& tag, bool several);
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace floodlib {
+
 TGdalMessages::TGdalMessages() {
     GDALAllRegister();
     CPLPushErrorHandler(CPLQuietErrorHandler);
@@ -75,3 +77,5 @@ void WriteBandRows(GDALDatasetH dataset, int band, long long row, long long rows
         GdalWriteError(fileName);
     }
 }
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // Registers GDAL's drivers (once per process) and, while it lives, keeps
 // GDAL's messages on this thread from standard error; the last one stays
 // readable through GdalMessage.
@@ -70,3 +72,5 @@ private:
 // error 4702 for fileName when GDAL fails.
 void WriteBandRows(GDALDatasetH dataset, int band, long long row, long long rows, long long columns,
                    GDALDataType type, const void* values, const std::string& fileName);
+
+} // namespace floodlib

@@ -1,5 +1,5 @@
 #include "extent/run.h"
 
 int main(int argc, char** argv) {
-    return RunExtent(argc, argv);
+    return floodlib::RunExtent(argc, argv);
 }

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kForeignNodeLine = 1161;
@@ -593,3 +595,5 @@ bool LiesOnLine(const TProfil* line, int x, int y) {
     }
     return false;
 }
+
+} // namespace floodlib

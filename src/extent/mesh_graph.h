@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace floodlib {
+
 class TNode;
 class TNodeList;
 class TElement;
@@ -205,3 +207,5 @@ std::vector<uint8_t> NodesOnLines(const TMeshGraph& graph,
 
 // Whether (x, y) lies exactly on the polyline (cm).
 bool LiesOnLine(const TProfil* line, int x, int y);
+
+} // namespace floodlib

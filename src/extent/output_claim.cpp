@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+namespace floodlib {
+
 namespace {
 
 // The suffixes of the output base that carry a shapefile, in writing order:
@@ -165,3 +167,5 @@ void TOutputClaim::Lock(const std::string& base, const std::string& holder) {
         ReportNotCreatable(lockName, lock->Error);
     }
 }
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 class TParameter;
 
 // The final files a run writes, as WriteResults writes them: per flood the
@@ -43,3 +45,5 @@ private:
 
     std::vector<std::unique_ptr<TFileLock>> Locks;
 };
+
+} // namespace floodlib

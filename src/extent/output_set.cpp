@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace floodlib {
+
 const char* const kShapefileExtensions[4] = {".shp", ".shx", ".dbf", ".prj"};
 
 namespace {
@@ -286,3 +288,5 @@ void RemoveStaleOutputs(const std::string& base) {
         RemoveTree(tempFolder);
     }
 }
+
+} // namespace floodlib

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // The files of one shapefile output, in the order they are listed.
 extern const char* const kShapefileExtensions[4];
 
@@ -75,3 +77,5 @@ private:
 // each is said in the progress log. Only for a run that holds the lock of
 // base, so that no running run's folder is touched.
 void RemoveStaleOutputs(const std::string& base);
+
+} // namespace floodlib

@@ -18,6 +18,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace floodlib {
+
 namespace {
 
 // Every overlay snaps its result to whole centimetres.
@@ -583,3 +585,5 @@ std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepth
     }
     return areas;
 }
+
+} // namespace floodlib

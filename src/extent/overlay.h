@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 class TErgebnisPolygonList;
 class TXYZList;
 
@@ -49,3 +51,5 @@ std::vector<long double> CutClassRings(TErgebnisPolygonList* rings, const TDepth
                                        const TXYZList& area, const std::vector<TRing>& dryPieces,
                                        const TProfil* firstTrace, const TProfil* lastTrace,
                                        std::vector<TOutlineReach>* reaches);
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace floodlib {
+
 namespace {
 
 struct TColour {
@@ -245,3 +247,5 @@ void WritePreview(const TMeshGraph& graph, const std::vector<TMeshTriangle>& tri
                   fileName.c_str(), grid.Columns, grid.Rows, grid.CellM);
     WriteProgress("<-Speichern der Vorschau beendet\n");
 }
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 class TErgebnisPolygonList;
 class TProfil;
 
@@ -31,3 +33,5 @@ constexpr double kPreviewExaggeration = 3;
 void WritePreview(const TMeshGraph& graph, const std::vector<TMeshTriangle>& triangles,
                   const TErgebnisPolygonList& rings, const std::vector<const TProfil*>& traces,
                   const std::vector<const TProfil*>& dams, const std::string& fileName);
+
+} // namespace floodlib

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+namespace floodlib {
+
 namespace {
 
 // Cells per strip: the buffers of a strip stay at some ten megabytes.
@@ -434,3 +436,5 @@ void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>
                   levelFileName.c_str());
     WriteProgress("<-Speichern der Raster beendet\n");
 }
+
+} // namespace floodlib

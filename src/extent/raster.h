@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 class TErgebnisPolygonList;
 
 // The value of the cells without water in both rasters.
@@ -55,3 +57,5 @@ void WriteFloodRasters(const TMeshGraph& graph, const std::vector<TMeshTriangle>
                        const TErgebnisPolygonList& rings, double cellSizeM,
                        const std::string& projection, const std::string& depthFileName,
                        const std::string& levelFileName);
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace floodlib {
+
 namespace {
 
 // Grid indexes far beyond any grid that passes the callers' limits, so that
@@ -240,3 +242,5 @@ TPlane TTriangleScan::Plane(const double* v) const {
     return {X[0], Y[0], v[0], (dv1 * by - dv2 * ay) * InverseDet,
             (dv2 * ax - dv1 * bx) * InverseDet};
 }
+
+} // namespace floodlib

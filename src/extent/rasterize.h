@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 class TXYZList;
 
 // A box on the plane (cm); empty until the first point.
@@ -173,3 +175,5 @@ inline void TTriangleScan::ColumnsBetween(double west, double east, long long* f
     *end =
         west <= east ? std::min(static_cast<long long>(std::floor(at(east))) + 1, Grid.Columns) : 0;
 }
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <unordered_map>
 
+namespace floodlib {
+
 namespace {
 
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
@@ -219,3 +221,5 @@ std::vector<long double> ContourClasses(const TMeshGraph& graph, const std::vect
     WriteProgress("<-Berechnung der Tiefenklassen-Polygone beendet\n");
     return areas;
 }
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 class TErgebnisPolygonList;
 
 // A ring of whole-cm points (first point not repeated).
@@ -42,3 +44,5 @@ std::vector<long double> ContourClasses(const TMeshGraph& graph, const std::vect
                                         const TNodeLevels& wsp, const std::vector<uint8_t>& wet,
                                         const TDepthClasses& classes, TErgebnisPolygonList* rings,
                                         int debug);
+
+} // namespace floodlib

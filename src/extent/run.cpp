@@ -41,6 +41,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -500,3 +502,5 @@ int RunExtent(int argc, const char* const* argv) {
     }
     return ReturnCode;
 }
+
+} // namespace floodlib

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 class TParameter;
 
 // Wall-clock milliseconds of the phases of one run; 0 for a phase not run.
@@ -145,3 +147,5 @@ std::string OutputBase(const std::string& fileName);
 // file-size limit makes writes fail (SIGXFSZ is ignored). Answers
 // ReturnCode.
 int RunExtent(int argc, const char* const* argv);
+
+} // namespace floodlib

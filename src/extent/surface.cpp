@@ -13,6 +13,8 @@
 #include <iterator>
 #include <queue>
 
+namespace floodlib {
+
 namespace {
 
 // The nodes a thread takes at least.
@@ -373,3 +375,5 @@ int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNo
     WriteProgress("<-Berechnung der Wasserspiegelfläche beendet\n");
     return given;
 }
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 // Per node index: the two nearest distinct traces reached (positions in the
 // list of traces searched); -1 where there is none. Nearest first where the
 // node's reach touches more than two traces; in a reach bounded by two
@@ -107,3 +109,5 @@ void KeepDistances(const TMeshGraph& graph, TTraceSearch* search);
 // number of nodes that got a level.
 int ComputeWaterSurface(const TMeshGraph& graph, const TTraceSearch& search, TNodeLevels* wsp,
                         int debug);
+
+} // namespace floodlib

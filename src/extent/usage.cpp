@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 // One line per option, the option column 27 characters wide; every line
@@ -62,3 +64,5 @@ bool WriteUsageIfWanted(int argc, const char* const* argv) {
     }
     return false;
 }
+
+} // namespace floodlib

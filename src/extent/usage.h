@@ -2,9 +2,12 @@
 // The short usage of floodextent: how to call it and one line per option
 // of the parameter set (German, ISO-8859-1, like the log).
 
+namespace floodlib {
+
 // The usage text, every line ending with a line feed. Each option line
 // begins with two blanks and the option as it is written ("  -DGM=<Datei>",
 // "  -SAVESOL"), and the last one is the help option ("  -h, --help").
+
 const char* UsageText();
 
 // Writes the usage where the command line asks for it: to standard output
@@ -13,3 +16,5 @@ const char* UsageText();
 // parameter set reports the missing options when there is no argument.
 // True when the run ends there, after a request for help.
 bool WriteUsageIfWanted(int argc, const char* const* argv);
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace floodlib {
+
 namespace {
 
 int NearestNodeWithEdges(const TMeshGraph& graph, const TPoint* point) {
@@ -109,3 +111,5 @@ FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp, const std::vector<
     }
     return wet;
 }
+
+} // namespace floodlib

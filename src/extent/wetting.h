@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 // For every pipe (line of at least two vertices), the indexes of the nodes
 // with edges nearest to its first and to its last vertex (the earlier node
 // of equal distances). Pipes whose two ends find the same node, and all
@@ -34,3 +36,5 @@ std::vector<uint8_t> FindWetNodes(const TMeshGraph& graph, const TNodeLevels& ws
                                   const std::vector<uint8_t>& closed,
                                   const std::vector<uint8_t>& blocked,
                                   const std::vector<std::pair<int, int>>& links, TBarrierMode mode);
+
+} // namespace floodlib

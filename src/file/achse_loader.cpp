@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kNullAxesLine = 2412;
@@ -454,3 +456,5 @@ bool LoadHydGrenze(const std::string& fileName, TXYZList* boundary, int debug) {
     WriteProgress("<-Laden der hydraulischen Grenze beendet\n");
     return true;
 }
+
+} // namespace floodlib

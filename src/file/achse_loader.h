@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // Two axis ends are joined when their squared distance (cm²) is below this.
 constexpr double kAxisJoinDistance2 = 4.0;
 
@@ -37,3 +39,5 @@ void JoinAxisPieces(TGewaesserAchseList* axes, int debug);
 // further parts, which are ignored; a null boundary is a critical error.
 // Returns true.
 bool LoadHydGrenze(const std::string& fileName, TXYZList* boundary, int debug);
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include "file/dgm_raster.h"
 #endif
 
+namespace floodlib {
+
 constexpr int kNoNodeListLine = 123;
 constexpr int kNoElementListLine = 124;
 
@@ -61,3 +63,5 @@ bool LoadDgm(const std::string& fileName, TNodeList* nodes, TElementList* elemen
     WriteProgress("<-Laden des DGM in Datei '%s' beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace floodlib {
+
 class TNodeList;
 class TElementList;
 class TXYZList;
@@ -78,3 +80,5 @@ struct TTinNodeFiles {
 // data cannot be read, also for n <= 0; error 3250 naming the file, the node
 // and the value when a value does not fit in centimetres.
 bool ReadTinNode(const TTinNodeFiles& files, int n, int* x, int* y, int* z);
+
+} // namespace floodlib

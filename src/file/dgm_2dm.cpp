@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 bool StartsWith(const char* line, const char* word) {
@@ -180,3 +182,5 @@ bool LoadDgm2dm(const std::string& fileName, TNodeList* nodes, TElementList* ele
     WriteProgress("<-Laden des DGM in Datei '%s' als 2DM beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 // A value token holds at most this many characters; a longer one is no
@@ -193,3 +195,5 @@ bool LoadDgmGrd(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
     WriteProgress("<-Laden des DGM in Datei '%s' als GRD beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

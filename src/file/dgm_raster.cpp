@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Coordinates round to a centimetre up to 1.5 cm away (truncation toward
@@ -319,3 +321,5 @@ bool LoadDgmRaster(const std::string& fileName, TNodeList* nodes, TXYZList* boun
     WriteProgress("<-Laden des DGM in Datei '%s' als Raster beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

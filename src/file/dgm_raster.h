@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 class TNodeList;
 class TXYZList;
 
@@ -27,3 +29,5 @@ class TXYZList;
 // parallel to the axes), 3209 (more than 2^31 - 1 cells to read), 3250 (a
 // coordinate or height beyond the centimetre range). Returns true otherwise.
 bool LoadDgmRaster(const std::string& fileName, TNodeList* nodes, TXYZList* boundary, int debug);
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 #include "xy/points.h"
 #include "xy/units.h"
 
+namespace floodlib {
+
 bool UsesBoundary(const TXYZList* boundary) {
     return boundary != nullptr && boundary->size() > 2;
 }
@@ -26,3 +28,5 @@ bool AddTerrainPoint(TNodeList* nodes, const TXYZList* boundary, int nr, double 
     AddTerrainNode(nodes, nr, xCm, yCm, zCm);
     return true;
 }
+
+} // namespace floodlib

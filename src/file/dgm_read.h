@@ -4,6 +4,8 @@
 
 #include "file/text_file.h"
 
+namespace floodlib {
+
 class TNodeList;
 class TXYZList;
 struct TValuePlace;
@@ -23,3 +25,5 @@ void AddTerrainNode(TNodeList* nodes, int nr, int x, int y, int z);
 // inside the boundary, appends it as node nr; answers whether it did.
 bool AddTerrainPoint(TNodeList* nodes, const TXYZList* boundary, int nr, double x, double y,
                      double z, const TValuePlace& place);
+
+} // namespace floodlib

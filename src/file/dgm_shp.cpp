@@ -8,6 +8,8 @@
 #include "xy/nodes.h"
 #include "xy/units.h"
 
+namespace floodlib {
+
 namespace {
 
 void WriteShpCounter(int read, int count, const TNodeList* nodes, int kept) {
@@ -92,3 +94,5 @@ bool LoadDgmShp(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
     WriteProgress("<-Laden des DGM in Datei '%s' als SHP beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

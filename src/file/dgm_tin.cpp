@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr double kNoHeightLimit = 1e30;
@@ -234,3 +236,5 @@ bool LoadDgmTin(const std::string& fileName, TNodeList* nodes, TElementList* ele
     WriteProgress("<-Laden des DGM in Datei '%s' als TIN beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 bool IsBlankLine(const char* line) {
@@ -180,3 +182,5 @@ bool LoadDgmXyz(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
     WriteProgress("<-Laden des DGM in Datei '%s' als XYZ beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

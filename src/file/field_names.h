@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace floodlib {
+
 inline constexpr std::initializer_list<const char*> kStationFieldNames = {
     "STATION", "Station", "station", "KILOMETER", "Kilometer", "kilometer", "KM", "Km", "km"};
 
@@ -22,3 +24,5 @@ template <class TNames> bool IsOneOf(const char* text, const TNames& names) {
     }
     return false;
 }
+
+} // namespace floodlib

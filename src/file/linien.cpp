@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kNullListLine = 1622;
@@ -159,3 +161,5 @@ bool LoadLinien(const std::string& fileName, TProfilList* dams, TProfilList* dit
     WriteProgress("<-Laden der Linien Strukturen (Sperren, Gräben und Rohre) beendet\n");
     return true;
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // Default heights (m) of structures without surveyed heights.
 constexpr double kDammDefaultHeight = 999999.0;
 constexpr double kGrabenDefaultHeight = -999999.0;
@@ -30,3 +32,5 @@ constexpr double kMissingHeight = -1000000.0;
 // Returns true.
 bool LoadLinien(const std::string& fileName, TProfilList* dams, TProfilList* ditches,
                 TProfilList* pipes1, TProfilList* pipes2, int debug);
+
+} // namespace floodlib

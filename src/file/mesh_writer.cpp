@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace floodlib {
+
 namespace {
 
 // Metres that MetresToCm turns back into cm: its truncation toward zero
@@ -99,3 +101,5 @@ bool SaveMesh2dm(const std::string& fileName, TNodeList* nodes, TElementList* el
     WriteProgress("<-Speichern des Netzes in Datei '%s' beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 class TNodeList;
 class TElementList;
 
@@ -18,3 +20,5 @@ class TElementList;
 // far as it was written); both are noted with NoteWriteFailure first.
 // Returns true.
 bool SaveMesh2dm(const std::string& fileName, TNodeList* nodes, TElementList* elements, int debug);
+
+} // namespace floodlib

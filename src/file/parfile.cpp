@@ -3,6 +3,8 @@
 #include "file/text_file.h"
 #include "report/report.h"
 
+namespace floodlib {
+
 bool LoadParameterFile(const std::string& fileName, std::vector<std::string>* arguments) {
     WriteProgress("->Laden der Parameterdatei '%s' gestartet\n", fileName.c_str());
     TFileHandle file = OpenForReading(fileName);
@@ -14,3 +16,5 @@ bool LoadParameterFile(const std::string& fileName, std::vector<std::string>* ar
     WriteProgress("<-Laden der Parameterdatei '%s' beendet\n", fileName.c_str());
     return true;
 }
+
+} // namespace floodlib

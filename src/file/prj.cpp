@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace floodlib {
+
 char CurrentProjection[kProjectionLength + 1] = "";
 char FirstProjection[kProjectionLength + 1] = "";
 
@@ -116,3 +118,5 @@ bool SavePrj(const std::string& fileName, int debug) {
     WriteProgress("<-Speichern einer Projektionsdatei beendet\n");
     return true;
 }
+
+} // namespace floodlib

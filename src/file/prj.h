@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // Characters a projection buffer holds, without its terminating zero.
 constexpr int kProjectionLength = 4999;
 
@@ -37,3 +39,5 @@ void TakeProjection(const std::string& projection, const std::string& source, in
 // projection was read (debug > 2 says so). Failures are only reported in the
 // progress log (and noted with NoteWriteFailure). Returns true; never throws.
 bool SavePrj(const std::string& fileName, int debug);
+
+} // namespace floodlib

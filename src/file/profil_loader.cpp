@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kNullProfilesLine = 1138;
@@ -342,3 +344,5 @@ bool LoadProfiles(const std::string& fileName, TProfilList* profiles,
     CheckCrossings(profiles, debug);
     return true;
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // Reads the traces of the arc shapefile fileName (types 3, 13, 23) whose
 // station (km, from the first of the fields STATION, KILOMETER, KM, which
 // must be floating point) lies in vonKm..bisKm (inclusive; callers pass
@@ -30,3 +32,5 @@
 // before. Returns true.
 bool LoadProfiles(const std::string& fileName, TProfilList* profiles,
                   const TGewaesserAchseList* axes, double vonKm, double bisKm, int debug);
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 // A vertex in centimetres.
 struct TCmVertex {
     int X;
@@ -32,3 +34,5 @@ template <class TTarget> void AddVertices(const std::vector<TCmVertex>& vertices
         target->AddPoint(vertex.X, vertex.Y, 0);
     }
 }
+
+} // namespace floodlib

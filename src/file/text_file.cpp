@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace floodlib {
+
 TFileHandle OpenForReading(const std::string& fileName, const char* mode) {
     TFileHandle file(OpenFile(fileName, mode));
     if (file == nullptr) {
@@ -41,3 +43,5 @@ bool TLineReader::Next() {
     RemoveLineEnd(Line);
     return true;
 }
+
+} // namespace floodlib

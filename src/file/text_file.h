@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace floodlib {
+
 // Longest piece of a text line that is read as one line, its line feed
 // included; the rest of a longer line arrives as the next piece.
 constexpr int kLinePieceLength = 998;
@@ -50,3 +52,5 @@ public:
 private:
     FILE* File;
 };
+
+} // namespace floodlib

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Rings below one square metre (in cm²) are not written.
@@ -413,3 +415,5 @@ bool SaveElementPolygons(const std::string& fileName, TElementList* elements, in
     WriteProgress("<-Speichern der Elemente beendet\n");
     return true;
 }
+
+} // namespace floodlib

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 class TXYZList;
 class TNodeList;
 class TErgebnisPolygonList;
@@ -74,3 +76,5 @@ bool SaveSolutionNodes(const std::string& fileName, TNodeList* nodes,
 // column "ID" (integer, 10) = the element's number among those written,
 // from 1. Deleted elements (Type 0) are left out.
 bool SaveElementPolygons(const std::string& fileName, TElementList* elements, int debug);
+
+} // namespace floodlib

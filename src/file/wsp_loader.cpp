@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kTxtNullListLine = 1899;
@@ -403,3 +405,5 @@ bool LoadWspDbf(const std::string& fileName, TProfilList* levels, int debug) {
     WriteProgress("<-Laden der Wasserstände im DBF-Format beendet\n");
     return true;
 }
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 // Chooses the reader by the extension of fileName (any case): ".DBF",
 // ".WST", or ".TXT"/".DAT"/".ASC"; any other is error 1227. columnTag names
 // the WST column to read and is ignored by the other readers. Returns true.
@@ -44,3 +46,5 @@ bool LoadWspWst(const std::string& fileName, TProfilList* levels, const std::str
 // 2201, 2204 (no record), 2206 (no field), 2208 (no station field), 2207 (no
 // level field), 2210 (field not floating point). Returns true.
 bool LoadWspDbf(const std::string& fileName, TProfilList* levels, int debug);
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 using TArguments = std::vector<std::string>;
@@ -532,3 +534,5 @@ TParameter::TParameter(int argc, const char* const* argv) {
     Validate(this);
     WriteProgress("<-Auswertung der Kommandozeilen-Parameter beendet\n");
 }
+
+} // namespace floodlib

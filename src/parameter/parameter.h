@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // Every field is public and final once the constructor returns. Water depths
 // are in centimetres, stations in kilometres.
 class TParameter {
@@ -65,3 +67,5 @@ public:
 // The names of the options the constructor recognises, in upper case ("-PAR",
 // "-DGM", ...), in the order in which an argument is matched against them.
 std::vector<std::string> ParameterOptionNames();
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kRadius12Line = 821;
@@ -70,7 +72,7 @@ int GreatestDifference(long double dx1, long double dy1, long double dx2, long d
 }
 
 // Whether numerator / denominator lies in [0, 1].
-bool InUnitInterval(__int128 numerator, __int128 denominator) {
+bool InUnitInterval(TInt128 numerator, TInt128 denominator) {
     if (denominator < 0) {
         numerator = -numerator;
         denominator = -denominator;
@@ -90,7 +92,7 @@ bool MeetOnBothSegments(const TSegmentPair& s) {
     const int64_t dy2 = static_cast<int64_t>(s.Y4) - s.Y3;
     const int64_t ex = static_cast<int64_t>(s.X3) - s.X1;
     const int64_t ey = static_cast<int64_t>(s.Y3) - s.Y1;
-    const __int128 denominator = ExactCross(dx1, dy1, dx2, dy2);
+    const TInt128 denominator = ExactCross(dx1, dy1, dx2, dy2);
     return InUnitInterval(ExactCross(ex, ey, dx2, dy2), denominator) &&
            InUnitInterval(ExactCross(ex, ey, dx1, dy1), denominator);
 }
@@ -216,7 +218,7 @@ int WideInCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int
     if (det < -kFilter * permanent) {
         return 1;
     }
-    return InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy);
+    return InCircleSignIn<TInt128>(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 bool Calc2Schnitt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, double* sx,
@@ -346,3 +348,5 @@ long double SegmentDistance(long double px, long double py, long double ax, long
     const long double ey = ay + t * (by - ay) - py;
     return std::sqrt(ex * ex + ey * ey);
 }
+
+} // namespace floodlib

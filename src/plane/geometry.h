@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 // Tolerances of the plane primitives, in centimetres or square centimetres.
 // A point is on the left of a directed line only if CrossProduct is at least
 // kSideTolerance.
@@ -24,6 +26,10 @@ constexpr long double kCrossingTolerance = 0.1;
 // bits (products below 2^125).
 constexpr int64_t kExactSpan = int64_t(1) << 30;
 
+// The 128-bit integer of GCC and Clang for the exact determinants; marked as
+// an extension so that a user's -pedantic build of this header stays quiet.
+__extension__ typedef __int128 TInt128;
+
 // Twice the signed area of the triangle 1, 2, 3: positive when point 3 lies
 // to the left of the directed line 1 -> 2, negative to its right, 0 on it.
 inline long double CrossProduct(long double x1, long double y1, long double x2, long double y2,
@@ -39,8 +45,8 @@ inline int64_t ExactTurn(int ax, int ay, int bx, int by, int cx, int cy) {
 }
 
 // a.x * b.y - a.y * b.x, exact for differences of any two ints.
-inline __int128 ExactCross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-    return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx;
+inline TInt128 ExactCross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return static_cast<TInt128>(ax) * by - static_cast<TInt128>(ay) * bx;
 }
 
 // Sign of the in-circle determinant of d against the circle through the
@@ -97,7 +103,7 @@ int InCircleSignIn(int ax, int ay, int bx, int by, int cx, int cy, int dx, int d
 
 inline int InCircleSign(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy,
                         bool exact) {
-    return exact ? InCircleSignIn<__int128>(ax, ay, bx, by, cx, cy, dx, dy)
+    return exact ? InCircleSignIn<TInt128>(ax, ay, bx, by, cx, cy, dx, dy)
                  : InCircleSignIn<long double>(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
@@ -228,3 +234,5 @@ void TWinding::Pass(long double vx, long double vy) {
     PrevY = vy;
     Quadrant = quadrant;
 }
+
+} // namespace floodlib

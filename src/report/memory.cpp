@@ -7,6 +7,8 @@
 #include <cstring>
 #include <malloc.h>
 
+namespace floodlib {
+
 TMemMap MemMap;
 
 namespace {
@@ -103,3 +105,5 @@ void ReturnFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 #include <map>
 #include <shapefil.h>
 
+namespace floodlib {
+
 using TMemMap = std::map<void*, int>;
 
 // Address -> size in bytes of every live block of the family.
@@ -34,3 +36,5 @@ void FreeMemory(DBFInfo* block);
 // large structures freed, which would otherwise stay resident beside what is
 // allocated next.
 void ReturnFreedMemory();
+
+} // namespace floodlib

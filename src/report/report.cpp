@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <sys/time.h>
 
+namespace floodlib {
+
 int ReturnCode = 0;
 FILE* ProgressStream = nullptr;
 FILE* ErrorStream = nullptr;
@@ -164,3 +166,5 @@ void WriteUnknownAbort() {
     WriteProgress("Bitte informieren sie den Programmierer\n");
     WriteProgress("Programmabbruch\n");
 }
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace floodlib {
+
 // 0: nothing reported, 1: a warning was reported last, 2: an error.
 extern int ReturnCode;
 // Where WriteProgress writes; the runner points it at standard error.
@@ -56,3 +58,5 @@ void GetTimeOfDay(long* hours, long* minutes, long* seconds);
 // time-zone offset in minutes west of Greenwich, daylight-saving flag.
 void SplitTimeOfDay(long long epochSeconds, int minutesWest, int dstFlag, long* hours,
                     long* minutes, long* seconds);
+
+} // namespace floodlib

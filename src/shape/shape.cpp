@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kAppendPointLine = 795;
@@ -585,3 +587,5 @@ int GrownRecordCapacity(int capacity) {
     double grown = capacity * 1.3 + 100;
     return grown < INT_MAX ? static_cast<int>(grown) : INT_MAX;
 }
+
+} // namespace floodlib

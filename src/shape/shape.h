@@ -45,6 +45,8 @@
 #include <shapefil.h>
 #include <string>
 
+namespace floodlib {
+
 // The attribute column types as the library sees them.
 enum class TFieldType : unsigned char {
     FTString = 0,
@@ -140,3 +142,5 @@ void SHPReserveRecords(SHPHandle file, int count);
 
 // Capacity of the record index after growing from capacity: ×1.3 + 100.
 int GrownRecordCapacity(int capacity);
+
+} // namespace floodlib

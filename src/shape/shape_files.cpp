@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace floodlib {
+
 namespace {
 
 constexpr const char* kOpenFailedText = "Konnte '%s' nicht zum Lesen öffnen\n";
@@ -142,3 +144,5 @@ void TShapeFiles::RequireFieldType(int column, TFieldType type, int code, const 
 TShapeObject TShapeFiles::ReadObject(int index) const {
     return TShapeObject(SHPReadObject(Shp, index));
 }
+
+} // namespace floodlib

@@ -30,6 +30,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace floodlib {
+
 class TShapeFiles {
 public:
     // The names as the messages show them: fileName with its extension
@@ -90,3 +92,5 @@ public:
     // Record index of the open shapefile (SHPReadObject).
     TShapeObject ReadObject(int index) const;
 };
+
+} // namespace floodlib

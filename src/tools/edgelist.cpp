@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kReverseEdgeLine = 1556;
@@ -300,3 +302,5 @@ void RemoveDuplicateNodes(TNodeList* nodes, TElementList* elements, int debug) {
     WriteProgress("%d Knoten gelöscht, %d Elemente gelöscht\n", deletedNodes, deletedElements);
     WriteProgress("<-Suche nach doppelten Knoten beendet\n");
 }
+
+} // namespace floodlib

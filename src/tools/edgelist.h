@@ -1,6 +1,8 @@
 #pragma once
 // The undirected edges of a mesh, and the removal of duplicate nodes.
 
+namespace floodlib {
+
 class TNodeList;
 class TElementList;
 class TEdgeList;
@@ -31,3 +33,5 @@ void BuildEdgeList(TNodeList* nodes, TElementList* elements, TEdgeList* edges, i
 // uses. Without elements every node is examined. Rebuilds the node list's
 // quadtree.
 void RemoveDuplicateNodes(TNodeList* nodes, TElementList* elements, int debug);
+
+} // namespace floodlib

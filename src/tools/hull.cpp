@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kPointsTooClose = 3221;
@@ -129,3 +131,5 @@ void ConvexHull(TXYZList* points, TXYZList* hull, int debug) {
     AddHullChain(points, hull, right, left);
     WriteProgress("<-Erzeugen des Begrenzungspolygons beendet\n");
 }
+
+} // namespace floodlib

@@ -3,6 +3,8 @@
 
 #include "xy/points.h"
 
+namespace floodlib {
+
 // Appends the convex hull of points to hull (passed empty): the leftmost
 // point (the first of equal smallest X), the upper chain from left to right,
 // the rightmost point (the first of equal largest X), the lower chain from
@@ -25,3 +27,5 @@ TXYZ* FindFarthestPoint(const TXYZList* points, const TXYZ* a, const TXYZ* b);
 // Appends to hull, in hull order, the hull points of points that lie strictly
 // between a and b on the left of a -> b.
 void AddHullChain(const TXYZList* points, TXYZList* hull, const TXYZ* a, const TXYZ* b);
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <unordered_set>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kNoLevelForStation = 2203;
@@ -380,3 +382,5 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
     }
     WriteProgress("<-Übertragen der Wasserstände beendet\n");
 }
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace floodlib {
+
 // Sets Wsp (cm) of every profile from levels (profiles without vertices,
 // station and level only): the level of the same station, or the level
 // interpolated linearly between the neighbouring stations, in integer
@@ -94,3 +96,5 @@ public:
 void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                  TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
                  int debug, const TTransferObserver* observer = nullptr);
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace floodlib {
+
 namespace {
 
 // Below this many sites a round is not thinned further.
@@ -365,3 +367,5 @@ inline bool TDelaunayMesh::FlipImproves(const TMeshPoint& a, const TMeshPoint& b
     return sign != 0 ? sign > 0
                      : Precedes(Precedes(across, apex) ? across : apex, Precedes(b, a) ? b : a);
 }
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 struct TSite;
 
 // Whether site id is one of the four corner sites.
@@ -84,3 +86,5 @@ private:
     int Triangles = 0;
     int LastTriangle = 0;
 };
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace floodlib {
+
 // The edges of a front in the order appended. size() counts every edge
 // appended, also those dropped.
 class TEdgeQueue {
@@ -40,3 +42,5 @@ private:
     size_t Begin = 0;
     size_t End = 0;
 };
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kSideExistsLine = 272;
@@ -390,3 +392,5 @@ std::vector<uint8_t> MakeFrontTriangles(const TFrontTask& task, const TElementSi
     ReportFrontRelease(static_cast<int>(made->Edges));
     return std::move(made->WithCorner);
 }
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+namespace floodlib {
+
 class TDelaunayMesh;
 class TElementList;
 class TMadeTriangles;
@@ -88,3 +90,5 @@ std::optional<TFrontResult> RunMeshFront(const TFrontTask& task, const TDelaunay
 // search front makes them all, each an element at once. The mesh is gone
 // when it returns.
 std::vector<uint8_t> MakeFrontTriangles(const TFrontTask& task, const TElementSink& sink);
+
+} // namespace floodlib

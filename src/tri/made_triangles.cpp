@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+namespace floodlib {
+
 const size_t TMadeTriangles::kBlockTriangles = TObjectPool::kBlockBytes / (3 * sizeof(unsigned));
 
 void TMadeTriangles::Add(unsigned a, unsigned b, unsigned c) {
@@ -56,3 +58,5 @@ void TMadeTriangles::Clear() {
     Count = 0;
     Created = 0;
 }
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace floodlib {
+
 class TNode;
 class TElementList;
 
@@ -40,3 +42,5 @@ private:
     size_t Count = 0;
     size_t Created = 0;
 };
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 constexpr double kSitesPerCell = 2;
@@ -612,3 +614,5 @@ void TTriangulationSites::SearchCap(TSearch& search) const {
         }
     }
 }
+
+} // namespace floodlib

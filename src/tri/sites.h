@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace floodlib {
+
 class TNode;
 class TNodeList;
 
@@ -101,3 +103,5 @@ private:
     int Rows = 0;
     std::vector<int> CellStart;
 };
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kTooFewNodesError = 1234;
@@ -172,3 +174,5 @@ bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, i
     WriteProgress("<-Triangulierung der Knoten beendet\n");
     return true;
 }
+
+} // namespace floodlib

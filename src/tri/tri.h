@@ -21,6 +21,8 @@
 // elements once the mesh and the sites are freed; otherwise, and in the
 // search front, each becomes an element at once.
 
+namespace floodlib {
+
 class TNodeList;
 class TElementList;
 class TXYZList;
@@ -40,3 +42,5 @@ class TXYZList;
 // the critical errors of CircumCircle and of the TEdge constructor.
 // Always returns true.
 bool Triangulate(TNodeList* nodes, TElementList* elements, TXYZList* boundary, int debug);
+
+} // namespace floodlib

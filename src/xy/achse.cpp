@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 TGewaesserAchse::~TGewaesserAchse() {
     delete PointList;
     PointList = nullptr;
@@ -47,3 +49,5 @@ void TGewaesserAchseList::Clear() {
     }
     clear();
 }
+
+} // namespace floodlib

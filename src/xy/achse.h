@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 // One piece of the river axis. Owns its PointList. The box of a new or
 // emptied axis is empty (MinX, MinY 999999999; MaxX, MaxY -999999999) and
 // overlaps nothing; the first vertex sets it.
@@ -46,3 +48,5 @@ public:
     // Deletes every axis and empties the list.
     void Clear();
 };
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kSingleCrossingLine = 619;
@@ -254,3 +256,5 @@ TXYZList* ClipBoundary(TXYZList* polygon, const TXYZList* reference, const TProf
     EndClipping();
     return sharedA > sharedB ? pieceA.release() : pieceB.release();
 }
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 #include "xy/points.h"
 #include "xy/profiles.h"
 
+namespace floodlib {
+
 // Cuts polygon along the trace of profile, extended 9999.99 m beyond both of
 // its ends along its first and last segment, and returns the piece that has
 // more in common with reference (points of either inside or on the other);
@@ -15,3 +17,5 @@
 // module (line 619) when the trace crosses the polygon only once, and passes
 // on those of GetXY (a profile with fewer than 2 vertices) and Calc2Schnitt.
 TXYZList* ClipBoundary(TXYZList* polygon, const TXYZList* reference, const TProfil* profile);
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kNegativeNr1Line = 2109;
@@ -159,3 +161,5 @@ void* TElement::operator new(size_t size) {
 void TElement::operator delete(void* element, size_t size) {
     ReleaseTo(ElementPool(), sizeof(TElement), element, size);
 }
+
+} // namespace floodlib

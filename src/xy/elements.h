@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 class TNode;
 class TEdge;
 
@@ -116,3 +118,5 @@ public:
     // Running mean of the added lengths, rounded to whole cm after each Add.
     double MeanLength;
 };
+
+} // namespace floodlib

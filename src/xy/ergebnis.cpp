@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace floodlib {
+
 long double TErgebnisPolygon::Area() const {
     const size_t n = size();
     if (n < 3) {
@@ -50,3 +52,5 @@ TErgebnisPolygonList* TErgebnisPolygonList::Copy() const {
 TErgebnisPolygon* TErgebnisPolygonList::First() const {
     return empty() ? nullptr : front();
 }
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 // Depth of a ring that is not to be written, or no longer (cm).
 constexpr double kNoDiff = -999999;
 
@@ -41,3 +43,5 @@ public:
     // The first ring, or null for an empty list.
     TErgebnisPolygon* First() const;
 };
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace floodlib {
+
 // Fixed part of the growth of the element and edge lists.
 constexpr double kListGrowthStep = 200000.0;
 
@@ -65,3 +67,5 @@ void DeleteAllReported(List* list, int reportEvery, AfterEach afterEach) {
 template <class List> void DeleteAllReported(List* list, int reportEvery) {
     DeleteAllReported(list, reportEvery, [] {});
 }
+
+} // namespace floodlib

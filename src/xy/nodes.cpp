@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace floodlib {
+
 namespace {
 
 // Deleting nodes or their edge indexes reports every this many nodes.
@@ -256,3 +258,5 @@ void* TNode::operator new(size_t size) {
 void TNode::operator delete(void* node, size_t size) {
     ReleaseTo(NodePool(), sizeof(TNode), node, size);
 }
+
+} // namespace floodlib

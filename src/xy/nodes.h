@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 class TEdgeIndex;
 
 // Water level of a node that has none (cm).
@@ -134,3 +136,5 @@ private:
     void ReleaseIndex();
     void MoveBy(int64_t dx, int64_t dy);
 };
+
+} // namespace floodlib

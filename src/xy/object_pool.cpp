@@ -7,6 +7,8 @@
 #include <new>
 #include <thread>
 
+namespace floodlib {
+
 namespace {
 
 // One lock for all pools. An allocation holds it for a few instructions, so
@@ -138,3 +140,5 @@ void TObjectPool::Release(void* object) {
         WithRoom = block;
     }
 }
+
+} // namespace floodlib

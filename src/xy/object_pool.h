@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <new>
 
+namespace floodlib {
+
 class TObjectPool {
 public:
     // objectSize: the size of the objects served, at least that of a pointer;
@@ -54,3 +56,5 @@ inline void ReleaseTo(TObjectPool& pool, size_t poolSize, void* object, size_t s
         ::operator delete(object);
     }
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace floodlib {
+
 TXYZList::~TXYZList() {
     ReleaseIndex();
     Clear();
@@ -119,3 +121,5 @@ int TXYZList::LocatePoint(int x, int y) const {
     }
     WriteCriticalError(kXyFile, kInvalidAlphaLine, "Alpha (%d) ungültig\n", alpha);
 }
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace floodlib {
+
 // A plane point with height; all three in cm. The full int range is usable.
 class TXYZ {
 public:
@@ -73,3 +75,5 @@ private:
 // on a vertex or within 0.005 cm of an edge. A polygon without points gives
 // 0. Throws the critical error of "tools.h" (line 99) for a null polygon.
 int IsInside(const TXYZList* polygon, double x, double y);
+
+} // namespace floodlib

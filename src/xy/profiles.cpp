@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <iterator>
 
+namespace floodlib {
+
 namespace {
 
 constexpr int kTooFewPointsLine = 2480;
@@ -261,3 +263,5 @@ TProfil* TProfilList::FindByStation(int station) const {
 void TProfilList::Clear() {
     DeleteAllReported(this, kClearReportEvery);
 }
+
+} // namespace floodlib

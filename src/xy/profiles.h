@@ -9,6 +9,8 @@
 
 #include <set>
 
+namespace floodlib {
+
 class TEdge;
 class TGewaesserAchseList;
 
@@ -117,3 +119,5 @@ public:
     // empty list writes nothing.
     void Clear();
 };
+
+} // namespace floodlib

@@ -21,6 +21,8 @@
 #include <new>
 #include <vector>
 
+namespace floodlib {
+
 // Integer midpoint of [low, high]: the sum is formed in 64 bits so that large
 // coordinates do not overflow, and halved by an arithmetic shift, so an odd
 // negative sum rounds toward minus infinity (-3 gives -2).
@@ -537,3 +539,5 @@ template <class TList, class TItem> int TQuadTree<TList, TItem>::Dump() const {
     }
     return written;
 }
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 // The shortest text that reads back as value: without exponent below 1e15
@@ -62,3 +64,5 @@ void DistanceDoesNotFit(double km, const TValuePlace& place) {
                "Zahlen von -2147.483648 bis 2147.483647 km möglich.\n",
                ValueText(km).c_str(), PlaceText(place).c_str());
 }
+
+} // namespace floodlib

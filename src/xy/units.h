@@ -7,9 +7,12 @@
 // the 32-bit int range end in an error that names where the value was read
 // and the value itself. No float-to-int conversion outside that range happens.
 
+namespace floodlib {
+
 // Where a value was read, as the error of a value that does not fit names
 // it: "in der Datei '<File>' " (left out when File is null) followed by Where
 // with Number put in for its %d (Where may hold none).
+
 struct TValuePlace {
     const char* File;
     const char* Where;
@@ -127,3 +130,5 @@ inline double DistOptionToCm(double dist) {
 
 // Square centimetres in a square metre (areas are computed in cm²).
 constexpr long double kCm2PerM2 = 10000;
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 namespace {
 
 class FileLockTest : public TFolderFixture {
@@ -82,3 +84,5 @@ TEST(WriteFailure, ReasonsInGermanWithTheirSymbol) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 TEST(Parallel, RangeCountIsBoundByTheThreadsAndTheLeastRange) {
@@ -94,3 +96,5 @@ TEST(Parallel, ItemsRunOnceEachAndThrowTheSmallestItemsException) {
 }
 
 } // namespace
+
+} // namespace floodlib

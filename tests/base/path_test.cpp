@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace floodlib {
+
 namespace {
 
 TEST(NativeFileName, TurnsBackslashesIntoSlashes) {
@@ -64,3 +66,5 @@ TEST_F(SameFileTest, ComparesTheFilesNotTheNames) {
 }
 
 } // namespace
+
+} // namespace floodlib

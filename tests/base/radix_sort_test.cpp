@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TKeyed {
@@ -48,3 +50,5 @@ TEST(SortStablyByBits, SortsByTheRangeAloneAndKeepsEqualKeysInOrder) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 struct TNameCase {
@@ -178,3 +180,5 @@ TEST(ReadDouble, RandomDecimalsAsStrtod) {
         ExpectReadAsStrtod(text);
     }
 }
+
+} // namespace floodlib

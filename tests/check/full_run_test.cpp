@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODCHECK_PATH
 #error "FLOODCHECK_PATH must name the floodcheck executable"
 #endif
@@ -159,3 +161,5 @@ INSTANTIATE_TEST_SUITE_P(Floodcheck, Selection,
                          });
 
 } // namespace
+
+} // namespace floodlib

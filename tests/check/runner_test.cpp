@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 std::string Ran;
@@ -145,3 +147,5 @@ TEST(RunCase, PadsTitleToSixtyNineCharactersAndPrintsVerdict) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace floodlib {
+
 namespace {
 
 TXYZList* Polygon(TXYZList* list, std::initializer_list<std::pair<int, int>> points) {
@@ -195,3 +197,5 @@ TEST(CutClassRings, GivesEachHoleItsRingAndCutsToTheArea) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 // Wet nodes count their depth, dry ones at most 0 unless a line cuts them
@@ -364,3 +366,5 @@ TEST(Contouring, RingsOfABumpyFieldAreClosedSimpleAndFitTogether) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Axis along x = 0; trace A at y = 0 (station 0.1000 km), B at y = 100 m
@@ -117,3 +119,5 @@ TEST(BlendProfiles, RoundsEveryBlendedValueHalfAwayFromZero) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 TEST(DepthClasses, ANodeExactlyOnALimitBelongsToTheUpperClass) {
@@ -95,3 +97,5 @@ TEST(ClampToInt, KeepsIntsAndClampsWhatLiesBeyond) {
 }
 
 } // namespace
+
+} // namespace floodlib

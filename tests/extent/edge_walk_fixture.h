@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 struct TEdgeComparison {
     TMeshGraph FromElements;
     TMeshGraph FromEdgeList;
@@ -119,3 +121,5 @@ inline TTransferComparison CompareTransfer(TExtentRun* run, bool wetOnly) {
     run->Nodes.ClearEdgeIndex();
     return c;
 }
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 // Heights of a V valley falling 1 cm per metre along y; level of the traces
@@ -129,3 +131,5 @@ TEST(EdgeWalkNumbers, RepeatedNodeNumberGivesTheEdgeListsEdgesInBothDirections) 
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 TEST(EventTags, AreTheCommaSeparatedColumnsOfAWstTable) {
@@ -69,3 +71,5 @@ TEST(AreaTable, HoldsEveryClassAndTotalOfEveryEvent) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 // A grid of nx × ny nodes from (x0, y0) with spacing step (all cm), heights
 // from height(x, y) in cm, numbered from 1 row by row.
 struct TGrid {
@@ -218,3 +220,5 @@ public:
     TParameter Parameter{static_cast<int>(Argv.size()), Argv.data()};
     TExtentRun Run{&Parameter};
 };
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // A triangulated scatter of nodes and lines through it: through nodes,
@@ -402,3 +404,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TFirstSideCase>& c) { return c.param.Name; });
 
 } // namespace
+
+} // namespace floodlib

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 class OutputSetTest : public TFolderFixture {
@@ -218,3 +220,5 @@ TEST(InputFileNames, NameEveryFileALoaderMayOpen) {
 }
 
 } // namespace
+
+} // namespace floodlib

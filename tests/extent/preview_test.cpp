@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // The V-valley (depth 2.37 m - 0.06 |x|, x -60 .. 60 m, y 0 .. 100 m,
@@ -90,3 +92,5 @@ TEST_F(PreviewOfTheValley, AMissingFolderIsError4702) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 struct TPlaneXY {
     double X, Y;
 };
@@ -119,3 +121,5 @@ inline void WriteTextFile(const std::string& path, const std::vector<std::string
     }
     std::fclose(file);
 }
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 using TOgrRow = std::map<std::string, std::string>;
 
 // Runs program (a path, or a name on PATH) with arguments in folder; its two
@@ -137,3 +139,5 @@ inline bool ResultCovers(const std::string& workDir, const std::string& shpName,
     const std::vector<TOgrRow> rows = OgrSql(workDir, shpName, sql.str());
     return rows.size() == 1 && Number(rows[0], "n") > 0.0;
 }
+
+} // namespace floodlib

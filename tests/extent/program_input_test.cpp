@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TArguments = std::vector<std::string>;
@@ -243,3 +245,5 @@ INSTANTIATE_TEST_SUITE_P(Input, ProgramBadInput, ::testing::ValuesIn(kBadInputs)
                          [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
+
+} // namespace floodlib

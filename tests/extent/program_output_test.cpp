@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TArguments = std::vector<std::string>;
@@ -436,3 +438,5 @@ TEST_F(ProgramFullDisk, ARenameThatFailsMovesEverythingBack) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODEXTENT_PATH
 #error "FLOODEXTENT_PATH must name the floodextent executable"
 #endif
@@ -430,3 +432,5 @@ TEST(ProgramSample, RastersAndPreviewNeedGdal) {
 #endif
 
 } // namespace
+
+} // namespace floodlib

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODEXTENT_PATH
 #error "FLOODEXTENT_PATH must name the floodextent executable"
 #endif
@@ -241,3 +243,5 @@ inline TProgramRun RunFloodextent(const std::string& folder,
                                   const std::vector<std::string>& arguments) {
     return RunInFolder(FLOODEXTENT_PATH, arguments, folder);
 }
+
+} // namespace floodlib

@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 // A run that must end without any report block.
@@ -406,3 +408,5 @@ TEST(ProgramOutputs, DebugNineLeavesTheTransfersWorkListsInTheWorkingFolder) {
 }
 
 } // namespace
+
+} // namespace floodlib

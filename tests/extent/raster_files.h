@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 struct TRasterFile {
     int Columns = 0;
     int Rows = 0;
@@ -81,3 +83,5 @@ inline std::string GdalInfo(const std::string& folder, const std::string& name) 
     EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     return run.Out;
 }
+
+} // namespace floodlib

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // The V-valley with the levels 2.37 m above the floor at y = 0 and falling
@@ -541,3 +543,5 @@ TEST(FloodRasters, AMissingFolderIsError4702) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 namespace {
 
 // Analytic area (m²) of the V-valley's band lo <= depth < hi over the
@@ -227,3 +229,5 @@ TEST(OutputBase, DropsTheExtensionOnly) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 #ifndef FLOODEXTENT_WORKDIR
 #error "FLOODEXTENT_WORKDIR must name the build directory holding test_daten"
 #endif
@@ -50,3 +52,5 @@ TEST_F(SampleEdgeWalk, TransferOverTheGraphGivesTheLevelsAndLinesOfTheEdgeIndex)
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODEXTENT_WORKDIR
 #error "FLOODEXTENT_WORKDIR must name the build directory holding test_daten"
 #endif
@@ -95,3 +97,5 @@ TEST_F(SampleOutputs, PreviewShowsTheRiverInBlueOverTheGreyTerrain) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <queue>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 // Distance from (x, y) to the polyline of the line's vertices, in double and
@@ -284,3 +286,5 @@ TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
 }
 
 } // namespace
+
+} // namespace floodlib

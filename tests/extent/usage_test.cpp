@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODEXTENT_PATH
 #error "FLOODEXTENT_PATH must name the floodextent executable"
 #endif
@@ -121,3 +123,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
+
+} // namespace floodlib

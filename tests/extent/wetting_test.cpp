@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 namespace {
 
 // A row of four nodes under water (0-1-2-3, 10 m apart, in two triangles
@@ -105,3 +107,5 @@ TEST_F(Row, PipesJoinTheNodesWithEdgesNearestToTheirEnds) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 TFixturePart Reversed(TFixturePart part) {
@@ -552,3 +554,5 @@ TEST_F(LoadHydGrenzeTest, FaultsAreReportedWithTheirNumbers) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 using TCorners = std::array<int, 4>; // node numbers, 0 for the missing fourth of a triangle
@@ -149,3 +151,5 @@ TEST_F(T2dmTest, MissingFileIsError2201) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 // A small terrain file of each reader and how to load it with a boundary.
@@ -100,3 +102,5 @@ INSTANTIATE_TEST_SUITE_P(Readers, TShortBoundary, ::testing::ValuesIn(kReaders),
                          });
 
 } // namespace
+
+} // namespace floodlib

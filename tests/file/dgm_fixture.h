@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 struct TExpectedNode {
     int Nr;
     int X;
@@ -132,3 +134,5 @@ inline void WritePointShape(const std::string& folder, int count) {
         DBFWriteIntegerAttribute(dbf, i, 0, i);
     DBFClose(dbf);
 }
+
+} // namespace floodlib

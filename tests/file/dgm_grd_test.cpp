@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 using TGrdTest = TDgmFixture;
@@ -118,3 +120,5 @@ TEST_F(TGrdTest, TokenFillingItsBufferExactlyIsRead) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 // Each reader writes its counter line at its own interval at debug levels 1
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Readers, TCounterLines, ::testing::ValuesIn(kCounterCas
                          });
 
 } // namespace
+
+} // namespace floodlib

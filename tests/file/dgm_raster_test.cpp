@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 #ifndef FLOODLIB_TEST_DATEN
 #error "FLOODLIB_TEST_DATEN must name the generated sample folder"
 #endif
@@ -536,3 +538,5 @@ TEST_F(TRasterTest, SampleGeoTiffHoldsTheSampleGrid) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 struct TShpPoint {
@@ -200,3 +202,5 @@ TEST_F(TShpTest, CutOffShapefileIsAnErrorAndNoCrash) {
 }
 
 } // namespace
+
+} // namespace floodlib

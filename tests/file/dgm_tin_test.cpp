@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 struct TTinNode {
@@ -377,3 +379,5 @@ TEST_F(TTinTest, MissingFilesAreError2201NamingThePath) {
 }
 
 } // namespace
+
+} // namespace floodlib

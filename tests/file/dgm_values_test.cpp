@@ -9,6 +9,8 @@
 #include <chrono>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 // The text of error 3250 for value, read at place.
@@ -187,3 +189,5 @@ TEST_F(TShpValues, HeightAttributeBeyondTheLimitNamesTheTableRecord) {
 }
 
 } // namespace
+
+} // namespace floodlib

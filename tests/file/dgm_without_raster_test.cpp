@@ -4,6 +4,8 @@
 #include "file/dgm_fixture.h"
 #include "support/run_program.h"
 
+namespace floodlib {
+
 namespace {
 
 using TWithoutRasterTest = TDgmFixture;
@@ -20,3 +22,5 @@ TEST_F(TWithoutRasterTest, GeoTiffIsError1222) {
 }
 
 } // namespace
+
+} // namespace floodlib

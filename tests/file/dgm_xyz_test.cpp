@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TXyzTest = TDgmFixture;
@@ -201,3 +203,5 @@ TEST_F(TLoadDgmTest, MissingListsAreCriticalErrors) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 std::vector<int> Heights(const TProfil* structure) {
@@ -193,3 +195,5 @@ TEST_F(LoadLinienTest, FaultsAreReportedWithTheirNumbers) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -22,6 +22,8 @@
 #include <tuple>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TNodeRow = std::tuple<int, int, int, int>; // Nr, X, Y, Z (cm)
@@ -144,3 +146,5 @@ TEST_F(MeshWriter, ElementPolygonsAreTheActiveElementsClosed) {
 }
 
 } // namespace
+
+} // namespace floodlib

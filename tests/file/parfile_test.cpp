@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 struct TParfileCase {
@@ -93,3 +95,5 @@ TEST_F(LoadParameterFileTest, MissingFileIsError2201) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sys/resource.h>
 
+namespace floodlib {
+
 namespace {
 
 const std::string kProjection = "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\"]\n";
@@ -248,3 +250,5 @@ TEST(ProjectionFileName, ExchangesOrAppendsTheExtension) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <tuple>
 
+namespace floodlib {
+
 namespace {
 
 std::vector<int> Stations(const TProfilList& profiles) {
@@ -269,3 +271,5 @@ TEST_F(LoadProfilesTest, MissingTableAndNullListAreReported) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // One text per field; numbers are written as numbers.
 using TFixtureRow = std::vector<std::string>;
 
@@ -59,3 +61,5 @@ template <class TOwner> TCoordinates Vertices(const TOwner* owner) {
 inline int CountInProgress(const TCapturedReports& reports, const std::string& text) {
     return static_cast<int>(Occurrences(reports.ProgressText(), text));
 }
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 std::string NotInCm(const std::string& value, const std::string& place) {
@@ -243,3 +245,5 @@ TEST_F(TTraceBounds, AreRoundedWithoutTheSignRule) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TCorners = std::vector<std::pair<int, int>>;
@@ -685,3 +687,5 @@ TEST(Writers, OutputReadsWithGdalAsAnIndependentReader) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 using TLevels = std::vector<std::pair<int, int>>;
@@ -347,3 +349,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TDbfFaultCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
+
+} // namespace floodlib

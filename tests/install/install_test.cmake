@@ -7,6 +7,8 @@
 #   programs      runs the installed floodcheck and floodextent from PREFIX/BINDIR, without
 #                 LD_LIBRARY_PATH: they find a shared floodlib through their run path; and
 #                 floodextent-task, which finds floodextent beside it
+#   headers       compiles every installed header alone, as the one include of a
+#                 translation unit, with -Wall -Wextra -pedantic -Werror
 # A run prints EXPECTED on the sample SAMPLE. The consumer compiles with -Werror, so the
 # public headers must also compile warning-free in a user's build, and charset_check.cpp
 # compiles with floodlib's flags only where they leave the consumer's charset alone.
@@ -101,6 +103,21 @@ elseif(STEP STREQUAL "programs")
                         "and floodextent's error 1203 in its log:\n${log}")
   endif()
   message(STATUS "${bin}/floodextent-task: floodextent's error 1203 in the reach's log")
+elseif(STEP STREQUAL "headers")
+  # Each header stands alone: it includes what it uses and is clean under a
+  # strict consumer's warnings.
+  file(GLOB_RECURSE headers RELATIVE ${PREFIX}/include ${PREFIX}/include/floodlib/*.h)
+  if(NOT headers)
+    message(FATAL_ERROR "No headers installed under ${PREFIX}/include/floodlib")
+  endif()
+  set(unit ${WORK_DIR}/header_alone.cpp)
+  foreach(header IN LISTS headers)
+    file(WRITE ${unit} "#include <${header}>\n")
+    run(${CXX} -std=c++17 -Wall -Wextra -pedantic -Werror -fsyntax-only -I${PREFIX}/include
+        ${unit})
+  endforeach()
+  list(LENGTH headers count)
+  message(STATUS "${count} installed headers compile alone with -pedantic")
 else()
   message(FATAL_ERROR "Unknown STEP '${STEP}'")
 endif()

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 using ParameterFile = TTextFixture;
@@ -45,3 +47,5 @@ TEST_F(ParameterFile, MissingFileIsError2201) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // The four options without which construction fails.
 inline std::vector<std::string> RequiredOptions() {
     return {"-DGM=d.xyz", "-PRO=p.shp", "-WSP=w.dbf", "-ACHSE=a.shp"};
@@ -34,3 +36,5 @@ inline std::unique_ptr<TParameter> ConstructWith(const std::vector<std::string>&
 inline std::vector<int> DefaultWarnings() {
     return {1117, 1118, 1119, 1120, 1121};
 }
+
+} // namespace floodlib

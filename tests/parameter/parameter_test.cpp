@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace floodlib {
+
 namespace {
 
 TEST(TParameter, OnlyRequiredOptionsKeepDefaultsAndWarnAboutThem) {
@@ -448,3 +450,5 @@ TEST(TParameter, CommentsAndPrefixesAreIgnoredAndApostrophesEchoed) {
 }
 
 } // namespace
+
+} // namespace floodlib

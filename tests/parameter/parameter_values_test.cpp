@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace floodlib {
+
 namespace {
 
 // An option and the error block it must end in.
@@ -162,3 +164,5 @@ TEST(TParameterValues, ThreadsAWholeNumberFromOneTo1024) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Runs call, which must end in a critical error, and checks the whole block.
@@ -643,3 +645,5 @@ TEST(RoundHalfAway, RoundsHalvesAwayFromZeroOnTheValueItself) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 #include <regex>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 TEST(ReallocMemory, NewBlockIsZeroFilledAndRegistered) {
@@ -110,3 +112,5 @@ TEST(ReallocMemory, ImpossibleSizeReportsError9201AndKeepsOldBlock) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/time.h>
 
+namespace floodlib {
+
 namespace {
 
 TEST(WriteProgress, IndentsLinesBetweenOpeningAndClosingStep) {
@@ -210,3 +212,5 @@ TEST(CounterDue, FollowsTheThreeThresholds) {
 }
 
 } // namespace
+
+} // namespace floodlib

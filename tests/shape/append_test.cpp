@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TPoint2 {
@@ -301,3 +303,5 @@ TEST(AppendAssertions, AMismatchedTypeStopsTheProgram) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TColumn {
@@ -161,3 +163,5 @@ TEST_F(DBFTableTest, AddFieldRefusesWhatATableCannotHold) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 inline int BigEndian32(const std::vector<unsigned char>& bytes, size_t at) {
     return static_cast<int>((static_cast<unsigned>(bytes[at]) << 24) | (bytes[at + 1] << 16) |
                             (bytes[at + 2] << 8) | bytes[at + 3]);
@@ -20,3 +22,5 @@ inline void PatchByte(const std::string& name, long offset, unsigned char value)
     std::fputc(value, file);
     std::fclose(file);
 }
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // A point shapefile of count points and a table of records rows with the
@@ -405,3 +407,5 @@ TEST(TShapeFiles, ReadsTheRecordsOfAFileThatPassesItsChecks) {
 }
 
 } // namespace
+
+} // namespace floodlib

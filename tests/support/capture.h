@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace floodlib {
+
 class TCapturedReports {
 public:
     TCapturedReports() {
@@ -44,3 +46,5 @@ private:
     FILE* Progress;
     FILE* Errors;
 };
+
+} // namespace floodlib

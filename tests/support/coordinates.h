@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 using TCoordinates = std::vector<std::pair<int, int>>;
 
 // X and Y of every point of list, in list order; list holds pointers to
@@ -33,3 +35,5 @@ inline std::ostream& operator<<(std::ostream& out, const TBox& b) {
 template <class TList> TBox BoxOf(const TList& list) {
     return {list.MinX, list.MaxX, list.MinY, list.MaxY};
 }
+
+} // namespace floodlib

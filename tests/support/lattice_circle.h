@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace floodlib {
+
 inline std::pair<int64_t, int64_t> LatticeCirclePoint(int k, int j) {
     int64_t re = 1, im = 0;
     for (int step = 0; step < 2 * k; ++step) {
@@ -16,3 +18,5 @@ inline std::pair<int64_t, int64_t> LatticeCirclePoint(int k, int j) {
     }
     return {re, im};
 }
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace floodlib {
+
 class TSampleRandom {
 public:
     explicit TSampleRandom(uint64_t seed) : State(seed != 0 ? seed : 0x9E3779B97F4A7C15ULL) {}
@@ -35,3 +37,5 @@ public:
 private:
     uint64_t State;
 };
+
+} // namespace floodlib

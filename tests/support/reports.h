@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // text with the "hh:mm:ss: " time stamp at the start of each line replaced
 // by mark; the indentation after it stays.
 inline std::string WithoutTimeStamps(const std::string& text, const std::string& mark = "") {
@@ -84,3 +86,5 @@ inline std::vector<int> ReportedCodes(const std::string& errorText) {
     }
     return codes;
 }
+
+} // namespace floodlib

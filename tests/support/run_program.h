@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace floodlib {
+
 struct TProgramRun {
     // The program's exit code; 127 when it could not be started, -1 when it
     // did not end normally.
@@ -85,3 +87,5 @@ inline TProgramRun RunProgram(const std::string& program, const std::vector<std:
                               const std::function<void()>& prepare = {}) {
     return WaitForProgram(StartProgram(program, arguments, folder, outName, errName, prepare));
 }
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 // A vertex in the file's units; Z is written only by 3-D shape types.
 struct TFixtureVertex {
     double X;
@@ -76,3 +78,5 @@ inline DBFHandle CreateFixtureTable(const std::string& dbfName,
     }
     return dbf;
 }
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 // A fresh, empty folder below the working directory; returns its name with
 // a trailing slash.
 inline std::string FreshFolder(const std::string& name) {
@@ -110,3 +112,5 @@ inline std::set<std::string> FolderEntries(const std::string& folder) {
     }
     return names;
 }
+
+} // namespace floodlib

@@ -3,6 +3,8 @@
 
 #include "base/parallel.h"
 
+namespace floodlib {
+
 // Sets the thread count for a test and puts the machine's back.
 class TThreads {
 public:
@@ -11,3 +13,5 @@ public:
     TThreads(const TThreads&) = delete;
     TThreads& operator=(const TThreads&) = delete;
 };
+
+} // namespace floodlib

@@ -18,6 +18,8 @@
 #include <tuple>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // A small mesh: the nodes (numbers as given, coordinates x, y in cm) and
@@ -522,3 +524,5 @@ TEST(RemoveDuplicateNodes, NodeNumberedZeroStaysWhileAnElementUsesIt) {
 }
 
 } // namespace
+
+} // namespace floodlib

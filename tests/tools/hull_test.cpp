@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // The input list owns the points; the hull borrows them.
@@ -185,3 +187,5 @@ TEST(ConvexHull, RandomCloudsAreEnclosedByAClockwiseConvexRing) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Level entries (station, level) as the water-level loaders give them.
@@ -543,3 +545,5 @@ TEST_F(TransferWspMesh, NodeListWithoutNodesEndsWithAnError) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 namespace {
 
 // Far more live entries than the first ring holds, appended and dropped in
@@ -29,3 +31,5 @@ TEST(EdgeQueue, KeepsTheLivePartThroughWrapsAndGrowth) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TCornerNumbers = std::vector<std::array<int, 3>>;
@@ -207,3 +209,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TApplyCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
+
+} // namespace floodlib

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace floodlib {
+
 namespace {
 
 // Enough triangles to fill several blocks: the elements come out in the
@@ -57,3 +59,5 @@ TEST(MadeTriangles, ClearDropsTheTrianglesWithoutElements) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 using TWide = __int128;
 
 // Twice the signed area of the triangle p, q, r, exact.
@@ -132,3 +134,5 @@ inline testing::AssertionResult KeepsExactlyTheTrianglesWithoutCorner(const TEle
     }
     return testing::AssertionSuccess();
 }
+
+} // namespace floodlib

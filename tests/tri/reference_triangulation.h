@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace floodlib {
+
 namespace reference {
 
 inline bool PrecedesInXY(const TNode* a, const TNode* b) {
@@ -132,3 +134,5 @@ inline void Triangulate(TNodeList* nodes, TElementList* elements) {
 }
 
 } // namespace reference
+
+} // namespace floodlib

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace floodlib {
+
 namespace {
 
 struct TPlace {
@@ -99,3 +101,5 @@ TEST(TriangulationSites, ASiteNumberedLikeAnEndIsNoCandidate) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 using TPlaces = std::vector<std::pair<int, int>>;
@@ -726,3 +728,5 @@ TEST(Triangulate, DeletionPassCountsTheKeptElementsAtLevel9) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 std::unique_ptr<TXYZList> MakeList(const TCoordinates& points) {
@@ -165,3 +167,5 @@ TEST(ClipBoundary, ProfilWithoutSegmentIsCritical) {
 }
 
 } // namespace
+
+} // namespace floodlib

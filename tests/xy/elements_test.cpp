@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // The edges of a node's index, head first.
@@ -306,3 +308,5 @@ TEST_F(EdgeIndexTest, ClearWithCountOutOfStepIsCriticalOnce) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 std::unique_ptr<TErgebnisPolygon> MakeRing(double diff, const TCoordinates& points) {
@@ -81,3 +83,5 @@ TEST(ErgebnisPolygonList, FirstOfAnEmptyListIsNull) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 std::set<int> NumbersOf(const TNodeList* list) {
@@ -388,3 +390,5 @@ TEST(TNode, CopyConstructorLeavesTheEdgeIndexBehind) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Objects of three blocks' worth, released in a scattered order and taken
@@ -134,3 +136,5 @@ TEST(ObjectPool, BacksNodesAndElements) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // Appends through AddPoint or through the array's own push_back.
@@ -244,3 +246,5 @@ TEST(IsInside, NullPolygonIsCritical) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 struct TVertex {
@@ -360,3 +362,5 @@ TEST(GewaesserAchse, FirstVertexSetsAllFourBounds) {
 }
 
 } // namespace
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // The shape of a tree in pre-order: each node's item with one bit for each
@@ -204,3 +206,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TBulkCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
+
+} // namespace floodlib

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace floodlib {
+
 namespace {
 
 // A result list that only borrows its nodes.
@@ -304,3 +306,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TRandomCase>& testInfo) { return testInfo.param.Name; });
 
 } // namespace
+
+} // namespace floodlib

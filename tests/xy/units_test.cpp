@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace floodlib {
+
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -163,3 +165,5 @@ TEST(TUnits, DistanceOfTheDistOptionInCentimetres) {
 }
 
 } // namespace
+
+} // namespace floodlib

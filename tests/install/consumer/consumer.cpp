@@ -9,12 +9,12 @@
 int main(int argc, char** argv) {
     if (argc != 2)
         return 1;
-    ErrorStream = stderr; // warnings and errors; ProgressStream takes the progress log
+    floodlib::ErrorStream = stderr; // warnings and errors; ProgressStream takes the progress log
     try {
-        TNodeList nodes;
-        TElementList elements;
-        LoadDgm(argv[1], &nodes, &elements, nullptr, 0);
-        Triangulate(&nodes, &elements, nullptr, 0);
+        floodlib::TNodeList nodes;
+        floodlib::TElementList elements;
+        floodlib::LoadDgm(argv[1], &nodes, &elements, nullptr, 0);
+        floodlib::Triangulate(&nodes, &elements, nullptr, 0);
         std::printf("%zu Elemente\n", elements.size());
     } catch (const std::exception&) {
         return 2; // the error block has been written
