@@ -9,6 +9,7 @@
 #include "xy/profiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <queue>
@@ -19,6 +20,8 @@ namespace {
 
 // The nodes a thread takes at least.
 constexpr size_t kNodesPerRange = 16384;
+// The edges a thread joins at least.
+constexpr size_t kEdgesPerRange = 65536;
 
 struct THeapEntry {
     double Distance;
@@ -118,29 +121,73 @@ std::vector<uint8_t> WalkableEdges(const TMeshGraph& graph,
     return walkable;
 }
 
-// The reaches: connected parts of the mesh over the walkable edges.
+// The nodes joined so far, as trees whose roots are the smallest node of
+// their part: edges are joined on the threads, each root linked below the
+// smaller one by an atomic exchange, so the parts do not depend on the order
+// of the joins.
+class TJoinedNodes {
+public:
+    explicit TJoinedNodes(int nodes) : Parent(static_cast<size_t>(nodes)) {
+        for (int v = 0; v < nodes; ++v) {
+            Parent[v].store(v, std::memory_order_relaxed);
+        }
+    }
+
+    void Join(int a, int b) {
+        for (;;) {
+            a = Root(a);
+            b = Root(b);
+            if (a == b) {
+                return;
+            }
+            if (a < b) {
+                std::swap(a, b);
+            }
+            // a, the larger root, goes below b, unless another join moved it.
+            int expected = a;
+            if (Parent[a].compare_exchange_weak(expected, b)) {
+                return;
+            }
+        }
+    }
+
+    // The root of v's tree, halving the path on the way.
+    int Root(int v) {
+        for (;;) {
+            const int parent = Parent[v].load();
+            if (parent == v) {
+                return v;
+            }
+            const int grandparent = Parent[parent].load();
+            if (grandparent != parent) {
+                int expected = parent;
+                Parent[v].compare_exchange_weak(expected, grandparent);
+            }
+            v = grandparent;
+        }
+    }
+
+private:
+    std::vector<std::atomic<int>> Parent;
+};
+
+// The reaches: connected parts of the mesh over the walkable edges, numbered
+// in the order of their first node.
 struct TReaches {
     TReaches(const TMeshGraph& graph, const std::vector<uint8_t>& walkable)
         : Of(graph.NodeCount(), -1) {
-        std::vector<int> queue;
-        for (int start = 0; start < graph.NodeCount(); ++start) {
-            if (Of[start] >= 0) {
-                continue;
-            }
-            Of[start] = Count;
-            queue.assign(1, start);
-            for (size_t head = 0; head < queue.size(); ++head) {
-                const int v = queue[head];
-                for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-                    const int e = graph.Around[k];
-                    const int u = graph.Across(e, v);
-                    if (walkable[e] && Of[u] < 0) {
-                        Of[u] = Count;
-                        queue.push_back(u);
-                    }
+        TJoinedNodes joined(graph.NodeCount());
+        ForRanges(graph.EdgeCount(), kEdgesPerRange, [&](int, size_t begin, size_t end) {
+            for (size_t e = begin; e < end; ++e) {
+                if (walkable[e]) {
+                    joined.Join(graph.From[e], graph.To[e]);
                 }
             }
-            Count++;
+        });
+        // A part's root is its first node, so its number is given first.
+        for (int v = 0; v < graph.NodeCount(); ++v) {
+            const int root = joined.Root(v);
+            Of[v] = root == v ? Count++ : Of[root];
         }
     }
     std::vector<int> Of;

@@ -194,6 +194,50 @@ TEST_F(Strip, NearestTracesAreTheTwoDistinctOnesReachedFirst) {
 // and a dam: every node's two traces are the two nearest that a separate
 // shortest-path search per trace finds, each crossing's nodes starting at
 // their plane distance to the trace.
+// The reaches of a mesh large enough for the edges to be joined on several
+// threads: the same numbers on one thread and on eight, numbered in the
+// order of their first node, and every edge that does not cross a trace or
+// a dam joins two nodes of one reach.
+TEST(NearestTraces, ReachesAreTheSameOnAnyNumberOfThreads) {
+    TTestMesh mesh;
+    const TGrid grid{-200000, -150000, 401, 401, 750};
+    AddGridNodes(&mesh.Nodes, grid, [](int, int) { return 0; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+    mesh.BuildGraphFromEdgeList();
+    const TMeshGraph& graph = mesh.Graph;
+    TProfilList traces;
+    for (int k = 0; k < 5; ++k) {
+        traces.insert(
+            MakeLine(k + 1, 0, {{-199500 + 60250 * k, -151000}, {-150500 + 60250 * k, 151000}}));
+    }
+    TProfilList dams;
+    dams.insert(MakeLine(1, kNoWsp, {{-201000, 500}, {101000, 700}}));
+    const std::vector<const TProfil*> lines = LinesOf(&traces);
+    const std::vector<TLineCrossing> crossings = FindCrossings(graph, lines);
+    const std::vector<uint8_t> closed = CrossedEdges(graph, FindCrossings(graph, LinesOf(&dams)));
+    ASSERT_GT(graph.EdgeCount(), 4 * 65536);
+    std::vector<std::vector<int>> reaches;
+    for (int count : {1, 8}) {
+        const TThreads threads(count);
+        reaches.push_back(FindNearestTraces(graph, lines, crossings, closed).Reach);
+    }
+    EXPECT_EQ(reaches[1], reaches[0]);
+    const std::vector<uint8_t> crossed = CrossedEdges(graph, crossings);
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        if (!crossed[e] && !closed[e]) {
+            ASSERT_EQ(reaches[1][graph.From[e]], reaches[1][graph.To[e]]) << e;
+        }
+    }
+    int next = 0;
+    for (int reach : reaches[1]) {
+        ASSERT_LE(reach, next);
+        next = std::max(next, reach + 1);
+    }
+    // At least the six strips between and beside the traces, each cut by
+    // the dam (nodes on a trace are reaches of their own).
+    EXPECT_GE(next, 12);
+}
+
 TEST(NearestTraces, AreTheTwoNearestOfASearchPerTrace) {
     TTestMesh mesh;
     uint32_t state = 4242;
