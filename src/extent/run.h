@@ -75,7 +75,8 @@ public:
     std::vector<uint8_t> DamClosed;
     // The node pairs that pipes join.
     std::vector<std::pair<int, int>> PipeLinks;
-    // Per node index: never wet (it lies on a dam, or outside the area).
+    // Per node index: never wet with the terrain as barrier (it lies on a
+    // dam, or outside the area).
     std::vector<uint8_t> Blocked;
     // Per node index: a line (a dam, the area's outline) cuts it off from
     // the water: blocked, or at an edge across a dam.
@@ -113,8 +114,10 @@ void MeshTerrain(TExtentRun* run);
 void FindBarriers(TExtentRun* run);
 // The event's levels on the traces (InterpolateWsp, for every event but the
 // first), TransferWsp, the water surface and the wet nodes, all by node
-// index into the event; the nodes' own levels are left empty. Nodes outside
-// the area are never wet. Warning 3402 when no node is wet.
+// index into the event; the nodes' own levels are left empty. With the
+// terrain as barrier, nodes outside the area are never wet; without, every
+// node under its level is, and the overlay cuts the map at the area.
+// Warning 3402 when no node is wet.
 void ComputeLevels(TExtentRun* run, TFloodEvent* event);
 // Depth classes, rings cut to the area and to the wet side of the dams,
 // class areas and the summary on the log; warning 3405 for every stretch of
