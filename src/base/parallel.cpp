@@ -1,5 +1,7 @@
 #include "base/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -9,6 +11,13 @@
 namespace floodlib {
 
 int MachineCores() {
+    // The cores this process may run on: a batch system (or taskset) that
+    // binds a task to some cores leaves it the others' threads to spare.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

@@ -7,7 +7,8 @@
 
 namespace floodlib {
 
-// The machine's cores (at least 1).
+// The cores this process may run on, as its CPU affinity tells (at least
+// 1): the default number of threads.
 int MachineCores();
 // The threads the loops use: the machine's cores until SetThreadCount.
 int ThreadCount();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,28 @@
 namespace floodlib {
 
 namespace {
+
+// A process bound to two cores (as a batch system binds a task) counts two.
+TEST(Parallel, MachineCoresAreTheCoresTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 3) {
+        GTEST_SKIP() << "fewer than three cores to choose two of";
+    }
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++chosen;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int bound = MachineCores();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(bound, 2);
+    EXPECT_EQ(MachineCores(), CPU_COUNT(&all));
+}
 
 TEST(Parallel, RangeCountIsBoundByTheThreadsAndTheLeastRange) {
     const TThreads threads(8);
