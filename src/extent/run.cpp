@@ -293,6 +293,9 @@ void MeshTerrain(TExtentRun* run) {
         }
     }
     run->Nodes.DropIndex();
+    // The lists' room beyond what they hold goes back with the index.
+    run->Nodes.shrink_to_fit();
+    run->Elements.shrink_to_fit();
     ReturnFreedMemory();
     run->Graph.BuildFromElements(&run->Nodes, &run->Elements, run->Debug);
 }
