@@ -20,17 +20,7 @@ cpu_count=4 reaches=12 nodes=5000000 intervals=66 step=12
 
 require_slurm
 
-work=$(mktemp -d)
-cleanup() {
-    stop_slurm
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-start_slurm "$work/slurm" "$cpu_count" || {
-    echo "FAILED: the single-node Slurm did not start" >&2
-    exit 1
-}
+start_slurm_in_work "$cpu_count"
 
 # The valley and its parameter file tal.par in the work folder; the manifest:
 # reach k runs from trace 12 k to trace 12 k + 66, at the stations of the

@@ -113,6 +113,20 @@ CONF
     fi
 }
 
+# Starts a single-node Slurm of CPUS cpus in a fresh temporary folder, set
+# as work, which goes with the daemons when the script exits; ends the
+# script with a FAILED line where Slurm does not start.
+#   start_slurm_in_work CPUS
+start_slurm_in_work() {
+    work=$(mktemp -d)
+    trap 'stop_slurm; rm -rf "$work"' EXIT
+    trap 'exit 1' INT TERM
+    start_slurm "$work/slurm" "$1" || {
+        echo "FAILED: the single-node Slurm did not start" >&2
+        exit 1
+    }
+}
+
 stop_slurm() {
     local i pid
     if [ -n "${SLURM_CONF:-}" ] && [ ${#slurm_pids[@]} -gt 1 ]; then

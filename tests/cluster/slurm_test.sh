@@ -12,17 +12,7 @@ source "$here/slurm_node.sh"
 
 require_slurm
 
-work=$(mktemp -d)
-cleanup() {
-    stop_slurm
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-start_slurm "$work/slurm" 4 || {
-    echo "FAILED: the single-node Slurm did not start" >&2
-    exit 1
-}
+start_slurm_in_work 4
 
 cd "$work"
 make_reaches "$work"

@@ -214,6 +214,14 @@ class TSampleRun {
 public:
     explicit TSampleRun(const std::string& buildDirectory) : InWorkDir(buildDirectory) {}
 
+    // The sample's river, area and terrain loaded and meshed.
+    void MeshSample() {
+        LoadRiver(&Run);
+        BuildRunArea(&Run);
+        LoadTerrain(&Run);
+        MeshTerrain(&Run);
+    }
+
     TInBuildDirectory InWorkDir;
     TCapturedReports Reports;
     const std::vector<const char*> Argv{"floodextent", "-PAR=test_daten/tal.par"};

@@ -22,12 +22,7 @@ protected:
     // The run, not the test's Run().
     using TSampleRun::Run;
 
-    void SetUp() override {
-        LoadRiver(&Run);
-        BuildRunArea(&Run);
-        LoadTerrain(&Run);
-        MeshTerrain(&Run);
-    }
+    void SetUp() override { MeshSample(); }
 };
 
 TEST_F(SampleEdgeWalk, GraphFromTheElementsHasTheEdgesOfTheEdgeList) {

@@ -44,10 +44,7 @@ protected:
     using TSampleRun::Run;
 
     void SetUp() override {
-        LoadRiver(&Run);
-        BuildRunArea(&Run);
-        LoadTerrain(&Run);
-        MeshTerrain(&Run);
+        MeshSample();
         FindBarriers(&Run);
         ComputeLevels(&Run, Run.Events.front().get());
         ComputeContours(&Run, Run.Events.front().get());
