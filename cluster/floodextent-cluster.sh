@@ -19,30 +19,29 @@ latin1() {
     printf '%s' "$1" | iconv -f UTF-8 -t ISO-8859-1
 }
 
-# Writes the numbered block "->Fehler (NUMBER)" ... "<-Fehler (NUMBER)" on
-# standard error, FORMAT filled in with the further arguments, and exits with 2.
-error() {
-    local number=$1 format=$2
-    shift 2
+# Writes the numbered block "->KIND (NUMBER)" ... "<-KIND (NUMBER)" on
+# standard error, FORMAT filled in with the further arguments.
+#   report_block KIND NUMBER FORMAT [ARGUMENT ...]
+report_block() {
+    local kind=$1 number=$2 format=$3
+    shift 3
     {
-        printf -- '->Fehler (%s)\n' "$number"
+        printf -- '->%s (%s)\n' "$kind" "$number"
         # shellcheck disable=SC2059 # the format is the message
         printf -- "$(latin1 "$format")\n" "$@"
-        printf -- '<-Fehler (%s)\n' "$number"
+        printf -- '<-%s (%s)\n' "$kind" "$number"
     } >&2
+}
+
+# The error block "->Fehler (NUMBER)"; exits with 2.
+error() {
+    report_block Fehler "$@"
     exit 2
 }
 
 # The same as a warning, "->Warnung (NUMBER)"; the run goes on.
 warning() {
-    local number=$1 format=$2
-    shift 2
-    {
-        printf -- '->Warnung (%s)\n' "$number"
-        # shellcheck disable=SC2059
-        printf -- "$(latin1 "$format")\n" "$@"
-        printf -- '<-Warnung (%s)\n' "$number"
-    } >&2
+    report_block Warnung "$@"
 }
 
 # Prints a line of progress (FORMAT and its arguments) on standard output.

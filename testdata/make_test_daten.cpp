@@ -1,6 +1,7 @@
 // Writes the sample folder test_daten that floodcheck reads.
 
 #include "samples.h"
+#include "support/projection.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +10,7 @@
 
 namespace floodlib {
 
-const char* const kSampleProjection =
-    "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\",GEOGCS[\"GCS_Deutsches_Hauptdreiecksnetz\","
-    "DATUM[\"D_Deutsches_Hauptdreiecksnetz\",SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-    "PROJECTION[\"Gauss_Kruger\"],PARAMETER[\"False_Easting\",3500000.0],"
-    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",9.0],"
-    "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+const char* const kSampleProjection = kDhdnProjection;
 
 void FailSamples(const std::string& what) {
     std::fprintf(stderr, "make_test_daten: %s\n", what.c_str());

@@ -5,6 +5,7 @@
 #include "file/dgm.h"
 #include "file/dgm_fixture.h"
 #include "file/prj.h"
+#include "support/projection.h"
 #include "support/run_program.h"
 
 #include <gdal.h>
@@ -34,16 +35,6 @@ constexpr int kNoDataCells = 229;
 const char* const kGridHeader = "ncols 40\nnrows 40\nxllcorner -1250.504\nyllcorner -370.254\n"
                                 "cellsize 0.5\nnodata_value -9999.99\n";
 const char* const kGeoTransform = "-1250.504,0.5,0,-350.254,0,-0.5";
-
-// A projection as a .prj beside traces holds it, with the ellipsoid's
-// flattening written shorter than GDAL writes it back.
-const char* const kDhdn =
-    "PROJCS[\"DHDN_3_Degree_Gauss_Zone_3\",GEOGCS[\"GCS_Deutsches_Hauptdreiecksnetz\","
-    "DATUM[\"D_Deutsches_Hauptdreiecksnetz\",SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-    "PROJECTION[\"Gauss_Kruger\"],PARAMETER[\"False_Easting\",3500000.0],"
-    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",9.0],"
-    "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
 
 std::string GridText() {
     std::string text = kGridHeader;
@@ -501,8 +492,8 @@ void PrintTo(const TRasterSystem& c, std::ostream* out) {
 }
 
 const TRasterSystem kRasterSystems[] = {
-    {"SameSystemInOtherWordsTakesTheTracesText", kDhdn, kDhdn, false, ""},
-    {"OtherSystemWarns", kDhdn, "EPSG:25832", true, "EPSG:25832"},
+    {"SameSystemInOtherWordsTakesTheTracesText", kDhdnProjection, kDhdnProjection, false, ""},
+    {"OtherSystemWarns", kDhdnProjection, "EPSG:25832", true, "EPSG:25832"},
     {"HeightSystemIsLeftOut", "", "EPSG:25832+7837", false, "EPSG:25832"},
 };
 
