@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,6 +40,31 @@ void RunOnThreads(int count, const std::function<void(int)>& body) {
         thread.join();
     }
 }
+
+// Holds threads until all of them have arrived, as often as needed.
+class TBarrier {
+public:
+    explicit TBarrier(int threads) : Threads(threads) {}
+
+    void Wait() {
+        std::unique_lock<std::mutex> lock(Mutex);
+        const long long generation = Generation;
+        if (++Arrived == Threads) {
+            Arrived = 0;
+            ++Generation;
+            Released.notify_all();
+            return;
+        }
+        Released.wait(lock, [&] { return Generation != generation; });
+    }
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Released;
+    const int Threads;
+    int Arrived = 0;
+    long long Generation = 0;
+};
 
 void RethrowFirst(const std::vector<std::exception_ptr>& errors) {
     for (const std::exception_ptr& error : errors) {
@@ -77,6 +104,44 @@ void ForRanges(size_t count, size_t minimum,
             work(part, begin, end);
         } catch (...) {
             errors[static_cast<size_t>(part)] = std::current_exception();
+        }
+    });
+    RethrowFirst(errors);
+}
+
+void ForRounds(size_t rounds, int parts, const std::function<void(size_t round)>& between,
+               const std::function<void(int part, size_t round)>& work) {
+    parts = std::max(1, std::min(parts, Threads));
+    // Slot 0 takes what between throws, slot 1 + part what the part throws.
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts) + 1);
+    // Each flag is set before the barrier after which every thread reads it.
+    std::atomic<bool> betweenFailed{false};
+    std::atomic<bool> workFailed{false};
+    TBarrier barrier(parts);
+    RunOnThreads(parts, [&](int part) {
+        for (size_t round = 0; round < rounds; ++round) {
+            if (part == 0) {
+                try {
+                    between(round);
+                } catch (...) {
+                    errors[0] = std::current_exception();
+                    betweenFailed = true;
+                }
+            }
+            barrier.Wait();
+            if (betweenFailed) {
+                return;
+            }
+            try {
+                work(part, round);
+            } catch (...) {
+                errors[static_cast<size_t>(part) + 1] = std::current_exception();
+                workFailed = true;
+            }
+            barrier.Wait();
+            if (workFailed) {
+                return;
+            }
         }
     });
     RethrowFirst(errors);

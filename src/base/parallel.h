@@ -33,4 +33,14 @@ void ForRanges(size_t count, size_t minimum,
 // that had one.
 void ForItems(size_t count, const std::function<void(size_t k)>& work);
 
+// Runs rounds in turn on threads started once: before round r, between(r)
+// on the calling thread while the others wait; then work(part, r) for every
+// part in [0, parts) (parts at most ThreadCount()), part 0 on the calling
+// thread. Between the rounds nothing is allocated, so that what between frees
+// is there for its next call to take. An exception ends the rounds; the one
+// of between, else of the smallest part, is thrown when all threads are
+// done.
+void ForRounds(size_t rounds, int parts, const std::function<void(size_t round)>& between,
+               const std::function<void(int part, size_t round)>& work);
+
 } // namespace floodlib

@@ -35,6 +35,14 @@ private:
         void operator()(unsigned* block) const { std::free(block); }
     };
     using TBlock = std::unique_ptr<unsigned[], TFreeBlock>;
+    // The three keys of a triangle.
+    const unsigned* Corners(size_t triangle) const;
+    // The elements of all waiting triangles, built on the threads, into a
+    // list with room for them.
+    void CreateOnThreads(const std::vector<TNode*>& nodesByKey, TElementList* elements);
+    // Frees the block of triangle Created once it is its block's last.
+    void FreeBlockIfDone();
+
     static const size_t kBlockTriangles;
     static constexpr size_t kNodesAhead = 16;
 

@@ -115,21 +115,37 @@ bool HasSideMidpointOutside(const TElement* element, const TXYZList* boundary) {
     return false;
 }
 
+// Whether each element goes, decided on the threads.
+std::vector<uint8_t> SurplusFlags(const TElementList& elements, size_t firstNew,
+                                  const std::vector<uint8_t>& withCorner,
+                                  const TXYZList* boundary) {
+    constexpr size_t kElementsPerRange = 65536;
+    const bool clip = boundary != nullptr && !boundary->empty();
+    std::vector<uint8_t> surplus(elements.size());
+    ForRanges(elements.size(), kElementsPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const TElement* element = elements[i];
+            const bool corner = i >= firstNew
+                                    ? withCorner[i - firstNew] != 0
+                                    : IsCorner(element->Node1) || IsCorner(element->Node2) ||
+                                          IsCorner(element->Node3);
+            surplus[i] = corner || (clip && HasSideMidpointOutside(element, boundary));
+        }
+    });
+    return surplus;
+}
+
 // The elements from firstNew on are those just made, whose corner flags are
 // known without reading their nodes again.
 void DeleteSurplusElements(TElementList* elements, size_t firstNew,
                            const std::vector<uint8_t>& withCorner, const TXYZList* boundary,
                            int debug) {
     WriteProgress("->Löschen der überschüssigen Elemente gestartet\n");
-    const bool clip = boundary != nullptr && !boundary->empty();
+    const std::vector<uint8_t> surplus = SurplusFlags(*elements, firstNew, withCorner, boundary);
     int kept = 0;
     for (size_t i = 0; i < elements->size(); ++i) {
-        TElement* element = (*elements)[i];
-        const bool corner = i >= firstNew ? withCorner[i - firstNew] != 0
-                                          : IsCorner(element->Node1) || IsCorner(element->Node2) ||
-                                                IsCorner(element->Node3);
-        if (corner || (clip && HasSideMidpointOutside(element, boundary))) {
-            element->Type = 0;
+        if (surplus[i] != 0) {
+            (*elements)[i]->Type = 0;
             continue;
         }
         ++kept;

@@ -162,4 +162,8 @@ void TElement::operator delete(void* element, size_t size) {
     ReleaseTo(ElementPool(), sizeof(TElement), element, size);
 }
 
+void TElement::AllocateMany(size_t count, void** storage) {
+    ElementPool().AllocateMany(count, storage);
+}
+
 } // namespace floodlib

@@ -23,6 +23,9 @@ public:
     // Elements are cut from blocks of a pool (xy/object_pool.h).
     static void* operator new(size_t size);
     static void operator delete(void* element, size_t size);
+    // Storage for count elements, in the order that count news would give
+    // it, for elements built in place on several threads (::new).
+    static void AllocateMany(size_t count, void** storage);
 
     uint8_t Type;
     TNode* Node1;

@@ -91,6 +91,25 @@ void TObjectPool::Unlist(TBlock* block) {
 
 void* TObjectPool::Allocate() {
     const std::lock_guard<TPoolLock> guard(PoolLock());
+    return TakeOne();
+}
+
+void TObjectPool::AllocateMany(size_t count, void** objects) {
+    size_t taken = 0;
+    try {
+        const std::lock_guard<TPoolLock> guard(PoolLock());
+        for (; taken < count; ++taken) {
+            objects[taken] = TakeOne();
+        }
+    } catch (const std::bad_alloc&) {
+        for (size_t k = 0; k < taken; ++k) {
+            Release(objects[k]);
+        }
+        throw;
+    }
+}
+
+void* TObjectPool::TakeOne() {
     TBlock* block = WithRoom != nullptr ? WithRoom : NewBlock();
     void* object = nullptr;
     if (block->Freed != nullptr) {

@@ -25,6 +25,10 @@ public:
     // Storage for one object; throws std::bad_alloc when no block can be had.
     // Safe to call from several threads.
     void* Allocate();
+    // Storage for count objects into objects, the same as count calls of
+    // Allocate would give, in one hold of the lock; on std::bad_alloc none is
+    // kept.
+    void AllocateMany(size_t count, void** objects);
     // Gives back storage that Allocate of this pool returned; null is ignored.
     void Release(void* object);
 
@@ -35,6 +39,7 @@ private:
 
     static size_t FirstObjectOffset();
     TBlock* NewBlock();
+    void* TakeOne();
     void Unlist(TBlock* block);
 
     const size_t ObjectSize;

@@ -8,6 +8,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,64 @@ TEST(Parallel, ItemsRunOnceEachAndThrowTheSmallestItemsException) {
         }
         // On one thread the first exception ends the loop.
         EXPECT_EQ(done.load(), count == 1 ? 18 : 50);
+    }
+}
+
+// Every part does every round, a round's work all done before the next
+// between starts; parts beyond the threads are not started.
+TEST(Parallel, RoundsRunInTurnWithBetweenAlone) {
+    for (int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        const int parts = std::min(count, 3);
+        std::vector<std::atomic<int>> doneIn(5);
+        std::vector<int> seenBefore;
+        ForRounds(
+            5, 3,
+            [&](size_t round) {
+                seenBefore.push_back(round == 0 ? parts : doneIn[round - 1].load());
+                EXPECT_EQ(doneIn[round].load(), 0);
+            },
+            [&](int part, size_t round) {
+                EXPECT_LT(part, parts);
+                doneIn[round]++;
+            });
+        EXPECT_EQ(seenBefore, std::vector<int>(5, parts)) << count;
+        EXPECT_EQ(doneIn[4].load(), parts);
+    }
+}
+
+TEST(Parallel, RoundsEndAtTheirFirstException) {
+    for (int count : {1, 4}) {
+        const TThreads threads(count);
+        std::vector<size_t> betweens;
+        try {
+            ForRounds(
+                6, 4, [&](size_t round) { betweens.push_back(round); },
+                [&](int part, size_t round) {
+                    if (round == 2 && part == count - 1) {
+                        throw std::runtime_error("part " + std::to_string(part));
+                    }
+                });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "part " + std::to_string(count - 1));
+        }
+        EXPECT_EQ(betweens, (std::vector<size_t>{0, 1, 2}));
+        std::atomic<int> works{0};
+        try {
+            ForRounds(
+                6, 4,
+                [&](size_t round) {
+                    if (round == 1) {
+                        throw std::runtime_error("between");
+                    }
+                },
+                [&](int, size_t) { works++; });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "between");
+        }
+        EXPECT_EQ(works.load(), count);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "support/capture.h"
 #include "support/lattice_circle.h"
 #include "support/random.h"
+#include "support/reports.h"
+#include "support/threads.h"
 #include "tri/mesh_check.h"
 #include "tri/reference_triangulation.h"
 #include "xy/elements.h"
@@ -410,6 +412,46 @@ TEST(Triangulate, BoundaryPolygonDeletesTrianglesWithASideMidpointOutside) {
             }
         }
         EXPECT_EQ(kept, 2 * c.CellsInside);
+    }
+}
+
+// Enough elements for the deletion pass to share them among threads: the
+// same elements go, and the same lines are written, on every thread count.
+TEST(Triangulate, BoundaryDeletesTheSameElementsOnEveryThreadCount) {
+    const TPlaces places = RandomPlaces(120000, 400000, 300000, -250000, -170000, 23);
+    std::vector<uint8_t> firstTypes;
+    std::string firstLines;
+    for (const int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        TCapturedReports reports;
+        TNodeList nodes;
+        TElementList elements;
+        TXYZList boundary;
+        // An L shape around the origin, clockwise.
+        for (const auto& [x, y] : TPlaces{{-200005, -150005},
+                                          {-200005, 120003},
+                                          {-10001, 120003},
+                                          {-10001, -20007},
+                                          {140009, -20007},
+                                          {140009, -150005}}) {
+            boundary.AddPoint(x, y, 0);
+        }
+        FillNodes(&nodes, places);
+        Triangulate(&nodes, &elements, &boundary, 1);
+        std::vector<uint8_t> types;
+        for (const TElement* e : elements) {
+            types.push_back(e->Type);
+        }
+        const auto kept = std::count(types.begin(), types.end(), 1);
+        EXPECT_GT(kept, 50000);
+        EXPECT_LT(kept, 150000);
+        if (count == 1) {
+            firstTypes = types;
+            firstLines = WithoutTimeStamps(reports.ProgressText());
+            continue;
+        }
+        EXPECT_EQ(types, firstTypes) << count;
+        EXPECT_EQ(WithoutTimeStamps(reports.ProgressText()), firstLines) << count;
     }
 }
 
