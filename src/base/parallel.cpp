@@ -109,6 +109,33 @@ void ForRanges(size_t count, size_t minimum,
     RethrowFirst(errors);
 }
 
+void BesideRanges(const std::function<void()>& alone, size_t count, size_t minimum,
+                  const std::function<void(int part, size_t begin, size_t end)>& work) {
+    if (Threads <= 1) {
+        alone();
+        work(0, 0, count);
+        return;
+    }
+    const size_t most = std::max<size_t>(count / std::max<size_t>(minimum, 1), 1);
+    const int parts = static_cast<int>(std::min<size_t>(most, static_cast<size_t>(Threads - 1)));
+    // Slot 0 takes what alone throws, slot 1 + part what the part throws.
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts) + 1);
+    RunOnThreads(parts + 1, [&](int t) {
+        try {
+            if (t == 0) {
+                alone();
+                return;
+            }
+            const auto part = static_cast<size_t>(t - 1);
+            work(t - 1, count * part / static_cast<size_t>(parts),
+                 count * (part + 1) / static_cast<size_t>(parts));
+        } catch (...) {
+            errors[static_cast<size_t>(t)] = std::current_exception();
+        }
+    });
+    RethrowFirst(errors);
+}
+
 void ForRounds(size_t rounds, int parts, const std::function<void(size_t round)>& between,
                const std::function<void(int part, size_t round)>& work) {
     parts = std::max(1, std::min(parts, Threads));

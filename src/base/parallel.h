@@ -33,6 +33,14 @@ void ForRanges(size_t count, size_t minimum,
 // that had one.
 void ForItems(size_t count, const std::function<void(size_t k)>& work);
 
+// Runs alone() on the calling thread while work(part, begin, end) covers
+// [0, count) in ranges of at least minimum items on the other threads (at
+// most ThreadCount() - 1 ranges; with one thread, alone() first, then the
+// whole range on the calling thread). Returns when all are done; an
+// exception of alone() is thrown then, else that of the first range.
+void BesideRanges(const std::function<void()>& alone, size_t count, size_t minimum,
+                  const std::function<void(int part, size_t begin, size_t end)>& work);
+
 // Runs rounds in turn on threads started once: before round r, between(r)
 // on the calling thread while the others wait; then work(part, r) for every
 // part in [0, parts) (parts at most ThreadCount()), part 0 on the calling

@@ -112,39 +112,118 @@ private:
     bool AtEnd = false;
 };
 
-// What a piece holds: nothing but white space, three numbers, or neither.
-enum class TPieceKind : uint8_t { Blank, Values, Bad };
+// What a piece holds: nothing but white space, three numbers that fit as
+// cm, three numbers of which one does not, or neither.
+enum class TPieceKind : uint8_t { Blank, Values, Unfit, Bad };
 
+// A piece's numbers, and for Values the point in cm and whether it lies in
+// the boundary.
 struct TParsedPiece {
     TPieceKind Kind;
+    bool Inside;
+    int XCm, YCm, ZCm;
     double X, Y, Z;
 };
 
+// The point of a piece with three numbers in cm and its place towards the
+// boundary, as AddTerrainPoint takes it; Unfit where a value does not fit.
+void ConvertToCm(const TXYZList* boundary, TParsedPiece* piece) {
+    if (!FitsAsCm(piece->X, &piece->XCm) || !FitsAsCm(piece->Y, &piece->YCm) ||
+        !FitsAsCm(piece->Z, &piece->ZCm)) {
+        piece->Kind = TPieceKind::Unfit;
+        return;
+    }
+    piece->Inside = InsideBoundary(boundary, piece->XCm, piece->YCm);
+}
+
 // A piece read as a line of the file: as a string, so up to its first zero
 // byte, with decimal commas as points.
-TParsedPiece ParsePiece(const char* begin, size_t length) {
+TParsedPiece ParsePiece(const char* begin, size_t length, const TXYZList* boundary) {
     TLinePiece line;
     std::memcpy(line, begin, length);
     line[length] = '\0';
     CommasToPoints(line);
-    TParsedPiece parsed{TPieceKind::Blank, 0, 0, 0};
-    if (!IsBlankLine(line)) {
-        parsed.Kind = ReadThreeNumbers(line, &parsed.X, &parsed.Y, &parsed.Z) ? TPieceKind::Values
-                                                                              : TPieceKind::Bad;
+    TParsedPiece parsed{TPieceKind::Blank, false, 0, 0, 0, 0, 0, 0};
+    if (IsBlankLine(line)) {
+        return parsed;
+    }
+    parsed.Kind = TPieceKind::Bad;
+    if (ReadThreeNumbers(line, &parsed.X, &parsed.Y, &parsed.Z)) {
+        parsed.Kind = TPieceKind::Values;
+        ConvertToCm(boundary, &parsed);
     }
     return parsed;
 }
 
-// The pieces of a block parsed, shared out among the threads.
-void ParsePieces(const std::vector<char>& buffer, const std::vector<TPieceSpan>& pieces,
-                 std::vector<TParsedPiece>* parsed) {
-    parsed->resize(pieces.size());
-    ForRanges(pieces.size(), kPiecesPerRange, [&](int, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            (*parsed)[i] = ParsePiece(buffer.data() + pieces[i].Begin, pieces[i].Length);
-        }
-    });
+void ParseRange(const std::vector<char>& buffer, const std::vector<TPieceSpan>& pieces,
+                const TXYZList* boundary, size_t begin, size_t end,
+                std::vector<TParsedPiece>* parsed) {
+    for (size_t i = begin; i < end; ++i) {
+        (*parsed)[i] = ParsePiece(buffer.data() + pieces[i].Begin, pieces[i].Length, boundary);
+    }
 }
+
+// The lines of the file taken in order: their counters and errors, a place
+// in the node list for each point kept, and the kept points' nodes, built on
+// the threads.
+struct TXyzReading {
+    const std::string& FileName;
+    TNodeList* Nodes;
+    const TXYZList* Boundary;
+    int Debug;
+    int LineNumber = 1;
+    int Values = 0;
+    int Kept = 0;
+    // The pieces of the block whose nodes take the places, in order.
+    std::vector<size_t> Placed;
+
+    // The places and lines of a block; the nodes come with BuildNodes, also
+    // when an error ends the block.
+    void Take(const std::vector<TParsedPiece>& parsed) {
+        Placed.clear();
+        try {
+            for (size_t i = 0; i < parsed.size(); ++i) {
+                TakePiece(parsed[i], i);
+            }
+        } catch (...) {
+            BuildNodes(parsed);
+            throw;
+        }
+    }
+
+    void TakePiece(const TParsedPiece& piece, size_t index) {
+        LineNumber++;
+        if (piece.Kind == TPieceKind::Blank)
+            return;
+        if (piece.Kind == TPieceKind::Bad)
+            WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
+                       FileName.c_str(), LineNumber);
+        Values++;
+        if (CounterDue(Debug, Values, 10000, 100000))
+            WriteXyzCounter(Values, Nodes, Kept);
+        if (piece.Kind == TPieceKind::Unfit) {
+            // Raises the error of the value that does not fit.
+            AddTerrainPoint(Nodes, Boundary, Kept + 1, piece.X, piece.Y, piece.Z,
+                            AtLine(FileName.c_str(), LineNumber));
+        }
+        if (piece.Inside) {
+            Kept++;
+            Nodes->AddPlace();
+            Placed.push_back(index);
+        }
+    }
+
+    void BuildNodes(const std::vector<TParsedPiece>& parsed) {
+        const size_t count = Placed.size();
+        const int firstNr = Kept - static_cast<int>(count) + 1;
+        Nodes->FillPlaces(Nodes->size() - count, count, [&](size_t k, void* storage) {
+            const TParsedPiece& piece = parsed[Placed[k]];
+            return ::new (storage)
+                TNode(firstNr + static_cast<int>(k), piece.XCm, piece.YCm, piece.ZCm, kNoWsp);
+        });
+        Placed.clear();
+    }
+};
 
 } // namespace
 
@@ -156,28 +235,30 @@ bool LoadDgmXyz(const std::string& fileName, TNodeList* nodes, TXYZList* boundar
     if (!ReadLinePiece(file.get(), line))
         WriteError(2298, "Konnte die Kopfzeile in der Datei '%s' nicht lesen\n", fileName.c_str());
 
-    int lineNumber = 1, values = 0, kept = 0;
+    TXyzReading reading{fileName, nodes, boundary, debug, 1, 0, 0, {}};
     TPieceBlocks blocks(file.get());
     std::vector<TPieceSpan> pieces;
     std::vector<TParsedPiece> parsed;
-    while (blocks.Next(&pieces)) {
-        ParsePieces(blocks.Buffer, pieces, &parsed);
-        for (const TParsedPiece& piece : parsed) {
-            lineNumber++;
-            if (piece.Kind == TPieceKind::Blank)
-                continue;
-            if (piece.Kind == TPieceKind::Bad)
-                WriteError(2297, "Konnte keine 3 Werte in der Datei '%s' in der Zeile %d lesen\n",
-                           fileName.c_str(), lineNumber);
-            values++;
-            if (CounterDue(debug, values, 10000, 100000))
-                WriteXyzCounter(values, nodes, kept);
-            if (AddTerrainPoint(nodes, boundary, kept + 1, piece.X, piece.Y, piece.Z,
-                                AtLine(fileName.c_str(), lineNumber)))
-                kept++;
-        }
+    std::vector<TParsedPiece> nextParsed;
+    bool more = blocks.Next(&pieces);
+    if (more) {
+        parsed.resize(pieces.size());
+        ForRanges(pieces.size(), kPiecesPerRange, [&](int, size_t begin, size_t end) {
+            ParseRange(blocks.Buffer, pieces, boundary, begin, end, &parsed);
+        });
     }
-    WriteXyzCounter(values, nodes, kept);
+    // Each block's lines are taken while the other threads parse the next.
+    while (more) {
+        more = blocks.Next(&pieces);
+        nextParsed.resize(more ? pieces.size() : 0);
+        BesideRanges([&] { reading.Take(parsed); }, nextParsed.size(), kPiecesPerRange,
+                     [&](int, size_t begin, size_t end) {
+                         ParseRange(blocks.Buffer, pieces, boundary, begin, end, &nextParsed);
+                     });
+        reading.BuildNodes(parsed);
+        parsed.swap(nextParsed);
+    }
+    WriteXyzCounter(reading.Values, nodes, reading.Kept);
     file.reset();
     WriteProgress("<-Laden des DGM in Datei '%s' als XYZ beendet\n", fileName.c_str());
     return true;

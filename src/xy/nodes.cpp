@@ -1,5 +1,6 @@
 #include "xy/nodes.h"
 
+#include "base/parallel.h"
 #include "report/report.h"
 #include "report/source_files.h"
 #include "xy/elements.h"
@@ -57,6 +58,77 @@ void TNodeList::Add(TNode* node) {
     MaxX = std::max(MaxX, node->X);
     MinY = std::min(MinY, node->Y);
     MaxY = std::max(MaxY, node->Y);
+}
+
+void TNodeList::AddPlace() {
+    GrowIfFull(*this, "Knotenliste", kNodeGrowthStep);
+    push_back(nullptr);
+}
+
+namespace {
+
+// The box and largest number of some nodes; empty (MinX > MaxX) for none.
+struct TNodeBox {
+    int MinX = 1, MaxX = 0, MinY = 1, MaxY = 0;
+    int MaxNr = -1;
+
+    void Include(const TNode* node) {
+        if (MinX > MaxX) {
+            MinX = MaxX = node->X;
+            MinY = MaxY = node->Y;
+            MaxNr = node->Nr;
+            return;
+        }
+        MinX = std::min(MinX, node->X);
+        MaxX = std::max(MaxX, node->X);
+        MinY = std::min(MinY, node->Y);
+        MaxY = std::max(MaxY, node->Y);
+        MaxNr = std::max(MaxNr, node->Nr);
+    }
+};
+
+} // namespace
+
+void TNodeList::FillPlaces(size_t first, size_t count,
+                           const std::function<TNode*(size_t k, void* storage)>& make) {
+    constexpr size_t kNodesPerRange = 16384;
+    std::vector<void*> storage(count);
+    try {
+        TNode::AllocateMany(count, storage.data());
+    } catch (const std::bad_alloc&) {
+        erase(begin() + static_cast<std::ptrdiff_t>(first),
+              begin() + static_cast<std::ptrdiff_t>(first + count));
+        throw;
+    }
+    std::vector<TNodeBox> boxes(static_cast<size_t>(RangeCount(count, kNodesPerRange)));
+    ForRanges(count, kNodesPerRange, [&](int part, size_t from, size_t to) {
+        TNodeBox box;
+        for (size_t k = from; k < to; ++k) {
+            TNode* node = make(k, storage[k]);
+            (*this)[first + k] = node;
+            box.Include(node);
+        }
+        boxes[static_cast<size_t>(part)] = box;
+    });
+    // Add's rule: an empty box becomes the first node's point.
+    for (const TNodeBox& box : boxes) {
+        if (box.MinX > box.MaxX) {
+            continue;
+        }
+        if (IsBoxEmpty()) {
+            MinX = box.MinX;
+            MaxX = box.MaxX;
+            MinY = box.MinY;
+            MaxY = box.MaxY;
+            MaxNr = box.MaxNr;
+            continue;
+        }
+        MinX = std::min(MinX, box.MinX);
+        MaxX = std::max(MaxX, box.MaxX);
+        MinY = std::min(MinY, box.MinY);
+        MaxY = std::max(MaxY, box.MaxY);
+        MaxNr = std::max(MaxNr, box.MaxNr);
+    }
 }
 
 bool TNodeList::IsOutsideBox(const TNode* node) const {
@@ -257,6 +329,10 @@ void* TNode::operator new(size_t size) {
 
 void TNode::operator delete(void* node, size_t size) {
     ReleaseTo(NodePool(), sizeof(TNode), node, size);
+}
+
+void TNode::AllocateMany(size_t count, void** storage) {
+    NodePool().AllocateMany(count, storage);
 }
 
 } // namespace floodlib

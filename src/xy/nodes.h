@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace floodlib {
@@ -37,6 +38,9 @@ public:
     // Nodes are cut from blocks of a pool (xy/object_pool.h).
     static void* operator new(size_t size);
     static void operator delete(void* node, size_t size);
+    // Storage for count nodes, in the order that count news would give it,
+    // for nodes built in place on several threads (::new).
+    static void AllocateMany(size_t count, void** storage);
 
     int Nr;
     // Water level in cm; kNoWsp means none.
@@ -66,6 +70,17 @@ public:
     // Does not touch the index. Throws std::length_error when the capacity
     // would leave the int range.
     void Add(TNode* node);
+    // Appends an empty place (null) for a node that FillPlaces sets, the
+    // array growing as in Add. Until then the list serves nothing but
+    // further places and its size.
+    void AddPlace();
+    // Sets the count places from first on to the nodes make(k, storage)
+    // builds in storage from the nodes' pool, the same as count calls of Add
+    // in the order of k would leave the list, with the nodes built on the
+    // threads. make must not throw. On std::bad_alloc the places are
+    // dropped.
+    void FillPlaces(size_t first, size_t count,
+                    const std::function<TNode*(size_t k, void* storage)>& make);
     // Inserts node into the index (root rectangle = box) and, if no indexed
     // node has equal X and Y, Adds it and answers true; otherwise answers
     // false and node stays the caller's. A node outside the box throws the

@@ -69,6 +69,15 @@ inline int MetresToCm(double metres, const TValuePlace& place) {
     return static_cast<int>(rounded);
 }
 
+// The same into cm without the error: false where the result does not fit.
+inline bool FitsAsCm(double metres, int* cm) {
+    const double rounded = metres * 100.0 + 0.5;
+    if (!TruncatesToInt(rounded))
+        return false;
+    *cm = static_cast<int>(rounded);
+    return true;
+}
+
 // Kilometres to a station in 1/10000 km, rounded half away from zero.
 // Error 3252 when the result does not fit an int.
 inline int KmToStation(double km, const TValuePlace& place) {

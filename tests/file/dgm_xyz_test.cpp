@@ -125,6 +125,51 @@ TEST_F(TXyzBlocks, GiveEveryLineInOrderOnAnyNumberOfThreads) {
     }
 }
 
+// Within a boundary the kept points are numbered without gaps across the
+// blocks, with the same counter lines and the same box on every number of
+// threads.
+TEST_F(TXyzBlocks, KeepTheSameNodesAndLinesWithinABoundaryOnAnyNumberOfThreads) {
+    std::vector<TExpectedNode> all;
+    WriteFile("a.xyz", Content(400000, &all));
+    SetBoundary({{-100, -100}, {300007, -100}, {-100, 1300000}});
+    std::vector<TExpectedNode> expected;
+    // The nodes in the list when the counter line of value 390000 comes,
+    // before that value's node.
+    size_t keptBefore = 0;
+    for (const TExpectedNode& node : all) {
+        if (node.Nr == 390000) {
+            keptBefore = expected.size();
+        }
+        if (Boundary.LocatePoint(node.X, node.Y) != 0) {
+            expected.push_back({int(expected.size()) + 1, node.X, node.Y, node.Z});
+        }
+    }
+    const std::string kept = std::to_string(keptBefore);
+    ASSERT_GT(expected.size(), 100000u);
+    ASSERT_LT(expected.size(), 390000u);
+    std::string firstLines;
+    for (int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        // Each load grows the list from nothing, with the same lines.
+        NodeList.Clear();
+        NodeList.shrink_to_fit();
+        TCapturedReports reports;
+        EXPECT_TRUE(LoadDgmXyz(PathOf("a.xyz"), &NodeList, &Boundary, 1));
+        EXPECT_EQ(Nodes(), expected) << count;
+        EXPECT_EQ(NodeList.MinX, expected.front().X);
+        EXPECT_EQ(NodeList.MaxY, expected.back().Y);
+        EXPECT_EQ(NodeList.MaxNr, int(expected.size()));
+        const std::string lines = WithoutTimeStamps(reports.ProgressText());
+        EXPECT_TRUE(Contains(lines, "390000 Werte gelesen, " + kept + " von " + kept +
+                                        " Knoten im Speicher\n"))
+            << count;
+        if (count == 1) {
+            firstLines = lines;
+        }
+        EXPECT_EQ(lines, firstLines) << count;
+    }
+}
+
 TEST_F(TXyzBlocks, ReportTheLineOfABadLineBehindTheFirstBlock) {
     std::vector<TExpectedNode> expected;
     // The header, 400000 lines, 50 blank ones and two more pieces of each of
@@ -134,6 +179,8 @@ TEST_F(TXyzBlocks, ReportTheLineOfABadLineBehindTheFirstBlock) {
     EXPECT_EQ(ErrorOf([&] { LoadDgmXyz(PathOf("a.xyz"), &NodeList, nullptr, 0); }),
               ErrorBlock(2297, "Konnte keine 3 Werte in der Datei '" + PathOf("a.xyz") +
                                    "' in der Zeile 400132 lesen\n"));
+    // The nodes of the lines before it are in the list.
+    EXPECT_EQ(Nodes(), expected);
 }
 
 TEST_F(TXyzTest, BoundaryKeepsInsideAndOutlinePointsNumberedWithoutGaps) {

@@ -2,6 +2,7 @@
 #include "support/coordinates.h"
 #include "support/random.h"
 #include "support/reports.h"
+#include "support/threads.h"
 #include "xy/elements.h"
 #include "xy/nodes.h"
 
@@ -54,6 +55,65 @@ TEST(TNodeList, NewListKeepsTheOriginInItsBoxClearedListDoesNot) {
     list.Add(new TNode(-7, 30, 5, 0, kNoWsp));
     EXPECT_EQ(BoxOf(list), (TBox{10, 30, 5, 20}));
     EXPECT_EQ(list.MaxNr, -5);
+}
+
+// Nodes built in places on the threads leave the list as Add leaves it:
+// the same nodes in order, box and largest number by Add's rule (a new
+// list's box keeps the origin, a cleared list's box becomes the nodes'),
+// and the same growth lines.
+TEST(TNodeList, PlacesFilledOnThreadsLeaveTheListAsAddDoes) {
+    constexpr int kCount = 120007;
+    const auto place = [](int k) {
+        const int64_t i = k;
+        return std::pair<int, int>{int(-40000 + (i * 7919) % 90001),
+                                   int(-3 - (i * 104729) % 50021)};
+    };
+    for (const bool cleared : {false, true}) {
+        TCapturedReports added;
+        TNodeList byAdd;
+        if (cleared) {
+            byAdd.Clear();
+        }
+        for (int k = 0; k < kCount; ++k) {
+            byAdd.Add(new TNode(k + 2, place(k).first, place(k).second, k % 97, kNoWsp));
+        }
+        for (const int threads : {1, 2, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, cleared " << cleared);
+            const TThreads threadCount(threads);
+            TCapturedReports placed;
+            TNodeList list;
+            if (cleared) {
+                list.Clear();
+            }
+            for (int k = 0; k < kCount; ++k) {
+                list.AddPlace();
+            }
+            list.FillPlaces(0, kCount, [&](size_t k, void* storage) {
+                const int i = static_cast<int>(k);
+                return ::new (storage)
+                    TNode(i + 2, place(i).first, place(i).second, i % 97, kNoWsp);
+            });
+            ASSERT_EQ(list.size(), byAdd.size());
+            for (int k = 0; k < kCount; ++k) {
+                ASSERT_EQ(list[k]->Nr, byAdd[k]->Nr) << k;
+                ASSERT_EQ(list[k]->X, byAdd[k]->X) << k;
+                ASSERT_EQ(list[k]->Y, byAdd[k]->Y) << k;
+                ASSERT_EQ(list[k]->Z, byAdd[k]->Z) << k;
+            }
+            EXPECT_EQ(BoxOf(list), BoxOf(byAdd));
+            EXPECT_EQ(list.MaxNr, byAdd.MaxNr);
+            EXPECT_EQ(placed.ProgressText(), added.ProgressText());
+        }
+        EXPECT_EQ(BoxOf(byAdd).MaxY, cleared ? -3 : 0);
+    }
+    // No places: box and number stay.
+    TNodeList list;
+    list.Clear();
+    list.Add(new TNode(4, 7, -9, 0, kNoWsp));
+    list.FillPlaces(1, 0, [](size_t, void*) -> TNode* { return nullptr; });
+    EXPECT_EQ(BoxOf(list), (TBox{7, 7, -9, -9}));
+    EXPECT_EQ(list.MaxNr, 4);
+    EXPECT_EQ(list.size(), 1u);
 }
 
 // Growth, edge-index clearing and deletion report on a list past 200000 nodes.
