@@ -47,6 +47,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// The nodes a thread takes at least.
+constexpr size_t kNodesPerRange = 65536;
+
 double MillisecondsSince(TClock::time_point start) {
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
 }
@@ -337,11 +340,13 @@ void ComputeLevels(TExtentRun* run, TFloodEvent* event) {
     // the next event's transfer.
     event->Wsp.assign(graph.NodeCount(), kNoWsp);
     event->Seed.assign(graph.NodeCount(), 0);
-    for (int v = 0; v < graph.NodeCount(); ++v) {
-        event->Wsp[v] = graph.Node[v]->Wsp;
-        event->Seed[v] = event->Wsp[v] != kNoWsp;
-        graph.Node[v]->Wsp = kNoWsp;
-    }
+    ForRanges(graph.NodeCount(), kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            event->Wsp[v] = graph.Node[v]->Wsp;
+            event->Seed[v] = event->Wsp[v] != kNoWsp;
+            graph.Node[v]->Wsp = kNoWsp;
+        }
+    });
     // The search over the traces serves every flood whose traces with a
     // level are the same.
     const std::vector<const TProfil*> traces = TracesWithLevel(LinesOf(&run->Profiles));

@@ -1,5 +1,7 @@
 #include "extent/wetting.h"
 
+#include "base/parallel.h"
+#include "extent/joined_nodes.h"
 #include "xy/nodes.h"
 #include "xy/profiles.h"
 
@@ -26,26 +28,9 @@ int NearestNodeWithEdges(const TMeshGraph& graph, const TPoint* point) {
     return best;
 }
 
-// The links of every node as a flat list: Start[v] .. Start[v + 1] - 1.
-struct TLinkIndex {
-    TLinkIndex(int nodes, const std::vector<std::pair<int, int>>& links) : Start(nodes + 1, 0) {
-        for (const auto& link : links) {
-            Start[link.first + 1]++;
-            Start[link.second + 1]++;
-        }
-        for (int v = 0; v < nodes; ++v) {
-            Start[v + 1] += Start[v];
-        }
-        Other.resize(Start[nodes]);
-        std::vector<int> fill(Start.begin(), Start.end() - 1);
-        for (const auto& link : links) {
-            Other[fill[link.first]++] = link.second;
-            Other[fill[link.second]++] = link.first;
-        }
-    }
-    std::vector<int> Start;
-    std::vector<int> Other;
-};
+// The nodes and the edges a thread takes at least.
+constexpr size_t kNodesPerRange = 16384;
+constexpr size_t kEdgesPerRange = 65536;
 
 } // namespace
 
@@ -70,45 +55,46 @@ FindWetNodes(const TMeshGraph& graph, const TNodeLevels& wsp, const std::vector<
              const std::vector<uint8_t>& closed, const std::vector<uint8_t>& blocked,
              const std::vector<std::pair<int, int>>& links, TBarrierMode mode) {
     const int n = graph.NodeCount();
-    std::vector<uint8_t> wet(n, 0);
-    const auto underWater = [&](int v) { return wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z; };
-    if (mode == TBarrierMode::NoBarrier) {
-        for (int v = 0; v < n; ++v) {
-            wet[v] = underWater(v);
-        }
-        return wet;
-    }
+    const bool barrier = mode == TBarrierMode::TerrainBarrier;
+    // Under water, and with the barrier not on a dam.
     std::vector<uint8_t> canBe(n, 0);
-    for (int v = 0; v < n; ++v) {
-        canBe[v] = !blocked[v] && underWater(v);
-    }
-    const auto canBeWet = [&](int v) { return canBe[v] != 0; };
-    std::vector<int> queue;
-    for (int v = 0; v < n; ++v) {
-        if (seed[v] && canBeWet(v)) {
-            wet[v] = 1;
-            queue.push_back(v);
+    ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            canBe[v] = (!barrier || !blocked[v]) && wsp[v] != kNoWsp && wsp[v] > graph.Node[v]->Z;
         }
+    });
+    if (!barrier) {
+        return canBe;
     }
-    const TLinkIndex linkIndex(n, links);
-    const auto reach = [&](int u) {
-        if (!wet[u] && canBeWet(u)) {
-            wet[u] = 1;
-            queue.push_back(u);
-        }
-    };
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const int v = queue[head];
-        for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
-            const int e = graph.Around[k];
-            if (!closed[e]) {
-                reach(graph.Across(e, v));
+    // The water spreads over the parts joined by open edges and pipes
+    // between nodes that can be wet: a part is wet when it holds a seed that
+    // can be wet (a node that cannot stays a part of its own).
+    TJoinedNodes joined(n);
+    ForRanges(graph.EdgeCount(), kEdgesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            const int a = graph.From[e], b = graph.To[e];
+            if (!closed[e] && canBe[a] && canBe[b]) {
+                joined.Join(a, b);
             }
         }
-        for (int k = linkIndex.Start[v]; k < linkIndex.Start[v + 1]; ++k) {
-            reach(linkIndex.Other[k]);
+    });
+    for (const auto& [a, b] : links) {
+        if (canBe[a] && canBe[b]) {
+            joined.Join(a, b);
         }
     }
+    std::vector<uint8_t> seededRoot(n, 0);
+    for (int v = 0; v < n; ++v) {
+        if (seed[v] && canBe[v]) {
+            seededRoot[joined.Root(v)] = 1;
+        }
+    }
+    std::vector<uint8_t> wet(n, 0);
+    ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            wet[v] = seededRoot[joined.Root(static_cast<int>(v))];
+        }
+    });
     return wet;
 }
 

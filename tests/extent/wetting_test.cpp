@@ -2,8 +2,14 @@
 
 #include "extent/wetting.h"
 #include "extent_fixture.h"
+#include "support/threads.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace floodlib {
 
@@ -66,10 +72,14 @@ TEST_F(Row, AClosedEdgeStopsTheWaterAndAPipeCarriesItOn) {
     EXPECT_EQ(
         FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 3}}, TBarrierMode::TerrainBarrier),
         (TFlags{1, 1, 1, 1, 0, 0}));
-    // A pipe into a node above water carries nothing.
+    // A pipe into a node above water carries nothing, also not on through a
+    // second pipe from there.
     EXPECT_EQ(
         FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 4}}, TBarrierMode::TerrainBarrier),
         (TFlags{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(FindWetNodes(Graph, Levels, seed, closed, NoNode, {{0, 4}, {3, 4}},
+                           TBarrierMode::TerrainBarrier),
+              (TFlags{1, 1, 0, 0, 0, 0}));
 }
 
 // Across the closed edge 1-2, the pipe between nodes 0 and 3 carries the
@@ -104,6 +114,98 @@ TEST_F(Row, PipesJoinTheNodesWithEdgesNearestToTheirEnds) {
     // Both ends at the same node: no link.
     pipes.insert(MakeLine(2, kNoWsp, {{1010, 10}, {990, -10}}));
     EXPECT_EQ(PipeLinks(Graph, LinesOf(&pipes)), (std::vector<std::pair<int, int>>{{0, 3}}));
+}
+
+// The wet nodes by their definition: from the seeds that can be wet, over
+// open edges and pipes to nodes that can be wet, one node after another.
+TFlags WetByWalking(const TMeshGraph& graph, const TNodeLevels& levels, const TFlags& seed,
+                    const TFlags& closed, const TFlags& blocked,
+                    const std::vector<std::pair<int, int>>& links) {
+    const int n = graph.NodeCount();
+    const auto canBe = [&](int v) {
+        return !blocked[v] && levels[v] != kNoWsp && levels[v] > graph.Node[v]->Z;
+    };
+    std::vector<std::vector<int>> next(n);
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        if (!closed[e]) {
+            next[graph.From[e]].push_back(graph.To[e]);
+            next[graph.To[e]].push_back(graph.From[e]);
+        }
+    }
+    for (const auto& [a, b] : links) {
+        next[a].push_back(b);
+        next[b].push_back(a);
+    }
+    TFlags wet(n, 0);
+    std::vector<int> stack;
+    for (int v = 0; v < n; ++v) {
+        if (seed[v] && canBe(v)) {
+            wet[v] = 1;
+            stack.push_back(v);
+        }
+    }
+    while (!stack.empty()) {
+        const int v = stack.back();
+        stack.pop_back();
+        for (int u : next[v]) {
+            if (!wet[u] && canBe(u)) {
+                wet[u] = 1;
+                stack.push_back(u);
+            }
+        }
+    }
+    return wet;
+}
+
+// A grid of basins and ridges large enough for the threads to share it, a
+// wall of closed edges with a pipe across, nodes on a dam and seeds in some
+// basins: the same wet nodes as the walk on every number of threads.
+TEST(WetNodes, SpreadOnThreadsAsTheWalkFromTheSeeds) {
+    TTestMesh mesh;
+    const TGrid grid{-200000, -150000, 401, 301, 100};
+    AddGridNodes(&mesh.Nodes, grid, [](int x, int y) {
+        return int(120 * std::sin(x / 1700.0) * std::cos(y / 2300.0));
+    });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+    mesh.Graph.BuildFromElements(&mesh.Nodes, &mesh.Elements, 0);
+    const TMeshGraph& graph = mesh.Graph;
+    const int n = graph.NodeCount();
+    TNodeLevels levels(n, -40);
+    // Along the bottom of a row of basins (x = -1842.54 m, where the sine is
+    // -1).
+    constexpr int kWall = -184254;
+    TFlags seed(n, 0), blocked(n, 0);
+    // Seeds left of the wall only.
+    for (int v = 0; v < n; v += 2999) {
+        seed[v] = graph.X[v] < kWall;
+    }
+    for (int v = 0; v < n; v += 1013) {
+        blocked[v] = 1;
+        levels[v + 1] = kNoWsp;
+    }
+    // Every edge whose nodes lie on both sides of the wall is closed.
+    TFlags closed(graph.EdgeCount(), 0);
+    for (int e = 0; e < graph.EdgeCount(); ++e) {
+        closed[e] = (graph.X[graph.From[e]] < kWall) != (graph.X[graph.To[e]] < kWall);
+    }
+    const std::vector<std::pair<int, int>> links = {{grid.Index(10, 10), grid.Index(390, 290)},
+                                                    {grid.Index(200, 150), grid.Index(201, 150)}};
+    const TFlags expected = WetByWalking(graph, levels, seed, closed, blocked, links);
+    // Some basins are wet, others under water stay dry without a seed.
+    int wetCount = 0, dryUnderWater = 0;
+    for (int v = 0; v < n; ++v) {
+        wetCount += expected[v];
+        dryUnderWater += !expected[v] && !blocked[v] && levels[v] > graph.Node[v]->Z;
+    }
+    ASSERT_GT(wetCount, n / 100);
+    ASSERT_GT(dryUnderWater, n / 20);
+    for (int threads : {1, 2, 8}) {
+        const TThreads count(threads);
+        EXPECT_EQ(
+            FindWetNodes(graph, levels, seed, closed, blocked, links, TBarrierMode::TerrainBarrier),
+            expected)
+            << threads;
+    }
 }
 
 } // namespace
