@@ -1,5 +1,6 @@
 #include "tri/sites.h"
 
+#include "base/parallel.h"
 #include "plane/geometry.h"
 #include "tri/tri.h"
 #include "xy/nodes.h"
@@ -348,52 +349,91 @@ void TTriangulationSites::BuildGrid(const TNodeList* nodes) {
     // where all nodes of one place meet; the nodes outside the grid form the
     // last group. It goes through bands of consecutive cells first, so that
     // neither the counts nor the sites are reached all over at once.
-    // groupStart[group + 1] counts the group's nodes, then holds where the
-    // group begins and moves along while it is filled, so that it ends where
-    // the next group begins.
     const size_t groups = size_t(Columns) * Rows + 1;
-    const std::vector<TCelledSite> byBand = SitesByBand(nodes, any, groups);
     std::vector<int> groupStart(groups + 1, 0);
-    for (const TCelledSite& celled : byBand) {
-        ++groupStart[size_t(celled.Cell) + 1];
-    }
-    int start = 0;
-    for (size_t group = 1; group < groupStart.size(); ++group) {
-        const int count = groupStart[group];
-        groupStart[group] = start;
-        start += count;
-    }
-    Sites.resize(nodes->size());
-    for (const TCelledSite& celled : byBand) {
-        Sites[size_t(groupStart[size_t(celled.Cell) + 1]++)] = celled.Site;
-    }
+    SortBandsByGroup(SitesByBand(nodes, any, groups), &groupStart);
     groupStart.pop_back();
     KeepFirstAtEachPlace(std::move(groupStart));
 }
 
+// Each band's sites by group into Sites, stably, the bands on the threads:
+// a band's groups are its own, and its sites begin where the band begins.
+// groupStart[group + 1] counts the group's nodes, then holds where the group
+// begins and moves along while it is filled, so that it ends where the next
+// group begins.
+void TTriangulationSites::SortBandsByGroup(const TBandedSites& banded,
+                                           std::vector<int>* groupStart) {
+    const size_t bands = banded.BandStart.size() - 1;
+    const size_t groups = groupStart->size() - 1;
+    Sites.resize(banded.Sites.size());
+    std::vector<int>& start = *groupStart;
+    ForRanges(bands, 1, [&](int, size_t firstBand, size_t endBand) {
+        for (size_t band = firstBand; band < endBand; ++band) {
+            const size_t begin = size_t(banded.BandStart[band]);
+            const size_t end = size_t(banded.BandStart[band + 1]);
+            const size_t firstGroup = band * banded.GroupsPerBand;
+            const size_t endGroup = std::min(groups, firstGroup + banded.GroupsPerBand);
+            for (size_t at = begin; at < end; ++at) {
+                ++start[size_t(banded.Sites[at].Cell) + 1];
+            }
+            int next = int(begin);
+            for (size_t group = firstGroup; group < endGroup; ++group) {
+                const int count = start[group + 1];
+                start[group + 1] = next;
+                next += count;
+            }
+            for (size_t at = begin; at < end; ++at) {
+                const TCelledSite& celled = banded.Sites[at];
+                Sites[size_t(start[size_t(celled.Cell) + 1]++)] = celled.Site;
+            }
+        }
+    });
+}
+
 // The sites of the nodes with their cells, stably sorted by bands of
 // consecutive groups (cells, and the group outside the grid), about kBands
-// of them.
+// of them: each thread counts and places the nodes of a range of the list,
+// after those of the ranges before it in each band.
 auto TTriangulationSites::SitesByBand(const TNodeList* nodes, bool inGrid, size_t groups) const
-    -> std::vector<TCelledSite> {
-    const size_t groupsPerBand = std::max<size_t>(1, groups / kBands);
-    std::vector<int> cellOf(nodes->size());
-    std::vector<int> bandStart(groups / groupsPerBand + 2, 0);
-    for (size_t i = 0; i < nodes->size(); ++i) {
-        cellOf[i] = CellOf((*nodes)[i], inGrid);
-        ++bandStart[size_t(cellOf[i]) / groupsPerBand + 1];
+    -> TBandedSites {
+    constexpr size_t kNodesPerRange = 65536;
+    TBandedSites banded;
+    banded.GroupsPerBand = std::max<size_t>(1, groups / kBands);
+    const size_t bands = (groups + banded.GroupsPerBand - 1) / banded.GroupsPerBand;
+    const size_t count = nodes->size();
+    const int parts = RangeCount(count, kNodesPerRange);
+    std::vector<int> cellOf(count);
+    // Per part and band: the part's nodes in the band, then where they go.
+    std::vector<int> slot(size_t(parts) * bands, 0);
+    ForRanges(count, kNodesPerRange, [&](int part, size_t begin, size_t end) {
+        int* counts = &slot[size_t(part) * bands];
+        for (size_t i = begin; i < end; ++i) {
+            cellOf[i] = CellOf((*nodes)[i], inGrid);
+            ++counts[size_t(cellOf[i]) / banded.GroupsPerBand];
+        }
+    });
+    banded.BandStart.assign(bands + 1, 0);
+    int next = 0;
+    for (size_t band = 0; band < bands; ++band) {
+        banded.BandStart[band] = next;
+        for (int part = 0; part < parts; ++part) {
+            const int counted = slot[size_t(part) * bands + band];
+            slot[size_t(part) * bands + band] = next;
+            next += counted;
+        }
     }
-    for (size_t band = 1; band < bandStart.size(); ++band) {
-        bandStart[band] += bandStart[band - 1];
-    }
-    std::vector<TCelledSite> byBand(nodes->size());
-    for (size_t i = 0; i < nodes->size(); ++i) {
-        const TNode* node = (*nodes)[i];
-        byBand[size_t(bandStart[size_t(cellOf[i]) / groupsPerBand]++)] = {
-            {node->X, node->Y, node->Nr, unsigned(i), node->Z == kCornerNodeZ ? 1u : 0u},
-            cellOf[i]};
-    }
-    return byBand;
+    banded.BandStart[bands] = next;
+    banded.Sites.resize(count);
+    ForRanges(count, kNodesPerRange, [&](int part, size_t begin, size_t end) {
+        int* place = &slot[size_t(part) * bands];
+        for (size_t i = begin; i < end; ++i) {
+            const TNode* node = (*nodes)[i];
+            banded.Sites[size_t(place[size_t(cellOf[i]) / banded.GroupsPerBand]++)] = {
+                {node->X, node->Y, node->Nr, unsigned(i), node->Z == kCornerNodeZ ? 1u : 0u},
+                cellOf[i]};
+        }
+    });
+    return banded;
 }
 
 // The node's cell, row * Columns + column, or Columns * Rows outside the

@@ -70,7 +70,15 @@ private:
     };
 
     void BuildGrid(const TNodeList* nodes);
-    std::vector<TCelledSite> SitesByBand(const TNodeList* nodes, bool inGrid, size_t groups) const;
+    // The sites sorted by bands of consecutive groups, and where each band
+    // begins (one entry more than bands).
+    struct TBandedSites {
+        std::vector<TCelledSite> Sites;
+        std::vector<int> BandStart;
+        size_t GroupsPerBand;
+    };
+    TBandedSites SitesByBand(const TNodeList* nodes, bool inGrid, size_t groups) const;
+    void SortBandsByGroup(const TBandedSites& banded, std::vector<int>* groupStart);
     int CellOf(const TNode* node, bool inGrid) const;
     double FittingCellSize(const TNodeList* nodes) const;
     void KeepFirstAtEachPlace(std::vector<int> groupStart);

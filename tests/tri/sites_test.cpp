@@ -1,5 +1,6 @@
 #include "support/random.h"
 #include "support/reports.h"
+#include "support/threads.h"
 #include "tri/sites.h"
 #include "xy/nodes.h"
 
@@ -7,6 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace floodlib {
 
@@ -97,6 +101,52 @@ TEST(TriangulationSites, ASiteNumberedLikeAnEndIsNoCandidate) {
         const int a = sites.IdOf(nodes[0]), b = sites.IdOf(nodes[1]);
         EXPECT_FALSE(sites.IsCandidate(a, b, sites.IdOf(nodes[2]))) << nr;
         EXPECT_TRUE(sites.IsCandidate(a, b, sites.IdOf(nodes[3]))) << nr;
+    }
+}
+
+// Enough nodes for the threads to share them, clustered, with repeated
+// places later in the list and the corner nodes last: every place once, as
+// its first node in the list, and the same sites in the same order on every
+// number of threads.
+TEST(TriangulationSites, KeepTheFirstNodeOfEachPlaceOnEveryThreadCount) {
+    TCapturedReports reports;
+    TNodeList nodes;
+    nodes.Clear();
+    TSampleRandom random(61);
+    constexpr int kCount = 150000;
+    for (int k = 0; k < kCount; ++k) {
+        const int cluster = int(random.Below(7));
+        nodes.Add(new TNode(k + 1, -90000 + cluster * 23000 + int(random.Below(4001)),
+                            -70000 + cluster * 11000 + int(random.Below(3001)), 0, kNoWsp));
+    }
+    for (int k = 0; k < 5000; ++k) {
+        const TNode* earlier = nodes[size_t(random.Below(kCount))];
+        nodes.Add(new TNode(kCount + k + 1, earlier->X, earlier->Y, 7, kNoWsp));
+    }
+    for (const auto& [x, y] : {std::pair{-200000, -200000}, std::pair{-200000, 200000},
+                               std::pair{200000, 200000}, std::pair{200000, -200000}}) {
+        nodes.Add(new TNode(int(nodes.size()) + 1, x, y, kCornerNodeZ, kNoWsp));
+    }
+    std::vector<std::vector<int>> firstSites;
+    for (const int count : {1, 2, 8}) {
+        const TThreads threads(count);
+        const TTriangulationSites sites(&nodes);
+        std::map<std::pair<int, int>, unsigned> firstAt;
+        for (size_t i = nodes.size(); i-- > 0;) {
+            firstAt[{nodes[i]->X, nodes[i]->Y}] = unsigned(i);
+        }
+        ASSERT_EQ(sites.Sites.size(), firstAt.size()) << count;
+        std::vector<int> flat;
+        for (const TSite& site : sites.Sites) {
+            EXPECT_EQ(site.NodeIndex, firstAt.at({site.X, site.Y}));
+            EXPECT_EQ(site.Corner, nodes[site.NodeIndex]->Z == kCornerNodeZ ? 1u : 0u);
+            flat.insert(flat.end(), {site.X, site.Y, site.Nr, int(site.NodeIndex)});
+        }
+        EXPECT_EQ(sites.NodeOf(sites.IdOf(nodes.back())), nodes.back());
+        if (!firstSites.empty()) {
+            EXPECT_EQ(flat, firstSites.front()) << count;
+        }
+        firstSites.push_back(flat);
     }
 }
 
