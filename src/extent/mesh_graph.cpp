@@ -1,5 +1,7 @@
 #include "extent/mesh_graph.h"
 
+#include "extent/mesh_graph_edges.h"
+
 #include "base/parallel.h"
 #include "plane/geometry.h"
 #include "report/memory.h"
@@ -13,6 +15,7 @@
 #include "xy/profiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -23,8 +26,10 @@ namespace {
 constexpr int kForeignNodeLine = 1161;
 constexpr int kReverseEdgeLine = 1162;
 constexpr int kFullCheckLevel = 9;
-// The edges a thread tests for crossings at least.
+// The edges a thread takes at least.
 constexpr size_t kEdgesPerRange = 32768;
+// The nodes a thread sorts the edges around at least.
+constexpr size_t kNodesPerRange = 16384;
 
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
@@ -281,6 +286,10 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
     }
 }
 
+int TMeshGraph::ListedIndexOf(const TNode* node) const {
+    return InOrder ? static_cast<int>(node->Nr - FirstNr) : IndexOf(node);
+}
+
 int TMeshGraph::KnownIndexOf(const TNode* node) const {
     const int v = IndexOf(node);
     if (v < 0) {
@@ -291,22 +300,36 @@ int TMeshGraph::KnownIndexOf(const TNode* node) const {
 }
 
 void TMeshGraph::LinkAround() {
-    const int n = NodeCount();
-    const int m = EdgeCount();
+    const size_t n = Node.size();
+    const size_t m = From.size();
+    // Per node its edge count, then where its next edge goes.
+    std::vector<std::atomic<int>> fill(n);
+    ForRanges(m, kEdgesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            fill[From[e]].fetch_add(1, std::memory_order_relaxed);
+            fill[To[e]].fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     First.assign(n + 1, 0);
-    for (int e = 0; e < m; ++e) {
-        First[From[e] + 1]++;
-        First[To[e] + 1]++;
-    }
-    for (int v = 0; v < n; ++v) {
-        First[v + 1] += First[v];
+    for (size_t v = 0; v < n; ++v) {
+        First[v + 1] = First[v] + fill[v].load(std::memory_order_relaxed);
+        fill[v].store(First[v], std::memory_order_relaxed);
     }
     Around.resize(First[n]);
-    std::vector<int> fill(First.begin(), First.end() - 1);
-    for (int e = 0; e < m; ++e) {
-        Around[fill[From[e]]++] = e;
-        Around[fill[To[e]]++] = e;
-    }
+    ForRanges(m, kEdgesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            const int edge = static_cast<int>(e);
+            Around[fill[From[e]].fetch_add(1, std::memory_order_relaxed)] = edge;
+            Around[fill[To[e]].fetch_add(1, std::memory_order_relaxed)] = edge;
+        }
+    });
+    // The threads placed the edges in any order; around every node they
+    // go in edge order.
+    ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            std::sort(Around.begin() + First[v], Around.begin() + First[v + 1]);
+        }
+    });
 }
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
@@ -437,17 +460,7 @@ void TMeshGraph::ReserveElements(const TElementList& elements) {
     ElementSides.reserve(sides);
 }
 
-void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
-    WriteProgress("->Erzeugung der Kanten gestartet\n");
-    nodes->ClearEdgeIndex();
-    IndexNodes(nodes);
-    const auto capacity = static_cast<unsigned>(elements->size() * 2.0 + 1.0);
-    From.clear();
-    To.clear();
-    From.reserve(capacity);
-    To.reserve(capacity);
-    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
-                  static_cast<int>(From.capacity()));
+void TMeshGraph::AddEdgesInOrder(TElementList* elements, int debug) {
     TEdgesByFrom found(NodeCount(), From.capacity());
     ReserveElements(*elements);
     const int total = static_cast<int>(elements->size());
@@ -459,14 +472,32 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
         AddElementSides(element, &found);
         ++counter;
         if (CounterDue(debug, counter, 5000, 50000)) {
-            WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+            WriteEdgesMade(counter, total, EdgeCount());
         }
     }
-    WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+    WriteEdgesMade(counter, total, EdgeCount());
     if (debug >= kFullCheckLevel) {
         CheckNoReverseEdges(found);
     }
-    found = TEdgesByFrom(0, 0);
+}
+
+void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
+    WriteProgress("->Erzeugung der Kanten gestartet\n");
+    nodes->ClearEdgeIndex();
+    IndexNodes(nodes);
+    const auto capacity = static_cast<unsigned>(elements->size() * 2.0 + 1.0);
+    From.clear();
+    To.clear();
+    From.reserve(capacity);
+    To.reserve(capacity);
+    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
+                  static_cast<int>(From.capacity()));
+    // The full check looks for reverse edges among the edges found one by
+    // one; errors and repeated numbers are left to that build as well, so
+    // that they come as it reports them.
+    if (debug >= kFullCheckLevel || !BuildEdgesOverThreads(this, elements, debug)) {
+        AddEdgesInOrder(elements, debug);
+    }
     From.shrink_to_fit();
     To.shrink_to_fit();
     LinkAround();
