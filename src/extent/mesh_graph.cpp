@@ -28,7 +28,7 @@ constexpr int kReverseEdgeLine = 1162;
 constexpr int kFullCheckLevel = 9;
 // The edges a thread takes at least.
 constexpr size_t kEdgesPerRange = 32768;
-// The nodes a thread sorts the edges around at least.
+// The nodes a thread takes at least.
 constexpr size_t kNodesPerRange = 16384;
 
 // Node numbers are used as array indexes while they stay below this many
@@ -254,20 +254,23 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
     Node = {nodes->data(), nodes->size()};
     X.resize(Node.size());
     Y.resize(Node.size());
-    for (size_t v = 0; v < Node.size(); ++v) {
-        X[v] = Node[v]->X;
-        Y[v] = Node[v]->Y;
-    }
     IndexByNr.clear();
     IndexByNode.clear();
     const long long n = NodeCount();
     // Nodes numbered in list order (as the loaders and the triangulation
     // number them) need no table: the number tells the index.
     FirstNr = n > 0 ? Node[0]->Nr : 0;
-    InOrder = true;
-    for (int v = 0; v < n && InOrder; ++v) {
-        InOrder = Node[v]->Nr == FirstNr + v;
-    }
+    std::vector<uint8_t> inOrder(static_cast<size_t>(RangeCount(Node.size(), kNodesPerRange)), 1);
+    ForRanges(Node.size(), kNodesPerRange, [&](int part, size_t begin, size_t end) {
+        bool ordered = true;
+        for (size_t v = begin; v < end; ++v) {
+            X[v] = Node[v]->X;
+            Y[v] = Node[v]->Y;
+            ordered = ordered && Node[v]->Nr == FirstNr + static_cast<long long>(v);
+        }
+        inOrder[part] = ordered;
+    });
+    InOrder = std::count(inOrder.begin(), inOrder.end(), 0) == 0;
     if (InOrder) {
         return;
     }

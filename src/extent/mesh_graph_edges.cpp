@@ -54,17 +54,18 @@ std::pair<int, int> SideEnds(const TCorners& c, int k) {
     return {c.Index[q], c.Index[p]};
 }
 
-// Whether the sides of an element give their edges without an error and
-// without two nodes of one number on a side: every corner in the list and
-// numbered from 0, the two nodes of every side of different numbers and at
-// different places.
-bool IsPlain(const TMeshGraph& graph, const TElement* element) {
-    const TNode* const nodes[4] = {element->Node1, element->Node2, element->Node3, element->Node4};
-    const int count = SideCount(element->Type);
-    for (int k = 0; k < count; ++k) {
-        const TNode* p = nodes[k];
-        const TNode* q = nodes[(k + 1) % count];
-        if (p->Nr < 0 || graph.IndexOf(p) < 0 || p->Nr == q->Nr || (p->X == q->X && p->Y == q->Y)) {
+// The corners of an element whose sides give their edges without an error
+// and without two nodes of one number on a side: every corner in the list
+// and numbered from 0, the two nodes of every side of different numbers and
+// at different places. False for another element.
+bool PlainCorners(const TMeshGraph& graph, const TElement& element, TCorners* c) {
+    *c = {
+        SideCount(element.Type), {element.Node1, element.Node2, element.Node3, element.Node4}, {}};
+    for (int k = 0; k < c->Count; ++k) {
+        const TNode* p = c->Node[k];
+        const TNode* q = c->Node[(k + 1) % c->Count];
+        c->Index[k] = graph.IndexOf(p);
+        if (p->Nr < 0 || c->Index[k] < 0 || p->Nr == q->Nr || (p->X == q->X && p->Y == q->Y)) {
             return false;
         }
     }
@@ -97,7 +98,6 @@ public:
         if (!PlaceElements()) {
             return false;
         }
-        CountSidesByFirstNode();
         GroupSidesByFirstNode();
         MarkSidesOfEarlierEdges();
         Sides.reset();
@@ -139,25 +139,35 @@ private:
     }
 
     // Sets Type 0 for the elements with a corner node, counts the elements
-    // that give edges and their slots per range and makes room for them;
-    // false for an element that is not plain.
+    // that give edges and their slots per range and the sides of every
+    // first node, and makes room for them; false for an element that is not
+    // plain.
     bool PlaceElements() {
         std::vector<size_t> elements(Parts + 1, 0);
         std::vector<size_t> slots(Parts + 1, 0);
         std::vector<uint8_t> plain(Parts, 1);
+        SideEnd = std::vector<std::atomic<int>>(Graph.Node.size());
         ForRanges(Elements.size(), kElementsPerRange, [&](int part, size_t begin, size_t end) {
+            size_t giving = 0;
+            size_t taken = 0;
+            TCorners c;
             for (size_t i = begin; i < end; ++i) {
                 TElement* element = Elements[i];
                 if (!GivesEdges(element)) {
                     continue;
                 }
-                if (!IsPlain(Graph, element)) {
+                if (!PlainCorners(Graph, *element, &c)) {
                     plain[part] = 0;
                     return;
                 }
-                elements[part + 1]++;
-                slots[part + 1] += SlotCount(element->Type);
+                for (int k = 0; k < c.Count; ++k) {
+                    SideEnd[SideEnds(c, k).first].fetch_add(1, std::memory_order_relaxed);
+                }
+                giving++;
+                taken += SlotCount(element->Type);
             }
+            elements[part + 1] = giving;
+            slots[part + 1] = taken;
         });
         for (int part = 0; part < Parts; ++part) {
             elements[part + 1] += elements[part];
@@ -171,25 +181,6 @@ private:
         FirstSlot = std::move(slots);
         Graph.ElementType.assign(FirstElement[Parts], 0);
         Graph.ElementSides.assign(FirstSlot[Parts], 0);
-        return true;
-    }
-
-    // Writes ElementType, the quadrilaterals' corners and every side's
-    // second node, and counts the sides of every first node.
-    void CountSidesByFirstNode() {
-        SideEnd = std::vector<std::atomic<int>>(Graph.Node.size());
-        ForGivingElements([&](int, const TElement& element, size_t position, size_t slot) {
-            const TCorners c = CornersOf(element);
-            Graph.ElementType[position] = element.Type;
-            for (int k = 0; k < c.Count; ++k) {
-                const auto [a, b] = SideEnds(c, k);
-                Graph.ElementSides[slot + k] = b;
-                SideEnd[a].fetch_add(1, std::memory_order_relaxed);
-            }
-            if (c.Count == 4) {
-                std::copy(c.Index, c.Index + 4, Graph.ElementSides.begin() + slot + 4);
-            }
-        });
         // From the counts to where every node's sides begin.
         int begin = 0;
         for (std::atomic<int>& end : SideEnd) {
@@ -198,17 +189,24 @@ private:
             begin += count;
         }
         Sides.reset(new int[static_cast<size_t>(begin)]);
+        return true;
     }
 
-    // Puts every side's slot among the sides of its first node, in any
-    // order; leaves SideEnd at the end of every node's sides.
+    // Writes ElementType, the quadrilaterals' corners and every side's
+    // second node, and puts every side's slot among the sides of its first
+    // node, in any order; leaves SideEnd at the end of every node's sides.
     void GroupSidesByFirstNode() {
-        ForGivingElements([&](int, const TElement& element, size_t, size_t slot) {
+        ForGivingElements([&](int, const TElement& element, size_t position, size_t slot) {
             const TCorners c = CornersOf(element);
+            Graph.ElementType[position] = element.Type;
             for (int k = 0; k < c.Count; ++k) {
-                const int a = SideEnds(c, k).first;
+                const auto [a, b] = SideEnds(c, k);
+                Graph.ElementSides[slot + k] = b;
                 Sides[SideEnd[a].fetch_add(1, std::memory_order_relaxed)] =
                     static_cast<int>(slot + k);
+            }
+            if (c.Count == 4) {
+                std::copy(c.Index, c.Index + 4, Graph.ElementSides.begin() + slot + 4);
             }
         });
     }
@@ -291,8 +289,9 @@ private:
     // From and To of every edge, and the edge in the slot of the side that
     // gives it.
     void NumberEdges() {
-        Graph.From.resize(FirstEdge[Parts]);
-        Graph.To.resize(FirstEdge[Parts]);
+        // Of the room reserved only the edges' stays.
+        std::vector<int>(FirstEdge[Parts]).swap(Graph.From);
+        std::vector<int>(FirstEdge[Parts]).swap(Graph.To);
         std::vector<TRangeCounter> next(Parts);
         for (int part = 0; part < Parts; ++part) {
             next[part].Value = FirstEdge[part];
