@@ -15,7 +15,6 @@
 #include "xy/profiles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -303,36 +302,22 @@ int TMeshGraph::KnownIndexOf(const TNode* node) const {
 }
 
 void TMeshGraph::LinkAround() {
-    const size_t n = Node.size();
-    const size_t m = From.size();
-    // Per node its edge count, then where its next edge goes.
-    std::vector<std::atomic<int>> fill(n);
-    ForRanges(m, kEdgesPerRange, [&](int, size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) {
-            fill[From[e]].fetch_add(1, std::memory_order_relaxed);
-            fill[To[e]].fetch_add(1, std::memory_order_relaxed);
-        }
-    });
+    const int n = NodeCount();
+    const int m = EdgeCount();
     First.assign(n + 1, 0);
-    for (size_t v = 0; v < n; ++v) {
-        First[v + 1] = First[v] + fill[v].load(std::memory_order_relaxed);
-        fill[v].store(First[v], std::memory_order_relaxed);
+    for (int e = 0; e < m; ++e) {
+        First[From[e] + 1]++;
+        First[To[e] + 1]++;
+    }
+    for (int v = 0; v < n; ++v) {
+        First[v + 1] += First[v];
     }
     Around.resize(First[n]);
-    ForRanges(m, kEdgesPerRange, [&](int, size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) {
-            const int edge = static_cast<int>(e);
-            Around[fill[From[e]].fetch_add(1, std::memory_order_relaxed)] = edge;
-            Around[fill[To[e]].fetch_add(1, std::memory_order_relaxed)] = edge;
-        }
-    });
-    // The threads placed the edges in any order; around every node they
-    // go in edge order.
-    ForRanges(n, kNodesPerRange, [&](int, size_t begin, size_t end) {
-        for (size_t v = begin; v < end; ++v) {
-            std::sort(Around.begin() + First[v], Around.begin() + First[v + 1]);
-        }
-    });
+    std::vector<int> fill(First.begin(), First.end() - 1);
+    for (int e = 0; e < m; ++e) {
+        Around[fill[From[e]]++] = e;
+        Around[fill[To[e]]++] = e;
+    }
 }
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {
@@ -495,10 +480,12 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
     To.reserve(capacity);
     WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
                   static_cast<int>(From.capacity()));
-    // The full check looks for reverse edges among the edges found one by
-    // one; errors and repeated numbers are left to that build as well, so
-    // that they come as it reports them.
-    if (debug >= kFullCheckLevel || !BuildEdgesOverThreads(this, elements, debug)) {
+    // One thread finds the edges fastest one by one. The full check looks
+    // for reverse edges among the edges found so; errors and repeated
+    // numbers are left to that build as well, so that they come as it
+    // reports them.
+    if (ThreadCount() == 1 || debug >= kFullCheckLevel ||
+        !BuildEdgesOverThreads(this, elements, debug)) {
         AddEdgesInOrder(elements, debug);
     }
     From.shrink_to_fit();
