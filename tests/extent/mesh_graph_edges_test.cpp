@@ -17,6 +17,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace floodlib {
@@ -31,7 +32,12 @@ constexpr int kRows = 210;
 // the k-th node of the list. A cell is a quadrilateral where quad(cell)
 // says so, else two triangles; every 17th element is of Type 0 and the
 // elements at the node in the middle are left out as at a corner node.
-struct TLattice {
+struct TMesh {
+    TNodeList Nodes;
+    TElementList Elements;
+};
+
+struct TLattice : TMesh {
     TLattice(const std::function<int(int)>& number, const std::function<bool(int)>& quad) {
         uint32_t state = 31337;
         const auto jitter = [&state] {
@@ -71,9 +77,6 @@ struct TLattice {
         }
         Elements.Add(element);
     }
-
-    TNodeList Nodes;
-    TElementList Elements;
 };
 
 // A graph built from the elements with its progress log.
@@ -82,14 +85,14 @@ struct TBuilt {
     std::string Log;
 };
 
-void BuildFromElements(TLattice* mesh, int debug, TBuilt* built) {
+void BuildFromElements(TMesh* mesh, int debug, TBuilt* built) {
     TCapturedReports reports;
     built->Graph.BuildFromElements(&mesh->Nodes, &mesh->Elements, debug);
     built->Log = PlainProgress(reports.ProgressText());
 }
 
 // The graph over the library's edge list, with the edge list's log.
-void BuildFromEdgeList(TLattice* mesh, int debug, TBuilt* built) {
+void BuildFromEdgeList(TMesh* mesh, int debug, TBuilt* built) {
     TEdgeList edges;
     {
         TCapturedReports reports;
@@ -219,6 +222,39 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int k) { return (k * 7919) % (kColumns * kRows); },
                      [](int) { return true; }, 8, 1}),
     [](const ::testing::TestParamInfo<TLatticeCase>& c) { return c.param.Name; });
+
+// A strip of quadrilaterals (3 quads + 1 edges) behind elements of Type 0,
+// which the room reserved for the edges (twice the elements and one) counts
+// as well: room for every edge, or for one less.
+TEST(StripEdges, GrowTheEdgeArraysOnlyBeyondTheRoomReserved) {
+    for (const auto& [quads, off, growths] : {std::tuple{40000, 20000, 0}, {40001, 20000, 1}}) {
+        TMesh mesh;
+        for (int row = 0; row < 2; ++row) {
+            for (int k = 0; k <= quads; ++k) {
+                mesh.Nodes.Add(new TNode(row * (quads + 1) + k + 1, -2000000 + 100 * k,
+                                         -300 + 250 * row, 0, kNoWsp));
+            }
+        }
+        for (int k = 0; k < off; ++k) {
+            mesh.Elements.Add(new TElement(mesh.Nodes[0], mesh.Nodes[1], mesh.Nodes[quads + 1]));
+            mesh.Elements.back()->Type = 0;
+        }
+        for (int k = 0; k < quads; ++k) {
+            mesh.Elements.Add(new TElement(mesh.Nodes[k], mesh.Nodes[k + 1],
+                                           mesh.Nodes[quads + 2 + k], mesh.Nodes[quads + 1 + k]));
+        }
+        TBuilt expected;
+        BuildFromEdgeList(&mesh, 0, &expected);
+        EXPECT_EQ(expected.Graph.EdgeCount(), 3 * quads + 1);
+        EXPECT_EQ(Occurrences(expected.Log, "Kapazität der Kantenliste wurde auf "), 1 + growths);
+        const TThreads threads(8);
+        TBuilt built;
+        BuildFromElements(&mesh, 0, &built);
+        EXPECT_EQ(built.Log, expected.Log) << quads;
+        EXPECT_EQ(built.Graph.From, expected.Graph.From) << quads;
+        EXPECT_EQ(built.Graph.To, expected.Graph.To) << quads;
+    }
+}
 
 // A lattice in list order, with one element near its end changed by a test.
 class LateElement : public ::testing::Test {
