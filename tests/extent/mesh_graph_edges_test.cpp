@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -127,6 +128,26 @@ void SetTypes(const std::vector<int>& types, TElementList* elements) {
     }
 }
 
+// Where two logs part: the first line that differs in both, empty when
+// they are the same (the logs are too long for a diff).
+std::string FirstDifference(const std::string& log, const std::string& expected) {
+    std::istringstream a(log);
+    std::istringstream b(expected);
+    std::string lineA;
+    std::string lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) {
+            return "";
+        }
+        if (moreA != moreB || lineA != lineB) {
+            return "line " + std::to_string(line) + ": " + (moreA ? lineA : "(end)") + " / " +
+                   (moreB ? lineB : "(end)");
+        }
+    }
+}
+
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -168,7 +189,7 @@ TEST_P(LatticeEdges, AreTheEdgesOfTheEdgeListOnEveryThreadCount) {
         TBuilt built;
         BuildFromElements(&mesh, c.Debug, &built);
         const TMeshGraph& graph = built.Graph;
-        EXPECT_EQ(built.Log, expected.Log) << threads;
+        EXPECT_EQ(FirstDifference(built.Log, expected.Log), "") << threads;
         EXPECT_EQ(graph.From, expected.Graph.From) << threads;
         EXPECT_EQ(graph.To, expected.Graph.To) << threads;
         EXPECT_EQ(graph.First, expected.Graph.First) << threads;
@@ -220,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int) { return true; }, 0, 1},
         TLatticeCase{"ShuffledNumbersQuadrilateralsAtDebugLevel8",
                      [](int k) { return (k * 7919) % (kColumns * kRows); },
-                     [](int) { return true; }, 8, 1}),
+                     [](int) { return true; }, 8, 1},
+        // A progress line for every element and the check for reverse edges.
+        TLatticeCase{"NumberedInOrderAtDebugLevel9", [](int k) { return k + 1; },
+                     [](int cell) { return cell % 4 == 2; }, 9, 0}),
     [](const ::testing::TestParamInfo<TLatticeCase>& c) { return c.param.Name; });
 
 // A strip of quadrilaterals (3 quads + 1 edges) behind elements of Type 0,
@@ -250,7 +274,7 @@ TEST(StripEdges, GrowTheEdgeArraysOnlyBeyondTheRoomReserved) {
         const TThreads threads(8);
         TBuilt built;
         BuildFromElements(&mesh, 0, &built);
-        EXPECT_EQ(built.Log, expected.Log) << quads;
+        EXPECT_EQ(FirstDifference(built.Log, expected.Log), "") << quads;
         EXPECT_EQ(built.Graph.From, expected.Graph.From) << quads;
         EXPECT_EQ(built.Graph.To, expected.Graph.To) << quads;
     }
@@ -334,7 +358,7 @@ TEST_F(LateElement, WithRepeatedNumbersGivesTheEdgesOfTheEdgeList) {
     const TThreads threads(8);
     TBuilt built;
     BuildFromElements(&Mesh, 0, &built);
-    EXPECT_EQ(built.Log, expected.Log);
+    EXPECT_EQ(FirstDifference(built.Log, expected.Log), "");
     EXPECT_EQ(built.Graph.From, expected.Graph.From);
     EXPECT_EQ(built.Graph.To, expected.Graph.To);
     EXPECT_EQ(built.Graph.Around, expected.Graph.Around);
