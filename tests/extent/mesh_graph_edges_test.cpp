@@ -171,7 +171,7 @@ void PrintTo(const TLatticeCase& c, std::ostream* os) {
 
 class LatticeEdges : public ::testing::TestWithParam<TLatticeCase> {};
 
-// On 1, 2 and 8 threads: the edges, their order and direction, the edges
+// On 1, 2, 3 and 8 threads: the edges, their order and direction, the edges
 // around the nodes, the elements' types and sides and the progress lines of
 // the edge list.
 TEST_P(LatticeEdges, AreTheEdgesOfTheEdgeListOnEveryThreadCount) {
@@ -183,7 +183,7 @@ TEST_P(LatticeEdges, AreTheEdgesOfTheEdgeListOnEveryThreadCount) {
     ASSERT_GT(expected.Graph.EdgeCount(), 75000);
     EXPECT_EQ(Occurrences(expected.Log, "Kapazität der Kantenliste wurde auf "), 1 + c.Growths);
     const std::vector<int> types = TypesOf(mesh.Elements);
-    for (int threads : {1, 2, 8}) {
+    for (int threads : {1, 2, 3, 8}) {
         const TThreads count(threads);
         SetTypes(given, &mesh.Elements);
         TBuilt built;
