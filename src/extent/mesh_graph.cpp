@@ -1,5 +1,7 @@
 #include "extent/mesh_graph.h"
 
+#include "extent/mesh_graph_edges.h"
+
 #include "base/parallel.h"
 #include "plane/geometry.h"
 #include "report/memory.h"
@@ -23,8 +25,10 @@ namespace {
 constexpr int kForeignNodeLine = 1161;
 constexpr int kReverseEdgeLine = 1162;
 constexpr int kFullCheckLevel = 9;
-// The edges a thread tests for crossings at least.
+// The edges a thread takes at least.
 constexpr size_t kEdgesPerRange = 32768;
+// The nodes a thread takes at least.
+constexpr size_t kNodesPerRange = 16384;
 
 // Node numbers are used as array indexes while they stay below this many
 // times the node count; sparser numbers go through a hash map.
@@ -249,20 +253,23 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
     Node = {nodes->data(), nodes->size()};
     X.resize(Node.size());
     Y.resize(Node.size());
-    for (size_t v = 0; v < Node.size(); ++v) {
-        X[v] = Node[v]->X;
-        Y[v] = Node[v]->Y;
-    }
     IndexByNr.clear();
     IndexByNode.clear();
     const long long n = NodeCount();
     // Nodes numbered in list order (as the loaders and the triangulation
     // number them) need no table: the number tells the index.
     FirstNr = n > 0 ? Node[0]->Nr : 0;
-    InOrder = true;
-    for (int v = 0; v < n && InOrder; ++v) {
-        InOrder = Node[v]->Nr == FirstNr + v;
-    }
+    std::vector<uint8_t> inOrder(static_cast<size_t>(RangeCount(Node.size(), kNodesPerRange)), 1);
+    ForRanges(Node.size(), kNodesPerRange, [&](int part, size_t begin, size_t end) {
+        bool ordered = true;
+        for (size_t v = begin; v < end; ++v) {
+            X[v] = Node[v]->X;
+            Y[v] = Node[v]->Y;
+            ordered = ordered && Node[v]->Nr == FirstNr + static_cast<long long>(v);
+        }
+        inOrder[part] = ordered;
+    });
+    InOrder = std::count(inOrder.begin(), inOrder.end(), 0) == 0;
     if (InOrder) {
         return;
     }
@@ -279,6 +286,10 @@ void TMeshGraph::IndexNodes(TNodeList* nodes) {
             IndexByNode[Node[v]] = v;
         }
     }
+}
+
+int TMeshGraph::ListedIndexOf(const TNode* node) const {
+    return InOrder ? static_cast<int>(node->Nr - FirstNr) : IndexOf(node);
 }
 
 int TMeshGraph::KnownIndexOf(const TNode* node) const {
@@ -437,17 +448,7 @@ void TMeshGraph::ReserveElements(const TElementList& elements) {
     ElementSides.reserve(sides);
 }
 
-void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
-    WriteProgress("->Erzeugung der Kanten gestartet\n");
-    nodes->ClearEdgeIndex();
-    IndexNodes(nodes);
-    const auto capacity = static_cast<unsigned>(elements->size() * 2.0 + 1.0);
-    From.clear();
-    To.clear();
-    From.reserve(capacity);
-    To.reserve(capacity);
-    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
-                  static_cast<int>(From.capacity()));
+void TMeshGraph::AddEdgesInOrder(TElementList* elements, int debug) {
     TEdgesByFrom found(NodeCount(), From.capacity());
     ReserveElements(*elements);
     const int total = static_cast<int>(elements->size());
@@ -459,14 +460,34 @@ void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int
         AddElementSides(element, &found);
         ++counter;
         if (CounterDue(debug, counter, 5000, 50000)) {
-            WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+            WriteEdgesMade(counter, total, EdgeCount());
         }
     }
-    WriteProgress("%d von %d Elementen, %d Kanten erzeugt\n", counter, total, EdgeCount());
+    WriteEdgesMade(counter, total, EdgeCount());
     if (debug >= kFullCheckLevel) {
         CheckNoReverseEdges(found);
     }
-    found = TEdgesByFrom(0, 0);
+}
+
+void TMeshGraph::BuildFromElements(TNodeList* nodes, TElementList* elements, int debug) {
+    WriteProgress("->Erzeugung der Kanten gestartet\n");
+    nodes->ClearEdgeIndex();
+    IndexNodes(nodes);
+    const auto capacity = static_cast<unsigned>(elements->size() * 2.0 + 1.0);
+    From.clear();
+    To.clear();
+    From.reserve(capacity);
+    To.reserve(capacity);
+    WriteProgress("Kapazität der Kantenliste wurde auf %d erhöht\n",
+                  static_cast<int>(From.capacity()));
+    // One thread finds the edges fastest one by one. The full check looks
+    // for reverse edges among the edges found so; errors and repeated
+    // numbers are left to that build as well, so that they come as it
+    // reports them.
+    if (ThreadCount() == 1 || debug >= kFullCheckLevel ||
+        !BuildEdgesOverThreads(this, elements, debug)) {
+        AddEdgesInOrder(elements, debug);
+    }
     From.shrink_to_fit();
     To.shrink_to_fit();
     LinkAround();

@@ -94,9 +94,13 @@ public:
     std::vector<int> ElementSides;
 
 private:
+    friend class TParallelEdges;
+
     void IndexNodes(TNodeList* nodes);
     // IndexOf, with the critical error (line 1161) for a node not known.
     int KnownIndexOf(const TNode* node) const;
+    // IndexOf for a node known to be in the list.
+    int ListedIndexOf(const TNode* node) const;
     // First and Around from From and To.
     void LinkAround();
     // The node that edges s and t share (s and t join three distinct nodes).
@@ -105,6 +109,8 @@ private:
     }
     int AddSide(TNode* const* nodes, int* index, int p, int q, TEdgesByFrom* found);
     void AddElementSides(const TElement* element, TEdgesByFrom* found);
+    // BuildFromElements element by element, for what the threads leave to it.
+    void AddEdgesInOrder(TElementList* elements, int debug);
     // Room in ElementType and ElementSides for every element not of Type 0.
     void ReserveElements(const TElementList& elements);
     void CheckNoReverseEdges(const TEdgesByFrom& found) const;
