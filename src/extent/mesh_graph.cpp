@@ -302,22 +302,32 @@ int TMeshGraph::KnownIndexOf(const TNode* node) const {
 }
 
 void TMeshGraph::LinkAround() {
+    // Each thread links the nodes of its range, reading every edge in order,
+    // so that the edges around a node stay in edge order.
+    constexpr size_t kNodesPerLinkRange = 262144;
     const int n = NodeCount();
     const int m = EdgeCount();
+    const auto forEachEnd = [&](size_t begin, size_t end, auto take) {
+        for (int e = 0; e < m; ++e) {
+            for (const int v : {From[e], To[e]}) {
+                if (size_t(v) - begin < end - begin) {
+                    take(v, e);
+                }
+            }
+        }
+    };
     First.assign(n + 1, 0);
-    for (int e = 0; e < m; ++e) {
-        First[From[e] + 1]++;
-        First[To[e] + 1]++;
-    }
+    ForRanges(n, kNodesPerLinkRange, [&](int, size_t begin, size_t end) {
+        forEachEnd(begin, end, [&](int v, int) { First[v + 1]++; });
+    });
     for (int v = 0; v < n; ++v) {
         First[v + 1] += First[v];
     }
     Around.resize(First[n]);
     std::vector<int> fill(First.begin(), First.end() - 1);
-    for (int e = 0; e < m; ++e) {
-        Around[fill[From[e]]++] = e;
-        Around[fill[To[e]]++] = e;
-    }
+    ForRanges(n, kNodesPerLinkRange, [&](int, size_t begin, size_t end) {
+        forEachEnd(begin, end, [&](int v, int e) { Around[fill[v]++] = e; });
+    });
 }
 
 void TMeshGraph::Build(TNodeList* nodes, const TEdgeList* edges) {

@@ -5,6 +5,7 @@
 #include "extent/mesh_graph.h"
 #include "extent_fixture.h"
 #include "support/coordinates.h"
+#include "support/threads.h"
 #include "tri/tri.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,30 @@ TEST(MeshGraph, NodesOfANewEdgeAreCheckedAsTheEdgeChecksThem) {
 // A triangulated scatter large enough for several ranges of nodes, edges
 // and elements: crossings and class boundaries on 1, 2 and 8 threads are
 // the same, in the same order.
+// On a mesh large enough for several threads to link its nodes: around
+// every node the edges that touch it, in edge order, each once.
+TEST(MeshGraph, EdgesAroundEveryNodeComeInEdgeOrderOnEveryThreadCount) {
+    TTestMesh mesh;
+    const TGrid grid{-80000, -60000, 761, 701, 100};
+    AddGridNodes(&mesh.Nodes, grid, [](int x, int y) { return (x + 2 * y) % 97; });
+    AddGridQuads(&mesh.Elements, mesh.Nodes, grid);
+    for (const int threads : {1, 2, 8}) {
+        const TThreads count(threads);
+        TMeshGraph graph;
+        graph.BuildFromElements(&mesh.Nodes, &mesh.Elements, 0);
+        ASSERT_EQ(graph.First.back(), 2 * graph.EdgeCount());
+        for (int v = 0; v < graph.NodeCount(); ++v) {
+            for (int k = graph.First[v]; k < graph.First[v + 1]; ++k) {
+                const int e = graph.Around[k];
+                ASSERT_TRUE(graph.From[e] == v || graph.To[e] == v) << v << " " << threads;
+                if (k > graph.First[v]) {
+                    ASSERT_LT(graph.Around[k - 1], e) << v << " " << threads;
+                }
+            }
+        }
+    }
+}
+
 TEST(MeshGraph, CrossingsAndClassBoundariesAreTheSameOnEveryThreadCount) {
     TCapturedReports reports;
     TNodeList nodes;
