@@ -1,5 +1,7 @@
 #include "tri/delaunay.h"
 
+#include "tri/delaunay_strips.h"
+
 #include "base/radix_sort.h"
 #include "plane/geometry.h"
 #include "tri/sites.h"
@@ -142,9 +144,20 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[
 
 } // namespace
 
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4])
+    : TDelaunayMesh(sites, corners, MeshStripCount(sites.size())) {}
+
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips) {
+    FromStrips = strips > 1 && TStripBuild::Build(sites, corners, strips, this);
+    if (!FromStrips) {
+        BuildInOrder(sites, corners);
+    }
+}
+
 // The mesh is built on ranks, so that the coordinates of sites inserted one
 // after the other lie together in memory, and then renamed to site ids.
-TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
+void TDelaunayMesh::BuildInOrder(const std::vector<TSite>& sites, const int corners[4]) {
+    Triangles = 0;
     const std::vector<int> siteOfRank = SitesByRank(sites, corners);
     const int count = int(sites.size());
     Points.resize(sites.size());

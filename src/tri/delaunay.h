@@ -7,7 +7,14 @@
 // its (X, Y)-first corner. This is the triangulation that the third-site
 // search of TTriangulationSites chooses triangle by triangle, so the
 // advancing front can read each triangle here in constant time.
+// The triangulation is local: a triangle belongs to it exactly when its
+// circumcircle holds no site inside and the tie-break picks it among the
+// sites on the circle. So a large set is triangulated in vertical strips on
+// the threads, each strip keeping the triangles whose circles lie well within
+// its sites, and the few left at the seams and the outline are taken from the
+// triangulation of the sites around them (see delaunay_strips.cpp).
 
+#include <cstddef>
 #include <vector>
 
 namespace floodlib {
@@ -19,13 +26,26 @@ inline bool IsCornerId(const int corners[4], int id) {
     return id == corners[0] || id == corners[1] || id == corners[2] || id == corners[3];
 }
 
+// The strips a mesh of siteCount sites is built in: one (the sites inserted
+// one by one on the calling thread) for one thread or a small set, else one
+// per thread.
+int MeshStripCount(size_t siteCount);
+
 class TDelaunayMesh {
 public:
     // Triangulates the sites inside the square of the four corner sites
     // corners (ids in the order lower left, upper left, upper right, lower
     // right). Every other site lies strictly inside the square, no two sites
     // share a place and all coordinate differences are below kExactSpan.
+    // Built in MeshStripCount(sites.size()) strips.
     TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]);
+    // The same in the given number of strips; the triangles are the same for
+    // every number and every thread count, only their order differs.
+    TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips);
+
+    // Whether the mesh was built in strips: with one strip, or where too few
+    // triangles were kept in the strips, the sites were inserted one by one.
+    bool FromStrips = false;
 
     int TriangleCount() const { return Triangles; }
 
@@ -51,6 +71,12 @@ public:
     }
 
 private:
+    friend class TStripBuild;
+
+    TDelaunayMesh() = default;
+    // Inserts the sites one by one.
+    void BuildInOrder(const std::vector<TSite>& sites, const int corners[4]);
+
     // The first half-edge of h's triangle.
     static int FirstOf(int h) { return h - h % 3; }
 
