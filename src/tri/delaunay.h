@@ -26,6 +26,18 @@ inline bool IsCornerId(const int corners[4], int id) {
     return id == corners[0] || id == corners[1] || id == corners[2] || id == corners[3];
 }
 
+// The sites a mesh is built of, by their ids in the mesh: the corners first,
+// then the others; without Others the mesh's ids are the site ids.
+struct TMeshSiteIds {
+    const int* Corners = nullptr;
+    const int* Others = nullptr;
+    size_t Count = 0;
+
+    int operator[](size_t id) const {
+        return Others == nullptr ? int(id) : (id < 4 ? Corners[id] : Others[id - 4]);
+    }
+};
+
 // The strips a mesh of siteCount sites is built in: one (the sites inserted
 // one by one on the calling thread) for one thread or a small set, else one
 // per thread.
@@ -74,8 +86,10 @@ private:
     friend class TStripBuild;
 
     TDelaunayMesh() = default;
-    // Inserts the sites one by one.
-    void BuildInOrder(const std::vector<TSite>& sites, const int corners[4]);
+    // Inserts the sites of ids one by one; corners are their ids in the mesh,
+    // which keeps these ids.
+    void BuildInOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                      const int corners[4]);
 
     // The first half-edge of h's triangle.
     static int FirstOf(int h) { return h - h % 3; }
@@ -105,6 +119,10 @@ private:
     // Per half-edge: its start site, and its twin or -1; the three half-edges
     // of a triangle lie together.
     struct THalfEdge {
+        // Left unset: the builds write every half-edge they keep, and the
+        // storage is not cleared first.
+        THalfEdge() {}
+        THalfEdge(int start, int twin) : Start(start), Twin(twin) {}
         int Start;
         int Twin;
     };

@@ -1,6 +1,7 @@
 #include "tri/delaunay_strips.h"
 
 #include "base/parallel.h"
+#include "report/memory.h"
 #include "tri/sites.h"
 
 #include <algorithm>
@@ -58,14 +59,14 @@ constexpr int kLocalCorners[4] = {0, 1, 2, 3};
 // The non-corner sites sorted into columns by x.
 struct TColumns {
     int64_t MinX = 0;
-    // The x range of the sites: the largest x less MinX, plus 1.
+    // The x range of the corner square: its right x less MinX, plus 1.
     int64_t Width = 1;
     // The ids of the non-corner sites, by column, and by id in a column.
     std::vector<int> Ids;
     // Where the ids of each column start in Ids, and their end.
     std::vector<size_t> Starts;
 
-    // The column of x; the corners' x lie in the first or the last.
+    // The column of x; the corners lie in the first or the last.
     int Of(int x) const {
         return int(std::clamp<int64_t>((int64_t(x) - MinX) * kColumns / Width, 0, kColumns - 1));
     }
@@ -75,27 +76,12 @@ struct TColumns {
     }
 };
 
-void FindXRange(const std::vector<TSite>& sites, const int corners[4], TColumns* columns) {
-    const int parts = RangeCount(sites.size(), kSitesPerRange);
-    std::vector<int64_t> lows(size_t(parts), std::numeric_limits<int64_t>::max());
-    std::vector<int64_t> highs(size_t(parts), std::numeric_limits<int64_t>::min());
-    ForRanges(sites.size(), kSitesPerRange, [&](int part, size_t begin, size_t end) {
-        for (size_t id = begin; id < end; ++id) {
-            if (!IsCornerId(corners, int(id))) {
-                lows[size_t(part)] = std::min<int64_t>(lows[size_t(part)], sites[id].X);
-                highs[size_t(part)] = std::max<int64_t>(highs[size_t(part)], sites[id].X);
-            }
-        }
-    });
-    columns->MinX = *std::min_element(lows.begin(), lows.end());
-    columns->Width = *std::max_element(highs.begin(), highs.end()) - columns->MinX + 1;
-}
-
 // A counting sort on the threads: each range counts its sites per column,
 // and places them after those of the ranges before it.
 TColumns SortIntoColumns(const std::vector<TSite>& sites, const int corners[4]) {
     TColumns columns;
-    FindXRange(sites, corners, &columns);
+    columns.MinX = sites[size_t(corners[0])].X;
+    columns.Width = int64_t(sites[size_t(corners[2])].X) - columns.MinX + 1;
     const int parts = RangeCount(sites.size(), kSitesPerRange);
     std::vector<size_t> places(size_t(parts) * kColumns);
     ForRanges(sites.size(), kSitesPerRange, [&](int part, size_t begin, size_t end) {
@@ -173,8 +159,6 @@ struct TStripBuild::TStrip {
     // Its non-corner sites, in the ids sorted into columns.
     size_t SiteBegin = 0;
     size_t SiteEnd = 0;
-    // The corners, then its sites.
-    std::vector<TSite> Sites;
     std::unique_ptr<TDelaunayMesh> Mesh;
     // Per triangle of its mesh: its triangle in the whole mesh, or -1.
     std::vector<int> Kept;
@@ -237,7 +221,8 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
     const TColumns columns = SortIntoColumns(sites, corners);
     const std::vector<int> coreStarts = CoreStarts(columns, strips);
     const int halo = HaloColumns(sites, corners, columns);
-    // All large arrays are made here, on the calling thread.
+    // The large arrays are allocated here, on the calling thread; the strips
+    // fill them.
     std::vector<TStrip> plan;
     for (int k = 0; k < strips; ++k) {
         TStrip strip;
@@ -256,11 +241,14 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         strip.SiteBegin = columns.Starts[size_t(first)];
         strip.SiteEnd = columns.Starts[size_t(last) + 1];
         const size_t count = strip.SiteEnd - strip.SiteBegin;
-        strip.Sites.resize(4 + count);
         strip.Mesh.reset(new TDelaunayMesh());
         strip.Mesh->Points.reserve(4 + count);
-        strip.Mesh->HalfEdges.reserve(3 * (2 * (4 + count) + 2));
-        strip.Kept.resize(2 * count + 2);
+        // The first strip's half-edges become the whole mesh's: its room is
+        // only taken as it is written.
+        const size_t halfEdges = 3 * (2 * (4 + count) + 2);
+        strip.Mesh->HalfEdges.reserve(plan.empty() ? std::max(halfEdges, 3 * (2 * inside + 2))
+                                                   : halfEdges);
+        strip.Kept.reserve(2 * count + 2);
         plan.push_back(std::move(strip));
     }
     ForItems(plan.size(), [&](size_t k) { BuildStrip(sites, &plan[k]); });
@@ -270,13 +258,20 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         strip.Offset = kept;
         kept += strip.KeptCount;
     }
-    if (kept == 0) {
-        return false;
+    TSiteStates state(sites.size());
+    ForItems(plan.size(), [&](size_t k) { CompactKept(&plan[k], &state); });
+    // One strip after the other, so that each is given back as the whole
+    // mesh grows by it.
+    THalfEdges& whole = plan.front().Mesh->HalfEdges;
+    for (size_t k = 1; k < plan.size(); ++k) {
+        const THalfEdges& own = plan[k].Mesh->HalfEdges;
+        whole.insert(whole.end(), own.begin(), own.end());
+        plan[k].Mesh.reset();
+        ReturnFreedMemory();
     }
+    mesh->HalfEdges = std::move(whole);
     mesh->Triangles = int(2 * inside + 2);
     mesh->HalfEdges.resize(3 * size_t(mesh->Triangles));
-    TSiteStates state(sites.size());
-    ForItems(plan.size(), [&](size_t k) { CopyKept(&plan[k], &mesh->HalfEdges, &state); });
     std::vector<int> open, outline;
     for (const TStrip& strip : plan) {
         open.insert(open.end(), strip.Open.begin(), strip.Open.end());
@@ -296,12 +291,11 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
 
 // Triangulates the strip's sites and marks the triangles it keeps.
 void TStripBuild::BuildStrip(const std::vector<TSite>& sites, TStrip* strip) {
-    for (int local = 0; local < int(strip->Sites.size()); ++local) {
-        strip->Sites[size_t(local)] = sites[size_t(strip->Global(local))];
-    }
-    strip->Mesh->BuildInOrder(strip->Sites, kLocalCorners);
-    std::vector<TSite>().swap(strip->Sites);
+    const TMeshSiteIds ids{strip->Corners, strip->Columns->Ids.data() + strip->SiteBegin,
+                           4 + strip->SiteEnd - strip->SiteBegin};
+    strip->Mesh->BuildInOrder(sites, ids, kLocalCorners);
     const TDelaunayMesh& own = *strip->Mesh;
+    strip->Kept.resize(size_t(own.Triangles));
     for (int t = 0; t < own.Triangles; ++t) {
         const TSite& a = sites[size_t(strip->Global(own.Start(3 * t)))];
         const TSite& b = sites[size_t(strip->Global(own.Start(3 * t + 1)))];
@@ -312,37 +306,42 @@ void TStripBuild::BuildStrip(const std::vector<TSite>& sites, TStrip* strip) {
     }
 }
 
-// Numbers the kept triangles from the strip's offset on and copies them into
-// the whole mesh, with the twins the strip keeps too; the others are left to
-// be matched, and the sites of kept triangles are marked.
-void TStripBuild::CopyKept(TStrip* strip, THalfEdges* whole, TSiteStates* state) {
+// Numbers the kept triangles from the strip's offset on and moves them to
+// the front of the strip's half-edges as they will be in the whole mesh: with
+// site ids, and with the twins the strip keeps too; the others are left to be
+// matched. Marks the sites of kept triangles.
+void TStripBuild::CompactKept(TStrip* strip, TSiteStates* state) {
     int next = strip->Offset;
     for (int& triangle : strip->Kept) {
         if (triangle >= 0) {
             triangle = next++;
         }
     }
-    const THalfEdges& own = strip->Mesh->HalfEdges;
+    // Each triangle moves to a place before it or its own.
+    THalfEdges& own = strip->Mesh->HalfEdges;
     for (size_t t = 0; t < strip->Kept.size(); ++t) {
         if (strip->Kept[t] < 0) {
             continue;
         }
+        const size_t place = 3 * size_t(strip->Kept[t] - strip->Offset);
         for (size_t k = 0; k < 3; ++k) {
             const int h = 3 * strip->Kept[t] + int(k);
-            TDelaunayMesh::THalfEdge& half = (*whole)[size_t(h)];
-            half.Start = strip->Global(own[3 * t + k].Start);
-            (*state)[size_t(half.Start)].store(kEnclosed, std::memory_order_relaxed);
+            const int start = strip->Global(own[3 * t + k].Start);
+            (*state)[size_t(start)].store(kEnclosed, std::memory_order_relaxed);
             const int twin = own[3 * t + k].Twin;
-            half.Twin = twin >= 0 && strip->Kept[size_t(twin / 3)] >= 0
-                            ? 3 * strip->Kept[size_t(twin / 3)] + twin % 3
-                            : -1;
+            const int keptTwin = twin >= 0 && strip->Kept[size_t(twin / 3)] >= 0
+                                     ? 3 * strip->Kept[size_t(twin / 3)] + twin % 3
+                                     : -1;
+            own[place + k] = {start, keptTwin};
             if (twin < 0) {
                 strip->Outline.push_back(h);
-            } else if (half.Twin < 0) {
+            } else if (keptTwin < 0) {
                 strip->Open.push_back(h);
             }
         }
     }
+    own.resize(3 * size_t(strip->KeptCount));
+    std::vector<int>().swap(strip->Kept);
 }
 
 // Pairs the half-edges of open that are twins; answers the others: the
@@ -390,12 +389,8 @@ bool TStripBuild::AddTheRest(const std::vector<TSite>& sites, const int corners[
             ids.push_back(int(id));
         }
     }
-    std::vector<TSite> restSites(ids.size());
-    for (size_t local = 0; local < ids.size(); ++local) {
-        restSites[local] = sites[size_t(ids[local])];
-    }
     TDelaunayMesh rest;
-    rest.BuildInOrder(restSites, kLocalCorners);
+    rest.BuildInOrder(sites, TMeshSiteIds{ids.data(), ids.data() + 4, ids.size()}, kLocalCorners);
     THalfEdges& restHalves = rest.HalfEdges;
     for (TDelaunayMesh::THalfEdge& half : restHalves) {
         half.Start = ids[size_t(half.Start)];

@@ -26,7 +26,7 @@ private:
     using TSiteStates = std::vector<std::atomic<unsigned char>>;
 
     static void BuildStrip(const std::vector<TSite>& sites, TStrip* strip);
-    static void CopyKept(TStrip* strip, THalfEdges* whole, TSiteStates* state);
+    static void CompactKept(TStrip* strip, TSiteStates* state);
     static std::vector<int> MatchOpen(const std::vector<int>& open, THalfEdges* whole);
     static bool AddTheRest(const std::vector<TSite>& sites, const int corners[4],
                            const TSiteStates& state, const std::vector<int>& boundary, int kept,
