@@ -97,7 +97,8 @@ int InsertionRound(size_t i, int rounds) {
 // of a region filled so far. One key per site: the round in the top four
 // bits (2^31 sites make eight rounds), the curve position on a 2^14 x 2^14
 // grid in the next 28 and the id in the low 32, radix sorted on the upper 32.
-std::vector<int> InsertionOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids) {
+void InsertionOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids, TInsertionRoom* room,
+                    std::vector<int>* order) {
     int64_t minX = sites[size_t(ids[0])].X, minY = sites[size_t(ids[0])].Y, maxX = minX,
             maxY = minY;
     for (size_t i = 0; i < ids.Count; ++i) {
@@ -113,7 +114,8 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites, const TMeshSite
     for (size_t sample = count; sample > kSmallestRound; sample /= 8) {
         ++rounds;
     }
-    std::vector<uint64_t> keyed(count);
+    std::vector<uint64_t>& keyed = room->Keys;
+    keyed.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const TSite& site = sites[size_t(ids[i])];
         const uint32_t x = uint32_t(double(site.X - minX) * scale);
@@ -121,19 +123,20 @@ std::vector<int> InsertionOrder(const std::vector<TSite>& sites, const TMeshSite
         const uint64_t position = HilbertIndex(x, y) >> 4;
         keyed[i] = (uint64_t(InsertionRound(i, rounds)) << 28 | position) << 32 | uint32_t(i);
     }
-    SortStablyByBits(&keyed, 32, 32, [](uint64_t key) { return key; });
-    std::vector<int> order(count);
+    SortStablyByBits(
+        &keyed, 32, 32, [](uint64_t key) { return key; }, &room->Spare);
+    order->resize(count);
     for (size_t i = 0; i < count; ++i) {
-        order[i] = int(keyed[i] & 0xffffffffu);
+        (*order)[i] = int(keyed[i] & 0xffffffffu);
     }
-    return order;
 }
 
 // The mesh's ids of the sites by rank: the four corners first, in their
 // order, then the other sites in the order of insertion.
-std::vector<int> SitesByRank(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
-                             const int corners[4]) {
-    std::vector<int> order = InsertionOrder(sites, ids);
+void SitesByRank(const std::vector<TSite>& sites, const TMeshSiteIds& ids, const int corners[4],
+                 TInsertionRoom* room, std::vector<int>* siteOfRank) {
+    InsertionOrder(sites, ids, room, siteOfRank);
+    std::vector<int>& order = *siteOfRank;
     // From the back, so that each id moves up before its place is taken.
     size_t place = order.size();
     for (size_t i = order.size(); i-- > 0;) {
@@ -143,7 +146,6 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const TMeshSiteIds
         }
     }
     std::copy(corners, corners + 4, order.begin());
-    return order;
 }
 
 } // namespace
@@ -162,8 +164,23 @@ TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[
 // after the other lie together in memory, and then renamed to site ids.
 void TDelaunayMesh::BuildInOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
                                  const int corners[4]) {
+    std::vector<int> siteOfRank;
+    {
+        TInsertionRoom room;
+        SitesByRank(sites, ids, corners, &room, &siteOfRank);
+    }
+    BuildOnRanks(sites, ids, siteOfRank);
+}
+
+void TDelaunayMesh::InsertionRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                                   const int corners[4], TInsertionRoom* room,
+                                   std::vector<int>* siteOfRank) {
+    SitesByRank(sites, ids, corners, room, siteOfRank);
+}
+
+void TDelaunayMesh::BuildOnRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                                 const std::vector<int>& siteOfRank) {
     Triangles = 0;
-    const std::vector<int> siteOfRank = SitesByRank(sites, ids, corners);
     const int count = int(ids.Count);
     Points.resize(ids.Count);
     for (int rank = 0; rank < count; ++rank) {

@@ -15,6 +15,7 @@
 // triangulation of the sites around them (see delaunay_strips.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace floodlib {
@@ -36,6 +37,13 @@ struct TMeshSiteIds {
     int operator[](size_t id) const {
         return Others == nullptr ? int(id) : (id < 4 ? Corners[id] : Others[id - 4]);
     }
+};
+
+// The room for the order of insertion: its sort keys and their second
+// buffer, for count sites where reserved for count.
+struct TInsertionRoom {
+    std::vector<uint64_t> Keys;
+    std::vector<uint64_t> Spare;
 };
 
 // The strips a mesh of siteCount sites is built in: one (the sites inserted
@@ -90,6 +98,14 @@ private:
     // which keeps these ids.
     void BuildInOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
                       const int corners[4]);
+    // The mesh's ids of the sites in the order of insertion, the corners
+    // first, in siteOfRank, sorted in room.
+    static void InsertionRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                               const int corners[4], TInsertionRoom* room,
+                               std::vector<int>* siteOfRank);
+    // Inserts the sites in the order of siteOfRank.
+    void BuildOnRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                      const std::vector<int>& siteOfRank);
 
     // The first half-edge of h's triangle.
     static int FirstOf(int h) { return h - h % 3; }

@@ -160,6 +160,10 @@ struct TStripBuild::TStrip {
     size_t SiteBegin = 0;
     size_t SiteEnd = 0;
     std::unique_ptr<TDelaunayMesh> Mesh;
+    // The order of insertion, while the mesh is built.
+    TInsertionRoom Room;
+    std::vector<int> Ranks;
+
     // Per triangle of its mesh: its triangle in the whole mesh, or -1.
     std::vector<int> Kept;
     int KeptCount = 0;
@@ -221,8 +225,9 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
     const TColumns columns = SortIntoColumns(sites, corners);
     const std::vector<int> coreStarts = CoreStarts(columns, strips);
     const int halo = HaloColumns(sites, corners, columns);
-    // The large arrays are allocated here, on the calling thread; the strips
-    // fill them.
+    // The large arrays are allocated here, on the calling thread: the strips'
+    // threads only fill them and give them back, and keep nothing on heaps
+    // of their own.
     std::vector<TStrip> plan;
     for (int k = 0; k < strips; ++k) {
         TStrip strip;
@@ -243,6 +248,10 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         const size_t count = strip.SiteEnd - strip.SiteBegin;
         strip.Mesh.reset(new TDelaunayMesh());
         strip.Mesh->Points.reserve(4 + count);
+        strip.Room.Keys.reserve(4 + count);
+        strip.Room.Spare.reserve(4 + count);
+        strip.Ranks.reserve(4 + count);
+
         // The first strip's half-edges become the whole mesh's: its room is
         // only taken as it is written.
         const size_t halfEdges = 3 * (2 * (4 + count) + 2);
@@ -293,7 +302,15 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
 void TStripBuild::BuildStrip(const std::vector<TSite>& sites, TStrip* strip) {
     const TMeshSiteIds ids{strip->Corners, strip->Columns->Ids.data() + strip->SiteBegin,
                            4 + strip->SiteEnd - strip->SiteBegin};
-    strip->Mesh->BuildInOrder(sites, ids, kLocalCorners);
+    TDelaunayMesh::InsertionRanks(sites, ids, kLocalCorners, &strip->Room, &strip->Ranks);
+    // What the build no longer needs is given back at once: the strips are
+    // built side by side.
+    strip->Room = TInsertionRoom();
+    ReturnFreedMemory();
+    strip->Mesh->BuildOnRanks(sites, ids, strip->Ranks);
+    std::vector<int>().swap(strip->Ranks);
+    ReturnFreedMemory();
+
     const TDelaunayMesh& own = *strip->Mesh;
     strip->Kept.resize(size_t(own.Triangles));
     for (int t = 0; t < own.Triangles; ++t) {
