@@ -269,18 +269,20 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
     }
     TSiteStates state(sites.size());
     ForItems(plan.size(), [&](size_t k) { CompactKept(&plan[k], &state); });
-    // One strip after the other, so that each is given back as the whole
-    // mesh grows by it.
+    // The whole mesh grows from the first strip's half-edges, the others are
+    // copied behind them side by side.
     THalfEdges& whole = plan.front().Mesh->HalfEdges;
-    for (size_t k = 1; k < plan.size(); ++k) {
-        const THalfEdges& own = plan[k].Mesh->HalfEdges;
-        whole.insert(whole.end(), own.begin(), own.end());
-        plan[k].Mesh.reset();
-        ReturnFreedMemory();
-    }
+    whole.resize(3 * (2 * inside + 2));
+    ForItems(plan.size() - 1, [&](size_t k) {
+        const THalfEdges& own = plan[k + 1].Mesh->HalfEdges;
+        std::copy(own.begin(), own.end(), whole.begin() + 3 * plan[k + 1].Offset);
+    });
     mesh->HalfEdges = std::move(whole);
     mesh->Triangles = int(2 * inside + 2);
-    mesh->HalfEdges.resize(3 * size_t(mesh->Triangles));
+    for (TStrip& strip : plan) {
+        strip.Mesh.reset();
+    }
+    ReturnFreedMemory();
     std::vector<int> open, outline;
     for (const TStrip& strip : plan) {
         open.insert(open.end(), strip.Open.begin(), strip.Open.end());
