@@ -47,6 +47,8 @@ constexpr long double kHaloSpacings = 6;
 // A bound of the relative rounding of a circle's centre and radius in long
 // double, far above what their few operations make.
 constexpr long double kCircleRounding = 1e-15L;
+// The fewest half-edges a thread copies into the whole mesh.
+constexpr size_t kHalfEdgesPerRange = 1 << 18;
 // The fewest sites a thread sorts into columns.
 constexpr size_t kSitesPerRange = 1 << 16;
 // The site states.
@@ -269,20 +271,23 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
     }
     TSiteStates state(sites.size());
     ForItems(plan.size(), [&](size_t k) { CompactKept(&plan[k], &state); });
-    // The whole mesh grows from the first strip's half-edges, the others are
-    // copied behind them side by side.
+    // The whole mesh grows from the first strip's half-edges; the others
+    // follow one after the other, each copied on the threads and given back
+    // before the next, so that the strips and the whole mesh are not held
+    // at once.
     THalfEdges& whole = plan.front().Mesh->HalfEdges;
     whole.resize(3 * (2 * inside + 2));
-    ForItems(plan.size() - 1, [&](size_t k) {
-        const THalfEdges& own = plan[k + 1].Mesh->HalfEdges;
-        std::copy(own.begin(), own.end(), whole.begin() + 3 * plan[k + 1].Offset);
-    });
+    for (size_t k = 1; k < plan.size(); ++k) {
+        const THalfEdges& own = plan[k].Mesh->HalfEdges;
+        const auto to = whole.begin() + 3 * plan[k].Offset;
+        ForRanges(own.size(), kHalfEdgesPerRange, [&](int, size_t begin, size_t end) {
+            std::copy(own.begin() + long(begin), own.begin() + long(end), to + long(begin));
+        });
+        plan[k].Mesh.reset();
+        ReturnFreedMemory();
+    }
     mesh->HalfEdges = std::move(whole);
     mesh->Triangles = int(2 * inside + 2);
-    for (TStrip& strip : plan) {
-        strip.Mesh.reset();
-    }
-    ReturnFreedMemory();
     std::vector<int> open, outline;
     for (const TStrip& strip : plan) {
         open.insert(open.end(), strip.Open.begin(), strip.Open.end());
