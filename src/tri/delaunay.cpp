@@ -153,8 +153,9 @@ void SitesByRank(const std::vector<TSite>& sites, const TMeshSiteIds& ids, const
 TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4])
     : TDelaunayMesh(sites, corners, MeshStripCount(sites.size())) {}
 
-TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips) {
-    FromStrips = strips > 1 && TStripBuild::Build(sites, corners, strips, this);
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips,
+                             double haloSpacings) {
+    FromStrips = strips > 1 && TStripBuild::Build(sites, corners, strips, haloSpacings, this);
     if (!FromStrips) {
         BuildInOrder(sites, TMeshSiteIds{corners, nullptr, sites.size()}, corners);
     }

@@ -46,6 +46,11 @@ struct TInsertionRoom {
     std::vector<uint64_t> Spare;
 };
 
+// A strip holds the sites this many average spacings beyond its core on
+// either side, so that the circles of nearly all triangles at its core lie
+// within them.
+constexpr double kStripHaloSpacings = 6;
+
 // The strips a mesh of siteCount sites is built in: one (the sites inserted
 // one by one on the calling thread) for one thread or a small set, else one
 // per thread.
@@ -59,9 +64,11 @@ public:
     // share a place and all coordinate differences are below kExactSpan.
     // Built in MeshStripCount(sites.size()) strips.
     TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]);
-    // The same in the given number of strips; the triangles are the same for
-    // every number and every thread count, only their order differs.
-    TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips);
+    // The same in the given number of strips, each with the given halo; the
+    // triangles are the same for every number, halo and thread count, only
+    // their order differs.
+    TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips,
+                  double haloSpacings = kStripHaloSpacings);
 
     // Whether the mesh was built in strips: with one strip, or where too few
     // triangles were kept in the strips, the sites were inserted one by one.

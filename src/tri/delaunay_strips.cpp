@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -40,10 +39,7 @@ constexpr size_t kStripSites = 200000;
 // The non-corner sites are sorted into columns of equal width by x; a strip
 // is made of whole columns.
 constexpr int kColumns = 4096;
-// A strip holds the sites this many average spacings beyond its core on
-// either side, so that the circles of nearly all triangles at its core lie
-// within them.
-constexpr long double kHaloSpacings = 6;
+
 // A bound of the relative rounding of a circle's centre and radius in long
 // double, far above what their few operations make.
 constexpr long double kCircleRounding = 1e-15L;
@@ -139,7 +135,7 @@ bool CircleWithin(const TSite& a, const TSite& b, const TSite& c, long double le
     const long double terms =
         (std::fabs(vy) * uu + std::fabs(uy) * vv + std::fabs(ux) * vv + std::fabs(vx) * uu) /
         twiceDet;
-    const long double error = kCircleRounding * (terms + radius + std::fabs(centre)) + 1;
+    const long double error = kCircleRounding * (terms + radius + std::fabs(centre));
     return centre - radius - error >= left && centre + radius + error <= right;
 }
 
@@ -173,8 +169,6 @@ struct TStripBuild::TStrip {
     int Offset = 0;
     // Its half-edges in the whole mesh whose twins are not kept by it.
     std::vector<int> Open;
-    // Its half-edges on the outline of the square.
-    std::vector<int> Outline;
 
     // The site id of a site of the strip's mesh.
     int Global(int local) const {
@@ -206,27 +200,29 @@ std::vector<int> CoreStarts(const TColumns& columns, int strips) {
     return starts;
 }
 
-// The columns of the halo: the average spacing of the sites in the square.
-int HaloColumns(const std::vector<TSite>& sites, const int corners[4], const TColumns& columns) {
+// The columns of a halo of the given average spacings of the sites in the
+// square, at least one.
+int HaloColumns(const std::vector<TSite>& sites, const int corners[4], const TColumns& columns,
+                double spacings) {
     const TSite& lowerLeft = sites[size_t(corners[0])];
     const TSite& upperRight = sites[size_t(corners[2])];
     const long double area =
         ((long double)upperRight.X - lowerLeft.X) * ((long double)upperRight.Y - lowerLeft.Y);
-    const long double halo = kHaloSpacings * std::sqrt(area / (long double)sites.size());
+    const long double halo = spacings * std::sqrt(area / (long double)sites.size());
     return int(std::min<long double>(kColumns, std::ceil(halo * kColumns / columns.Width) + 1));
 }
 
 } // namespace
 
 bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], int strips,
-                        TDelaunayMesh* mesh) {
+                        double haloSpacings, TDelaunayMesh* mesh) {
     const size_t inside = sites.size() - 4;
     if (inside == 0) {
         return false;
     }
     const TColumns columns = SortIntoColumns(sites, corners);
     const std::vector<int> coreStarts = CoreStarts(columns, strips);
-    const int halo = HaloColumns(sites, corners, columns);
+    const int halo = HaloColumns(sites, corners, columns, haloSpacings);
     // The large arrays are allocated here, on the calling thread: the strips'
     // threads only fill them and give them back, and keep nothing on heaps
     // of their own.
@@ -288,19 +284,15 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
     }
     mesh->HalfEdges = std::move(whole);
     mesh->Triangles = int(2 * inside + 2);
-    std::vector<int> open, outline;
+    std::vector<int> open;
     for (const TStrip& strip : plan) {
         open.insert(open.end(), strip.Open.begin(), strip.Open.end());
-        outline.insert(outline.end(), strip.Outline.begin(), strip.Outline.end());
     }
     std::vector<TStrip>().swap(plan);
 
     const std::vector<int> boundary = MatchOpen(open, &mesh->HalfEdges);
-    for (const std::vector<int>& border : {std::cref(boundary), std::cref(outline)}) {
-        for (const int h : border) {
-            state[size_t(mesh->HalfEdges[size_t(h)].Start)].store(kAtBorder,
-                                                                  std::memory_order_relaxed);
-        }
+    for (const int h : boundary) {
+        state[size_t(mesh->HalfEdges[size_t(h)].Start)].store(kAtBorder, std::memory_order_relaxed);
     }
     return AddTheRest(sites, corners, state, boundary, kept, mesh);
 }
@@ -357,9 +349,7 @@ void TStripBuild::CompactKept(TStrip* strip, TSiteStates* state) {
                                      ? 3 * strip->Kept[size_t(twin / 3)] + twin % 3
                                      : -1;
             own[place + k] = {start, keptTwin};
-            if (twin < 0) {
-                strip->Outline.push_back(h);
-            } else if (keptTwin < 0) {
+            if (twin >= 0 && keptTwin < 0) {
                 strip->Open.push_back(h);
             }
         }

@@ -13,10 +13,11 @@ struct TSite;
 class TStripBuild {
 public:
     // Builds mesh from the sites (as for TDelaunayMesh) in the given number of
-    // strips, at least two. Answers false where the strips keep no triangle
-    // (mesh is then to be built otherwise).
+    // strips, at least two, with halos of haloSpacings average spacings.
+    // Answers false where the triangles kept and found do not make the whole
+    // mesh (mesh is then to be built otherwise).
     static bool Build(const std::vector<TSite>& sites, const int corners[4], int strips,
-                      TDelaunayMesh* mesh);
+                      double haloSpacings, TDelaunayMesh* mesh);
 
 private:
     struct TStrip;

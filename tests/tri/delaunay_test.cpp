@@ -32,20 +32,9 @@ struct TSiteSet {
     int Corners[4] = {-1, -1, -1, -1};
 };
 
-TSiteSet WithCorners(const TPlaces& places, int margin) {
-    int minX = places.empty() ? 0 : places[0].first, maxX = minX;
-    int minY = places.empty() ? 0 : places[0].second, maxY = minY;
-    for (const auto& place : places) {
-        minX = std::min(minX, place.first);
-        maxX = std::max(maxX, place.first);
-        minY = std::min(minY, place.second);
-        maxY = std::max(maxY, place.second);
-    }
-    const int side = std::max(maxX - minX, maxY - minY) + 2 * margin;
-    const std::pair<int, int> corners[4] = {{minX - margin, minY - margin},
-                                            {minX - margin, minY - margin + side},
-                                            {minX - margin + side, minY - margin + side},
-                                            {minX - margin + side, minY - margin}};
+TSiteSet InSquare(const TPlaces& places, int left, int bottom, int side) {
+    const std::pair<int, int> corners[4] = {
+        {left, bottom}, {left, bottom + side}, {left + side, bottom + side}, {left + side, bottom}};
     const size_t n = places.size();
     const size_t cornerAt[4] = {0, n / 3 + 1, 2 * n / 3 + 2, n + 3};
     TSiteSet set;
@@ -60,6 +49,19 @@ TSiteSet WithCorners(const TPlaces& places, int margin) {
         set.Sites.push_back({place.first, place.second, int(id) + 1, unsigned(id), isCorner});
     }
     return set;
+}
+
+TSiteSet WithCorners(const TPlaces& places, int margin) {
+    int minX = places.empty() ? 0 : places[0].first, maxX = minX;
+    int minY = places.empty() ? 0 : places[0].second, maxY = minY;
+    for (const auto& place : places) {
+        minX = std::min(minX, place.first);
+        maxX = std::max(maxX, place.first);
+        minY = std::min(minY, place.second);
+        maxY = std::max(maxY, place.second);
+    }
+    const int side = std::max(maxX - minX, maxY - minY) + 2 * margin;
+    return InSquare(places, minX - margin, minY - margin, side);
 }
 
 TPlaces Distinct(const TPlaces& places) {
@@ -187,6 +189,28 @@ TPlaces EmptyRings() {
     return Distinct(places);
 }
 
+// Co-circular diamonds 80 wide in a square 4096 times 20 wide, so that the
+// strips' columns are 20 wide and start at multiples of 20: in bands shifted
+// by 0 to 60, a diamond's left or right corner lies at the first x of every
+// column, and in bands shifted by one less, at the last. With a halo of one
+// column, the circles of diamonds at a strip's core end just beyond its
+// sites, through the corner of a diamond that the strip does not hold.
+TPlaces Diamonds() {
+    TPlaces places;
+    const int shifts[8] = {0, 20, 40, 60, -1, 19, 39, 59};
+    for (int band = 0; band < 8; ++band) {
+        for (int row = 0; row < 4; ++row) {
+            const int y = 5000 + 10000 * band + 40 * row;
+            for (int x = shifts[band] + 40 * (row % 2); x < 81919; x += 80) {
+                if (x > 0) {
+                    places.push_back({x, y});
+                }
+            }
+        }
+    }
+    return places;
+}
+
 using TTriangles = std::vector<std::array<int, 3>>;
 
 // The mesh's triangles as site ids, each from its smallest id on, sorted.
@@ -239,9 +263,12 @@ testing::AssertionResult SameTriangles(const TTriangles& expected, const TTriang
 
 struct TStripCase {
     std::string Name;
-    std::function<TPlaces()> Places;
-    int Margin;
+    std::function<TSiteSet()> Sites;
 };
+
+TStripCase Case(const std::string& name, std::function<TPlaces()> places, int margin) {
+    return {name, [=] { return WithCorners(places(), margin); }};
+}
 
 std::ostream& operator<<(std::ostream& out, const TStripCase& c) {
     return out << c.Name;
@@ -253,7 +280,7 @@ class StripMesh : public testing::TestWithParam<TStripCase> {};
 // triangles of the one built by inserting the sites one by one.
 TEST_P(StripMesh, HasTheTrianglesOfTheSequentialBuild) {
     const TStripCase& c = GetParam();
-    const TSiteSet set = WithCorners(c.Places(), c.Margin);
+    const TSiteSet set = c.Sites();
     const TDelaunayMesh sequential(set.Sites, set.Corners, 1);
     ASSERT_FALSE(sequential.FromStrips);
     const TTriangles expected = TrianglesOf(sequential);
@@ -261,12 +288,14 @@ TEST_P(StripMesh, HasTheTrianglesOfTheSequentialBuild) {
     for (const int threads : {1, 2, 8}) {
         const TThreads scope(threads);
         for (const int strips : {2, 3, 8, 21}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(strips) +
-                         " strips");
-            const TDelaunayMesh mesh(set.Sites, set.Corners, strips);
-            EXPECT_TRUE(mesh.FromStrips);
-            EXPECT_TRUE(TwinsMatch(mesh));
-            EXPECT_TRUE(SameTriangles(expected, TrianglesOf(mesh)));
+            for (const double halo : {0.0, kStripHaloSpacings}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(strips) +
+                             " strips, halo " + std::to_string(halo));
+                const TDelaunayMesh mesh(set.Sites, set.Corners, strips, halo);
+                EXPECT_TRUE(mesh.FromStrips);
+                EXPECT_TRUE(TwinsMatch(mesh));
+                EXPECT_TRUE(SameTriangles(expected, TrianglesOf(mesh)));
+            }
         }
     }
 }
@@ -274,21 +303,32 @@ TEST_P(StripMesh, HasTheTrianglesOfTheSequentialBuild) {
 INSTANTIATE_TEST_SUITE_P(
     Sites, StripMesh,
     testing::Values(
-        TStripCase{"Uniform", [] { return Uniform(12000, 0, 0, 100000, 70000, 3); }, 50},
-        TStripCase{"Grid", [] { return Grid(110, 90, 10, 0, 1); }, 10},
-        TStripCase{"JitteredGrid", [] { return Grid(100, 100, 100, 3, 7); }, 235},
-        TStripCase{"Clusters", [] { return Clusters(11); }, 1000},
-        TStripCase{"Lines", [] { return Lines(); }, 35},
-        TStripCase{"Rings", [] { return Rings(); }, 5},
-        TStripCase{"EmptyRings", [] { return EmptyRings(); }, 15},
-        TStripCase{"Negative", [] { return Uniform(9000, -2000000, -700000, 1500000, 900000, 5); },
-                   1},
-        TStripCase{"WideSpan",
-                   [] { return Uniform(6000, -400000000, -300000000, 900000000, 500000000, 9); },
-                   2},
-        TStripCase{"FewPerStrip", [] { return Uniform(400, 10, 20, 9000, 4000, 19); }, 3},
-        TStripCase{"VeryFewPerStrip", [] { return Uniform(45, 10, 20, 900, 400, 13); }, 3},
-        TStripCase{"FewerThanStrips", [] { return Uniform(9, -50, -50, 100, 100, 17); }, 1}),
+        Case(
+            "Uniform", [] { return Uniform(12000, 0, 0, 100000, 70000, 3); }, 50),
+        Case(
+            "Grid", [] { return Grid(110, 90, 10, 0, 1); }, 10),
+        Case(
+            "JitteredGrid", [] { return Grid(100, 100, 100, 3, 7); }, 235),
+        Case(
+            "Clusters", [] { return Clusters(11); }, 1000),
+        Case(
+            "Lines", [] { return Lines(); }, 35),
+        Case(
+            "Rings", [] { return Rings(); }, 5),
+        Case(
+            "EmptyRings", [] { return EmptyRings(); }, 15),
+        Case(
+            "Negative", [] { return Uniform(9000, -2000000, -700000, 1500000, 900000, 5); }, 1),
+        Case(
+            "WideSpan",
+            [] { return Uniform(6000, -400000000, -300000000, 900000000, 500000000, 9); }, 2),
+        Case(
+            "FewPerStrip", [] { return Uniform(400, 10, 20, 9000, 4000, 19); }, 3),
+        Case(
+            "VeryFewPerStrip", [] { return Uniform(45, 10, 20, 900, 400, 13); }, 3),
+        Case(
+            "FewerThanStrips", [] { return Uniform(9, -50, -50, 100, 100, 17); }, 1),
+        TStripCase{"Diamonds", [] { return InSquare(Diamonds(), 0, 0, 81919); }}),
     [](const testing::TestParamInfo<TStripCase>& param) { return param.param.Name; });
 
 // Large sets are built in a strip per thread, with the same triangles; with
