@@ -157,6 +157,7 @@ TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[
                              double haloSpacings) {
     FromStrips = strips > 1 && TStripBuild::Build(sites, corners, strips, haloSpacings, this);
     if (!FromStrips) {
+        RestSites = 0;
         BuildInOrder(sites, TMeshSiteIds{corners, nullptr, sites.size()}, corners);
     }
 }

@@ -73,6 +73,9 @@ public:
     // Whether the mesh was built in strips: with one strip, or where too few
     // triangles were kept in the strips, the sites were inserted one by one.
     bool FromStrips = false;
+    // The sites, corners included, whose triangles were not all kept in the
+    // strips and were triangulated once more (0 where not built in strips).
+    size_t RestSites = 0;
 
     int TriangleCount() const { return Triangles; }
 

@@ -405,6 +405,7 @@ bool TStripBuild::AddTheRest(const std::vector<TSite>& sites, const int corners[
     }
     TDelaunayMesh rest;
     rest.BuildInOrder(sites, TMeshSiteIds{ids.data(), ids.data() + 4, ids.size()}, kLocalCorners);
+    mesh->RestSites = ids.size();
     THalfEdges& restHalves = rest.HalfEdges;
     for (TDelaunayMesh::THalfEdge& half : restHalves) {
         half.Start = ids[size_t(half.Start)];

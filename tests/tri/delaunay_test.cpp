@@ -346,6 +346,10 @@ TEST(StripMeshDefault, LargeSetsAreBuiltInStripsOnSeveralThreads) {
     const TThreads scope(8);
     const TDelaunayMesh mesh(set.Sites, set.Corners);
     EXPECT_TRUE(mesh.FromStrips);
+    // The strips keep all but the triangles at the outline and a few at the
+    // seams.
+    EXPECT_GT(mesh.RestSites, 4u);
+    EXPECT_LT(mesh.RestSites, set.Sites.size() / 100);
     EXPECT_TRUE(TwinsMatch(mesh));
     EXPECT_TRUE(SameTriangles(expected, TrianglesOf(mesh)));
 }
