@@ -47,12 +47,13 @@ constexpr long double kCircleRounding = 1e-15L;
 constexpr size_t kHalfEdgesPerRange = 1 << 18;
 // The fewest sites a thread sorts into columns.
 constexpr size_t kSitesPerRange = 1 << 16;
-// The site states.
-constexpr unsigned char kApart = 0;
+// The site states beside 0, at no kept triangle.
 constexpr unsigned char kEnclosed = 1;
 constexpr unsigned char kAtBorder = 2;
 // The ids of the corners in the mesh of a strip and in the mesh of the rest.
 constexpr int kLocalCorners[4] = {0, 1, 2, 3};
+
+} // namespace
 
 // The non-corner sites sorted into columns by x.
 struct TColumns {
@@ -73,6 +74,8 @@ struct TColumns {
         return MinX + (int64_t(column) * Width + kColumns - 1) / kColumns;
     }
 };
+
+namespace {
 
 // A counting sort on the threads: each range counts its sites per column,
 // and places them after those of the ranges before it.
@@ -221,11 +224,38 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         return false;
     }
     const TColumns columns = SortIntoColumns(sites, corners);
+    std::vector<TStrip> plan = PlanStrips(sites, corners, columns, strips, haloSpacings);
+    ForItems(plan.size(), [&](size_t k) { BuildStrip(sites, &plan[k]); });
+    int kept = 0;
+    for (TStrip& strip : plan) {
+        strip.Offset = kept;
+        kept += strip.KeptCount;
+    }
+    TSiteStates state(sites.size());
+    ForItems(plan.size(), [&](size_t k) { CompactKept(&plan[k], &state); });
+    std::vector<int> open;
+    for (const TStrip& strip : plan) {
+        open.insert(open.end(), strip.Open.begin(), strip.Open.end());
+    }
+    JoinKept(&plan, int(2 * inside + 2), mesh);
+
+    const std::vector<int> boundary = MatchOpen(open, &mesh->HalfEdges);
+    for (const int h : boundary) {
+        state[size_t(mesh->HalfEdges[size_t(h)].Start)].store(kAtBorder, std::memory_order_relaxed);
+    }
+    return AddTheRest(sites, corners, state, boundary, kept, mesh);
+}
+
+// The strips with their cores and sites. The large arrays are allocated
+// here, on the calling thread: the strips' threads only fill them and give
+// them back, and keep nothing on heaps of their own.
+std::vector<TStripBuild::TStrip> TStripBuild::PlanStrips(const std::vector<TSite>& sites,
+                                                         const int corners[4],
+                                                         const TColumns& columns, int strips,
+                                                         double haloSpacings) {
     const std::vector<int> coreStarts = CoreStarts(columns, strips);
     const int halo = HaloColumns(sites, corners, columns, haloSpacings);
-    // The large arrays are allocated here, on the calling thread: the strips'
-    // threads only fill them and give them back, and keep nothing on heaps
-    // of their own.
+    const size_t inside = columns.Ids.size();
     std::vector<TStrip> plan;
     for (int k = 0; k < strips; ++k) {
         TStrip strip;
@@ -249,7 +279,6 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         strip.Room.Keys.reserve(4 + count);
         strip.Room.Spare.reserve(4 + count);
         strip.Ranks.reserve(4 + count);
-
         // The first strip's half-edges become the whole mesh's: its room is
         // only taken as it is written.
         const size_t halfEdges = 3 * (2 * (4 + count) + 2);
@@ -258,43 +287,28 @@ bool TStripBuild::Build(const std::vector<TSite>& sites, const int corners[4], i
         strip.Kept.reserve(2 * count + 2);
         plan.push_back(std::move(strip));
     }
-    ForItems(plan.size(), [&](size_t k) { BuildStrip(sites, &plan[k]); });
+    return plan;
+}
 
-    int kept = 0;
-    for (TStrip& strip : plan) {
-        strip.Offset = kept;
-        kept += strip.KeptCount;
-    }
-    TSiteStates state(sites.size());
-    ForItems(plan.size(), [&](size_t k) { CompactKept(&plan[k], &state); });
-    // The whole mesh grows from the first strip's half-edges; the others
-    // follow one after the other, each copied on the threads and given back
-    // before the next, so that the strips and the whole mesh are not held
-    // at once.
-    THalfEdges& whole = plan.front().Mesh->HalfEdges;
-    whole.resize(3 * (2 * inside + 2));
-    for (size_t k = 1; k < plan.size(); ++k) {
-        const THalfEdges& own = plan[k].Mesh->HalfEdges;
-        const auto to = whole.begin() + 3 * plan[k].Offset;
+// The whole mesh of triangles grows from the first strip's half-edges; the
+// others follow one after the other, each copied on the threads and given
+// back before the next, so that the strips and the whole mesh are not held
+// at once. The strips are gone then.
+void TStripBuild::JoinKept(std::vector<TStrip>* plan, int triangles, TDelaunayMesh* mesh) {
+    THalfEdges& whole = plan->front().Mesh->HalfEdges;
+    whole.resize(3 * size_t(triangles));
+    for (size_t k = 1; k < plan->size(); ++k) {
+        const THalfEdges& own = (*plan)[k].Mesh->HalfEdges;
+        const auto to = whole.begin() + 3 * (*plan)[k].Offset;
         ForRanges(own.size(), kHalfEdgesPerRange, [&](int, size_t begin, size_t end) {
             std::copy(own.begin() + long(begin), own.begin() + long(end), to + long(begin));
         });
-        plan[k].Mesh.reset();
+        (*plan)[k].Mesh.reset();
         ReturnFreedMemory();
     }
     mesh->HalfEdges = std::move(whole);
-    mesh->Triangles = int(2 * inside + 2);
-    std::vector<int> open;
-    for (const TStrip& strip : plan) {
-        open.insert(open.end(), strip.Open.begin(), strip.Open.end());
-    }
-    std::vector<TStrip>().swap(plan);
-
-    const std::vector<int> boundary = MatchOpen(open, &mesh->HalfEdges);
-    for (const int h : boundary) {
-        state[size_t(mesh->HalfEdges[size_t(h)].Start)].store(kAtBorder, std::memory_order_relaxed);
-    }
-    return AddTheRest(sites, corners, state, boundary, kept, mesh);
+    mesh->Triangles = triangles;
+    std::vector<TStrip>().swap(*plan);
 }
 
 // Triangulates the strip's sites and marks the triangles it keeps.

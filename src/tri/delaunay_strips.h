@@ -9,6 +9,7 @@
 namespace floodlib {
 
 struct TSite;
+struct TColumns;
 
 class TStripBuild {
 public:
@@ -26,8 +27,11 @@ private:
     // of the kept ones; set by the strips at once.
     using TSiteStates = std::vector<std::atomic<unsigned char>>;
 
+    static std::vector<TStrip> PlanStrips(const std::vector<TSite>& sites, const int corners[4],
+                                          const TColumns& columns, int strips, double haloSpacings);
     static void BuildStrip(const std::vector<TSite>& sites, TStrip* strip);
     static void CompactKept(TStrip* strip, TSiteStates* state);
+    static void JoinKept(std::vector<TStrip>* plan, int triangles, TDelaunayMesh* mesh);
     static std::vector<int> MatchOpen(const std::vector<int>& open, THalfEdges* whole);
     static bool AddTheRest(const std::vector<TSite>& sites, const int corners[4],
                            const TSiteStates& state, const std::vector<int>& boundary, int kept,
