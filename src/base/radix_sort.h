@@ -12,8 +12,10 @@ namespace floodlib {
 // Sorts items stably by the bits lowBit .. lowBit + bits - 1 of key(item), a
 // uint64_t, in passes of at most 11 bits each, which keep a pass's places in
 // the caches. Bits outside that range do not take part.
+// The second buffer of the passes is spare, resized to the items' size; it
+// is left holding a copy of no use.
 template <class T, class Key>
-void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key) {
+void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key, std::vector<T>* spare) {
     constexpr int kLargestDigitBits = 11;
     const int passes = (bits + kLargestDigitBits - 1) / kLargestDigitBits;
     if (passes == 0) {
@@ -21,7 +23,8 @@ void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key) {
     }
     const int digitBits = (bits + passes - 1) / passes;
     const int end = lowBit + bits;
-    std::vector<T> other(items->size());
+    std::vector<T>& other = *spare;
+    other.resize(items->size());
     std::vector<size_t> starts(size_t(1) << digitBits);
     for (int shift = lowBit; shift < end; shift += digitBits) {
         const uint64_t mask = (uint64_t(1) << std::min(digitBits, end - shift)) - 1;
@@ -38,6 +41,12 @@ void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key) {
         }
         items->swap(other);
     }
+}
+
+template <class T, class Key>
+void SortStablyByBits(std::vector<T>* items, int lowBit, int bits, Key key) {
+    std::vector<T> spare;
+    SortStablyByBits(items, lowBit, bits, key, &spare);
 }
 
 } // namespace floodlib

@@ -1,5 +1,7 @@
 #include "tri/delaunay.h"
 
+#include "tri/delaunay_strips.h"
+
 #include "base/radix_sort.h"
 #include "plane/geometry.h"
 #include "tri/sites.h"
@@ -95,39 +97,46 @@ int InsertionRound(size_t i, int rounds) {
 // of a region filled so far. One key per site: the round in the top four
 // bits (2^31 sites make eight rounds), the curve position on a 2^14 x 2^14
 // grid in the next 28 and the id in the low 32, radix sorted on the upper 32.
-std::vector<int> InsertionOrder(const std::vector<TSite>& sites) {
-    int64_t minX = sites[0].X, minY = sites[0].Y, maxX = minX, maxY = minY;
-    for (const TSite& site : sites) {
+void InsertionOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids, TInsertionRoom* room,
+                    std::vector<int>* order) {
+    int64_t minX = sites[size_t(ids[0])].X, minY = sites[size_t(ids[0])].Y, maxX = minX,
+            maxY = minY;
+    for (size_t i = 0; i < ids.Count; ++i) {
+        const TSite& site = sites[size_t(ids[i])];
         minX = std::min<int64_t>(minX, site.X);
         minY = std::min<int64_t>(minY, site.Y);
         maxX = std::max<int64_t>(maxX, site.X);
         maxY = std::max<int64_t>(maxY, site.Y);
     }
     const double scale = 65535.0 / double(std::max<int64_t>(1, std::max(maxX - minX, maxY - minY)));
-    const size_t count = sites.size();
+    const size_t count = ids.Count;
     int rounds = 1;
     for (size_t sample = count; sample > kSmallestRound; sample /= 8) {
         ++rounds;
     }
-    std::vector<uint64_t> keyed(count);
+    std::vector<uint64_t>& keyed = room->Keys;
+    keyed.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t x = uint32_t(double(sites[i].X - minX) * scale);
-        const uint32_t y = uint32_t(double(sites[i].Y - minY) * scale);
+        const TSite& site = sites[size_t(ids[i])];
+        const uint32_t x = uint32_t(double(site.X - minX) * scale);
+        const uint32_t y = uint32_t(double(site.Y - minY) * scale);
         const uint64_t position = HilbertIndex(x, y) >> 4;
         keyed[i] = (uint64_t(InsertionRound(i, rounds)) << 28 | position) << 32 | uint32_t(i);
     }
-    SortStablyByBits(&keyed, 32, 32, [](uint64_t key) { return key; });
-    std::vector<int> order(count);
+    SortStablyByBits(
+        &keyed, 32, 32, [](uint64_t key) { return key; }, &room->Spare);
+    order->resize(count);
     for (size_t i = 0; i < count; ++i) {
-        order[i] = int(keyed[i] & 0xffffffffu);
+        (*order)[i] = int(keyed[i] & 0xffffffffu);
     }
-    return order;
 }
 
-// The site ids by rank: the four corners first, in their order, then the
-// other sites in the order of insertion.
-std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[4]) {
-    std::vector<int> order = InsertionOrder(sites);
+// The mesh's ids of the sites by rank: the four corners first, in their
+// order, then the other sites in the order of insertion.
+void SitesByRank(const std::vector<TSite>& sites, const TMeshSiteIds& ids, const int corners[4],
+                 TInsertionRoom* room, std::vector<int>* siteOfRank) {
+    InsertionOrder(sites, ids, room, siteOfRank);
+    std::vector<int>& order = *siteOfRank;
     // From the back, so that each id moves up before its place is taken.
     size_t place = order.size();
     for (size_t i = order.size(); i-- > 0;) {
@@ -137,23 +146,51 @@ std::vector<int> SitesByRank(const std::vector<TSite>& sites, const int corners[
         }
     }
     std::copy(corners, corners + 4, order.begin());
-    return order;
 }
 
 } // namespace
 
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4])
+    : TDelaunayMesh(sites, corners, MeshStripCount(sites.size())) {}
+
+TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4], int strips,
+                             double haloSpacings) {
+    FromStrips = strips > 1 && TStripBuild::Build(sites, corners, strips, haloSpacings, this);
+    if (!FromStrips) {
+        RestSites = 0;
+        BuildInOrder(sites, TMeshSiteIds{corners, nullptr, sites.size()}, corners);
+    }
+}
+
 // The mesh is built on ranks, so that the coordinates of sites inserted one
 // after the other lie together in memory, and then renamed to site ids.
-TDelaunayMesh::TDelaunayMesh(const std::vector<TSite>& sites, const int corners[4]) {
-    const std::vector<int> siteOfRank = SitesByRank(sites, corners);
-    const int count = int(sites.size());
-    Points.resize(sites.size());
+void TDelaunayMesh::BuildInOrder(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                                 const int corners[4]) {
+    std::vector<int> siteOfRank;
+    {
+        TInsertionRoom room;
+        SitesByRank(sites, ids, corners, &room, &siteOfRank);
+    }
+    BuildOnRanks(sites, ids, siteOfRank);
+}
+
+void TDelaunayMesh::InsertionRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                                   const int corners[4], TInsertionRoom* room,
+                                   std::vector<int>* siteOfRank) {
+    SitesByRank(sites, ids, corners, room, siteOfRank);
+}
+
+void TDelaunayMesh::BuildOnRanks(const std::vector<TSite>& sites, const TMeshSiteIds& ids,
+                                 const std::vector<int>& siteOfRank) {
+    Triangles = 0;
+    const int count = int(ids.Count);
+    Points.resize(ids.Count);
     for (int rank = 0; rank < count; ++rank) {
-        const TSite& site = sites[siteOfRank[rank]];
+        const TSite& site = sites[size_t(ids[size_t(siteOfRank[rank])])];
         Points[rank] = {site.X, site.Y};
     }
     // n sites inside the square give 2n + 2 triangles.
-    const size_t halfEdges = 3 * (2 * sites.size() + 2);
+    const size_t halfEdges = 3 * (2 * ids.Count + 2);
     HalfEdges.resize(halfEdges);
     StartWithSquare();
     for (int rank = 4; rank < count; ++rank) {
