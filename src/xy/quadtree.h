@@ -337,32 +337,67 @@ void TQuadTree<TList, TItem>::InsertAll(int minX, int maxX, int minY, int maxY,
         }
         return;
     }
-    // Each task takes its nodes from a pool of its own, which the root's
-    // pool adopts when all are done (or one failed). The pools and spares
-    // are made here, so that no task's thread keeps memory of its own.
-    std::vector<std::unique_ptr<TPool>> pools(quarters.size());
+    // Each quarter of the root is split into its own quarters as a task,
+    // and those are built as tasks, so that more threads than four share
+    // the work. Each task takes its nodes from a pool of its own, which the
+    // root's pool adopts when all are done (or one failed). The pools and
+    // spares are made here, so that no task's thread keeps memory of its
+    // own. Below a root quarter every step uses that quarter's spare.
+    std::vector<std::unique_ptr<TPool>> pools;
     std::vector<std::unique_ptr<TPlacedItem[]>> spares(quarters.size());
-    std::vector<std::vector<TLeftOut>> quarterLeftOut(quarters.size());
+    const auto rangeIn = [&](int buffer, const TBuildStep& step, size_t quarter) {
+        return buffer == 0 ? placed.get() + step.Begin
+                           : spares[quarter].get() + (step.Begin - step.Base);
+    };
+    const auto newPool = [&](size_t nodes) {
+        pools.push_back(std::make_unique<TPool>());
+        ReserveNodes(*pools.back(), nodes);
+        return pools.back().get();
+    };
     try {
+        std::vector<TPool*> splitPools(quarters.size());
         for (size_t q = 0; q < quarters.size(); ++q) {
-            pools[q] = std::make_unique<TPool>();
-            ReserveNodes(*pools[q], quarters[q].End - quarters[q].Begin - 1);
             spares[q].reset(new TPlacedItem[quarters[q].End - quarters[q].Begin]);
+            splitPools[q] = newPool(4);
         }
+        std::vector<std::vector<TBuildStep>> below(quarters.size());
+        std::vector<std::vector<TLeftOut>> splitLeftOut(quarters.size());
         runner(quarters.size(), [&](size_t q) {
-            BuildQuarter(quarters[q], placed.get(), spares[q].get(), *pools[q],
-                         leftOut != nullptr ? &quarterLeftOut[q] : nullptr);
+            const TPlacedItem* from = rangeIn(quarters[q].Buffer, quarters[q], q);
+            SplitBuildStep(
+                quarters[q], [from](size_t i) { return from[i]; },
+                rangeIn(1 - quarters[q].Buffer, quarters[q], q), *splitPools[q], &below[q],
+                leftOut != nullptr ? &splitLeftOut[q] : nullptr);
         });
+        std::vector<std::pair<TBuildStep, size_t>> steps;
+        for (size_t q = 0; q < quarters.size(); ++q) {
+            for (const TBuildStep& step : below[q]) {
+                steps.push_back({step, q});
+            }
+            if (leftOut != nullptr) {
+                leftOut->insert(leftOut->end(), splitLeftOut[q].begin(), splitLeftOut[q].end());
+            }
+        }
+        std::vector<TPool*> stepPools(steps.size());
+        for (size_t k = 0; k < steps.size(); ++k) {
+            stepPools[k] = newPool(steps[k].first.End - steps[k].first.Begin - 1);
+        }
+        std::vector<std::vector<TLeftOut>> stepLeftOut(steps.size());
+        runner(steps.size(), [&](size_t k) {
+            const size_t q = steps[k].second;
+            BuildQuarter(steps[k].first, placed.get(), spares[q].get(), *stepPools[k],
+                         leftOut != nullptr ? &stepLeftOut[k] : nullptr);
+        });
+        if (leftOut != nullptr) {
+            for (const std::vector<TLeftOut>& found : stepLeftOut) {
+                leftOut->insert(leftOut->end(), found.begin(), found.end());
+            }
+        }
     } catch (...) {
         AdoptPools(pool, pools);
         throw;
     }
     AdoptPools(pool, pools);
-    if (leftOut != nullptr) {
-        for (const std::vector<TLeftOut>& found : quarterLeftOut) {
-            leftOut->insert(leftOut->end(), found.begin(), found.end());
-        }
-    }
 }
 
 template <class TList, class TItem>
