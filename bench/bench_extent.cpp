@@ -36,6 +36,7 @@
 // that size into the folder, with a parameter file tal.par for floodextent
 // (run in that folder) and the three events, and measures nothing.
 
+#include "base/parallel.h"
 #include "extent/extent.h"
 #include "floodlib.h"
 #include "support/random.h"
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
         }
         if (argument.rfind("--threads=", 0) == 0) {
             ThreadsOption = "-THREADS=" + argument.substr(10);
+            // The mesh alone is built on as many threads as the computation.
+            SetThreadCount(static_cast<int>(std::strtol(argument.c_str() + 10, nullptr, 10)));
             continue;
         }
         if (argument.compare(0, valleyOption.size(), valleyOption) == 0) {

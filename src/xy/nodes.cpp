@@ -44,50 +44,47 @@ TNodeList::~TNodeList() {
     Clear();
 }
 
+namespace {
+
+// Widens a box with largest number (the list's own, or one of some nodes) by
+// another, as Add widens the list's: an empty box (MinX > MaxX or MinY >
+// MaxY) becomes the other.
+template <class TBox, class TOther> void WidenBox(TBox* box, const TOther& other) {
+    if (box->MinX > box->MaxX || box->MinY > box->MaxY) {
+        box->MinX = other.MinX;
+        box->MaxX = other.MaxX;
+        box->MinY = other.MinY;
+        box->MaxY = other.MaxY;
+        box->MaxNr = other.MaxNr;
+        return;
+    }
+    box->MinX = std::min(box->MinX, other.MinX);
+    box->MaxX = std::max(box->MaxX, other.MaxX);
+    box->MinY = std::min(box->MinY, other.MinY);
+    box->MaxY = std::max(box->MaxY, other.MaxY);
+    box->MaxNr = std::max(box->MaxNr, other.MaxNr);
+}
+
+// The box and largest number of some nodes; empty for none.
+struct TNodeBox {
+    int MinX = 1, MaxX = 0, MinY = 1, MaxY = 0;
+    int MaxNr = -1;
+
+    static TNodeBox Of(const TNode* node) { return {node->X, node->X, node->Y, node->Y, node->Nr}; }
+};
+
+} // namespace
+
 void TNodeList::Add(TNode* node) {
     GrowIfFull(*this, "Knotenliste", kNodeGrowthStep);
     push_back(node);
-    if (IsBoxEmpty()) {
-        MaxNr = node->Nr;
-        MinX = MaxX = node->X;
-        MinY = MaxY = node->Y;
-        return;
-    }
-    MaxNr = std::max(MaxNr, node->Nr);
-    MinX = std::min(MinX, node->X);
-    MaxX = std::max(MaxX, node->X);
-    MinY = std::min(MinY, node->Y);
-    MaxY = std::max(MaxY, node->Y);
+    WidenBox(this, TNodeBox::Of(node));
 }
 
 void TNodeList::AddPlace() {
     GrowIfFull(*this, "Knotenliste", kNodeGrowthStep);
     push_back(nullptr);
 }
-
-namespace {
-
-// The box and largest number of some nodes; empty (MinX > MaxX) for none.
-struct TNodeBox {
-    int MinX = 1, MaxX = 0, MinY = 1, MaxY = 0;
-    int MaxNr = -1;
-
-    void Include(const TNode* node) {
-        if (MinX > MaxX) {
-            MinX = MaxX = node->X;
-            MinY = MaxY = node->Y;
-            MaxNr = node->Nr;
-            return;
-        }
-        MinX = std::min(MinX, node->X);
-        MaxX = std::max(MaxX, node->X);
-        MinY = std::min(MinY, node->Y);
-        MaxY = std::max(MaxY, node->Y);
-        MaxNr = std::max(MaxNr, node->Nr);
-    }
-};
-
-} // namespace
 
 void TNodeList::FillPlaces(size_t first, size_t count,
                            const std::function<TNode*(size_t k, void* storage)>& make) {
@@ -106,28 +103,14 @@ void TNodeList::FillPlaces(size_t first, size_t count,
         for (size_t k = from; k < to; ++k) {
             TNode* node = make(k, storage[k]);
             (*this)[first + k] = node;
-            box.Include(node);
+            WidenBox(&box, TNodeBox::Of(node));
         }
         boxes[static_cast<size_t>(part)] = box;
     });
-    // Add's rule: an empty box becomes the first node's point.
     for (const TNodeBox& box : boxes) {
-        if (box.MinX > box.MaxX) {
-            continue;
+        if (box.MinX <= box.MaxX) {
+            WidenBox(this, box);
         }
-        if (IsBoxEmpty()) {
-            MinX = box.MinX;
-            MaxX = box.MaxX;
-            MinY = box.MinY;
-            MaxY = box.MaxY;
-            MaxNr = box.MaxNr;
-            continue;
-        }
-        MinX = std::min(MinX, box.MinX);
-        MaxX = std::max(MaxX, box.MaxX);
-        MinY = std::min(MinY, box.MinY);
-        MaxY = std::max(MaxY, box.MaxY);
-        MaxNr = std::max(MaxNr, box.MaxNr);
     }
 }
 
