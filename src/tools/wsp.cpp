@@ -1,5 +1,7 @@
 #include "tools/wsp.h"
 
+#include "base/parallel.h"
+#include "plane/geometry.h"
 #include "report/progress.h"
 #include "report/report.h"
 #include "tools/hull.h"
@@ -10,7 +12,10 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace floodlib {
 
@@ -118,23 +123,50 @@ bool CrossesDam(const TProfilList* dams, const TNode* node1, const TNode* node2)
     return false;
 }
 
+// What a spreading reads and writes of the nodes' levels: the nodes
+// themselves, or, while the traces spread side by side, the nodes as they
+// were with what one trace gave kept aside.
+class TLevelBook {
+public:
+    virtual ~TLevelBook() = default;
+    virtual bool HasLevel(const TNode* node) = 0;
+    // The candidate node takes the trace's level and joins the wet nodes.
+    virtual void Give(TNode* node, int level) = 0;
+};
+
+// The levels on the nodes, counted and appended to the wet nodes at once.
+class TLevelsOnNodes : public TLevelBook {
+public:
+    TLevelsOnNodes(TNodeList* wetNodes, int* transferred)
+        : WetNodes(wetNodes), Transferred(transferred) {}
+    bool HasLevel(const TNode* node) override { return node->Wsp != kNoWsp; }
+    void Give(TNode* node, int level) override {
+        node->Wsp = level;
+        ++*Transferred;
+        WetNodes->Add(node);
+    }
+
+private:
+    TNodeList* WetNodes;
+    int* Transferred;
+};
+
 // The water level of one trace and what its spreading needs.
 struct TSpreading {
     const TProfil* Profile;
     const TProfilList* Dams;
     const TEdgeWalk* Walk;
-    TNodeList* WetNodes;
+    TLevelBook* Book;
     bool WetOnly;
     int Debug;
     const TTransferObserver* Observer;
-    int* Transferred;
 
     double Station() const { return StationKm(Profile->Station); }
     bool MayGetWet(const TNode* node) const { return !WetOnly || node->Z < Profile->Wsp; }
 };
 
 void ConsiderNeighbour(const TSpreading& s, TNode* neighbour, TNodeList* candidates) {
-    if (neighbour->Wsp != kNoWsp || !s.MayGetWet(neighbour)) {
+    if (s.Book->HasLevel(neighbour) || !s.MayGetWet(neighbour)) {
         return;
     }
     candidates->AddUnique(neighbour);
@@ -176,9 +208,7 @@ void TakeCandidates(const TSpreading& s, const TNodeList* candidates, TNodeList*
                 return false;
             }
             if (s.MayGetWet(candidate)) {
-                candidate->Wsp = s.Profile->Wsp;
-                ++*s.Transferred;
-                s.WetNodes->Add(candidate);
+                s.Book->Give(candidate, s.Profile->Wsp);
                 if (s.Debug >= 9) {
                     WriteWetNode(s, candidate);
                 }
@@ -230,6 +260,380 @@ void ResetLevelsAboveGround(TNodeList* nodes) {
         }
     }
     WriteProgress("<-Zurücksetzen der Wasserstände beendet\n");
+}
+
+// The traces spread one after the other, each on the nodes' levels as the
+// traces before it left them.
+void TransferOneByOne(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                      TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
+                      int debug, const TTransferObserver* observer) {
+    {
+        TBorrowedNodes front;
+        TBorrowedNodes candidates;
+        int processed = 0;
+        int transferred = 0;
+        const int profileCount = static_cast<int>(profiles->size());
+        for (const TProfil* profile : *profiles) {
+            if (CounterDue(debug, processed, 100, 1000)) {
+                WriteProgress("%d von %d Profilen übertragen, %d Wasserstände übertragen\n",
+                              processed, profileCount, transferred);
+            }
+            const int level = profile->Wsp;
+            if (level == kNoWsp) {
+                continue;
+            }
+            double sx = 0;
+            double sy = 0;
+            if (!profile->IntersectAxis(axes, &sx, &sy)) {
+                WriteError(kAxisMissesTrace,
+                           "Die Gewässerachse schneidet die Profilspur %.4f nicht\n",
+                           StationKm(profile->Station));
+            }
+            TNode* nearest =
+                ReportedNearestNode(walk.NearestNode(nodes, profile, sx, sy), profile, debug);
+            if (debug >= 8) {
+                WriteProgress("dichtester Knoten zu Profil %.4f: (%ld,%ld)\n",
+                              StationKm(profile->Station), static_cast<long>(nearest->X),
+                              static_cast<long>(nearest->Y));
+            }
+            if (nearest->Z < level) {
+                nearest->Wsp = level;
+                ++transferred;
+            }
+            front.Add(nearest);
+            TLevelsOnNodes book(wetNodes, &transferred);
+            const TSpreading spreading{profile, dams, &walk, &book, wetOnly, debug, observer};
+            Spread(spreading, &front, &candidates);
+            ++processed;
+        }
+        WriteProgress("%d von %d Knoten getestet, %d Wasserstände übertragen\n", processed,
+                      static_cast<int>(nodes->size()), transferred);
+    }
+}
+
+// ---- The traces spread side by side: each on its own, reading the nodes'
+// levels as they were before the transfer and keeping what it gives aside.
+// Every node a trace reads or gives lies within its reach of the trace, so
+// where no two traces come nearer than their reaches together no trace reads
+// a node another gives, and the levels, the wet nodes and the lines come out
+// as from the traces one after the other.
+
+// A set of nodes by address, open addressed in a table made by the calling
+// thread; the table grows only past half full.
+class TNodeSet {
+public:
+    explicit TNodeSet(size_t slots) : Slots(slots, nullptr) {}
+
+    void Clear() {
+        if (Count > 0) {
+            std::fill(Slots.begin(), Slots.end(), nullptr);
+            Count = 0;
+        }
+    }
+    bool Contains(const TNode* node) const { return Slots[SlotOf(node)] == node; }
+    void Insert(const TNode* node) {
+        if (2 * (Count + 1) > Slots.size()) {
+            Grow();
+        }
+        const size_t slot = SlotOf(node);
+        if (Slots[slot] == nullptr) {
+            Slots[slot] = node;
+            ++Count;
+        }
+    }
+
+private:
+    // The slot of node, or the empty one where it would go.
+    size_t SlotOf(const TNode* node) const {
+        const size_t mask = Slots.size() - 1;
+        size_t slot = (reinterpret_cast<uintptr_t>(node) >> 3) * 0x9E3779B97F4A7C15ULL & mask;
+        while (Slots[slot] != nullptr && Slots[slot] != node) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    void Grow() {
+        std::vector<const TNode*> old(2 * Slots.size(), nullptr);
+        old.swap(Slots);
+        Count = 0;
+        for (const TNode* node : old) {
+            if (node != nullptr) {
+                Insert(node);
+            }
+        }
+    }
+
+    std::vector<const TNode*> Slots;
+    size_t Count = 0;
+};
+
+// The plane distance (cm) of a point from a trace's polyline.
+long double DistanceToTrace(const TProfil* trace, long double x, long double y) {
+    long double best = std::numeric_limits<long double>::max();
+    for (auto p2 = std::next(trace->PointList->begin()); p2 != trace->PointList->end(); ++p2) {
+        const TPoint* p1 = *std::prev(p2);
+        best = std::min(best, SquaredSegmentDistance(x, y, p1->X, p1->Y, (*p2)->X, (*p2)->Y));
+    }
+    return std::sqrt(best);
+}
+
+// The least plane distance (cm) between two traces' polylines: 0 where
+// segments cross or touch, or lie on one line.
+long double DistanceBetweenTraces(const TProfil* a, const TProfil* b) {
+    long double best = std::numeric_limits<long double>::max();
+    for (auto a2 = std::next(a->PointList->begin()); a2 != a->PointList->end(); ++a2) {
+        const TPoint* a1 = *std::prev(a2);
+        for (auto b2 = std::next(b->PointList->begin()); b2 != b->PointList->end(); ++b2) {
+            const TPoint* b1 = *std::prev(b2);
+            const long double s1 = CrossProduct(a1->X, a1->Y, (*a2)->X, (*a2)->Y, b1->X, b1->Y);
+            const long double s2 =
+                CrossProduct(a1->X, a1->Y, (*a2)->X, (*a2)->Y, (*b2)->X, (*b2)->Y);
+            const long double s3 = CrossProduct(b1->X, b1->Y, (*b2)->X, (*b2)->Y, a1->X, a1->Y);
+            const long double s4 =
+                CrossProduct(b1->X, b1->Y, (*b2)->X, (*b2)->Y, (*a2)->X, (*a2)->Y);
+            if (s1 * s2 <= 0 && s3 * s4 <= 0) {
+                return 0;
+            }
+            for (const TPoint* p : {a1, static_cast<const TPoint*>(*a2)}) {
+                best = std::min(
+                    best, SquaredSegmentDistance(p->X, p->Y, b1->X, b1->Y, (*b2)->X, (*b2)->Y));
+            }
+            for (const TPoint* p : {b1, static_cast<const TPoint*>(*b2)}) {
+                best = std::min(
+                    best, SquaredSegmentDistance(p->X, p->Y, a1->X, a1->Y, (*a2)->X, (*a2)->Y));
+            }
+        }
+    }
+    return std::sqrt(best);
+}
+
+// What one trace's spreading gave, kept aside, and how far from the trace it
+// read the nodes' levels.
+struct TTraceSpread {
+    const TProfil* Trace = nullptr;
+    TNode* Nearest = nullptr;
+    bool NearestGiven = false;
+    // Whether a candidate was taken (the candidates' list then first grows).
+    bool TookCandidates = false;
+    // The nodes given the level, in order: Given[Part] from Begin to End.
+    int Part = 0;
+    size_t Begin = 0;
+    size_t End = 0;
+    long double Reach = 0;
+};
+
+// The room a node list first grows to (TNodeList::Add): the work lists of
+// the traces side by side start with it, so that none grows on a thread.
+constexpr size_t kWorkListRoom = 100000;
+
+// The work lists and the kept nodes of one thread's traces, made by the
+// calling thread.
+struct TSpreadPart {
+    explicit TSpreadPart(size_t givenRoom) : Own(size_t(1) << 16) {
+        Given.reserve(givenRoom);
+        Front.reserve(kWorkListRoom);
+        Candidates.reserve(kWorkListRoom);
+    }
+    TNodeSet Own;
+    std::vector<TNode*> Given;
+    TBorrowedNodes Front;
+    TBorrowedNodes Candidates;
+};
+
+// The levels of one trace kept aside: the nodes read as they were, and the
+// ones the trace gave.
+class TKeptLevels : public TLevelBook {
+public:
+    TKeptLevels(TSpreadPart* part, TTraceSpread* spread) : Part(part), Spread(spread) {}
+    bool HasLevel(const TNode* node) override {
+        Spread->Reach = std::max(Spread->Reach, DistanceToTrace(Spread->Trace, node->X, node->Y));
+        const bool has = node->Wsp != kNoWsp || Part->Own.Contains(node);
+        Spread->TookCandidates = Spread->TookCandidates || !has;
+        return has;
+    }
+    void Give(TNode* node, int) override {
+        Part->Own.Insert(node);
+        Part->Given.push_back(node);
+    }
+
+private:
+    TSpreadPart* Part;
+    TTraceSpread* Spread;
+};
+
+bool HasRepeatedPoint(const TProfil* line) {
+    const TPointList* points = line->PointList;
+    if (points == nullptr) {
+        return false;
+    }
+    for (auto p2 = points->begin(); p2 != points->end() && std::next(p2) != points->end(); ++p2) {
+        const TPoint* next = *std::next(p2);
+        if ((*p2)->X == next->X && (*p2)->Y == next->Y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The traces with a level and their nearest nodes, where every one of them
+// is had without a line or an error and no line can fail on a repeated
+// point; else false, and the traces spread one after the other, with their
+// lines and errors in order.
+bool FindStarts(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                const TProfilList* dams, const TEdgeWalk& walk,
+                std::vector<TTraceSpread>* spreads) {
+    for (const TProfil* dam : *dams) {
+        if (HasRepeatedPoint(dam)) {
+            return false;
+        }
+    }
+    for (const TProfil* profile : *profiles) {
+        if (profile->Wsp == kNoWsp) {
+            continue;
+        }
+        double sx = 0;
+        double sy = 0;
+        if (HasRepeatedPoint(profile) || !profile->IntersectAxis(axes, &sx, &sy)) {
+            return false;
+        }
+        TTraceSpread spread;
+        spread.Trace = profile;
+        spread.Nearest = walk.NearestNode(nodes, profile, sx, sy).Node;
+        if (spread.Nearest == nullptr) {
+            return false;
+        }
+        spreads->push_back(spread);
+    }
+    return spreads->size() >= 2;
+}
+
+// Whether two traces come nearer to each other than their reaches together
+// (with a centimetre to spare).
+bool ReachesMeet(const TTraceSpread& a, const TTraceSpread& b) {
+    const long double reach = a.Reach + b.Reach + 1;
+    const TProfil& p = *a.Trace;
+    const TProfil& q = *b.Trace;
+    if (p.MaxX + reach < q.MinX || q.MaxX + reach < p.MinX || p.MaxY + reach < q.MinY ||
+        q.MaxY + reach < p.MinY) {
+        return false;
+    }
+    return DistanceBetweenTraces(a.Trace, b.Trace) <= reach;
+}
+
+bool AnyReachesMeet(const std::vector<TTraceSpread>& spreads) {
+    for (size_t i = 0; i < spreads.size(); ++i) {
+        for (size_t j = i + 1; j < spreads.size(); ++j) {
+            if (ReachesMeet(spreads[i], spreads[j])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every trace spread on the threads, kept aside.
+std::vector<std::unique_ptr<TSpreadPart>>
+SpreadSideBySide(std::vector<TTraceSpread>* spreads, TNodeList* nodes, const TProfilList* dams,
+                 const TEdgeWalk& walk, bool wetOnly, int debug) {
+    const int parts = RangeCount(spreads->size(), 1);
+    std::vector<std::unique_ptr<TSpreadPart>> work;
+    for (int part = 0; part < parts; ++part) {
+        work.push_back(std::make_unique<TSpreadPart>(nodes->size() / size_t(parts) + 1024));
+    }
+    ForRanges(spreads->size(), 1, [&](int part, size_t begin, size_t end) {
+        TSpreadPart& mine = *work[size_t(part)];
+        for (size_t t = begin; t < end; ++t) {
+            TTraceSpread& spread = (*spreads)[t];
+            mine.Own.Clear();
+            spread.Part = part;
+            spread.Begin = mine.Given.size();
+            TKeptLevels book(&mine, &spread);
+            TNode* nearest = spread.Nearest;
+            spread.Reach = DistanceToTrace(spread.Trace, nearest->X, nearest->Y);
+            if (nearest->Z < spread.Trace->Wsp) {
+                mine.Own.Insert(nearest);
+                spread.NearestGiven = true;
+            }
+            mine.Front.Add(nearest);
+            const TSpreading spreading{spread.Trace, dams, &walk, &book, wetOnly, debug, nullptr};
+            Spread(spreading, &mine.Front, &mine.Candidates);
+            spread.End = mine.Given.size();
+        }
+    });
+    return work;
+}
+
+// The kept levels onto the nodes, trace after trace, with the lines the
+// traces one after the other write: the counter lines, the first growth of
+// the work lists and the growth of the wet nodes' list.
+void TakeKeptLevels(TProfilList* profiles, const std::vector<TTraceSpread>& spreads,
+                    const std::vector<std::unique_ptr<TSpreadPart>>& work, TNodeList* nodes,
+                    TNodeList* wetNodes, int debug) {
+    TBorrowedNodes front;
+    TBorrowedNodes candidates;
+    int processed = 0;
+    int transferred = 0;
+    TLevelsOnNodes onNodes(wetNodes, &transferred);
+    const int profileCount = static_cast<int>(profiles->size());
+    auto spread = spreads.begin();
+    for (const TProfil* profile : *profiles) {
+        if (CounterDue(debug, processed, 100, 1000)) {
+            WriteProgress("%d von %d Profilen übertragen, %d Wasserstände übertragen\n", processed,
+                          profileCount, transferred);
+        }
+        const int level = profile->Wsp;
+        if (level == kNoWsp) {
+            continue;
+        }
+        if (spread->NearestGiven) {
+            spread->Nearest->Wsp = level;
+            ++transferred;
+        }
+        front.Add(spread->Nearest);
+        front.clear();
+        if (spread->TookCandidates) {
+            candidates.Add(spread->Nearest);
+            candidates.clear();
+        }
+        const std::vector<TNode*>& given = work[size_t(spread->Part)]->Given;
+        for (size_t k = spread->Begin; k < spread->End; ++k) {
+            onNodes.Give(given[k], level);
+        }
+        ++spread;
+        ++processed;
+    }
+    WriteProgress("%d von %d Knoten getestet, %d Wasserstände übertragen\n", processed,
+                  static_cast<int>(nodes->size()), transferred);
+}
+
+// The threads' work lists go without the lines a node list writes as it
+// goes: the traces one after the other have only their own two lists.
+void DropQuietly(std::vector<std::unique_ptr<TSpreadPart>>* work) {
+    FILE* const stream = ProgressStream;
+    ProgressStream = nullptr;
+    work->clear();
+    ProgressStream = stream;
+}
+
+// The traces spread side by side, where they can; false where they must
+// spread one after the other.
+bool TransferSideBySide(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
+                        TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
+                        int debug) {
+    constexpr int kLeastLinesDebug = 8;
+    std::vector<TTraceSpread> spreads;
+    if (ThreadCount() < 2 || debug >= kLeastLinesDebug ||
+        !FindStarts(profiles, nodes, axes, dams, walk, &spreads)) {
+        return false;
+    }
+    std::vector<std::unique_ptr<TSpreadPart>> work =
+        SpreadSideBySide(&spreads, nodes, dams, walk, wetOnly, debug);
+    const bool apart = !AnyReachesMeet(spreads);
+    if (apart) {
+        TakeKeptLevels(profiles, spreads, work, nodes, wetNodes, debug);
+    }
+    DropQuietly(&work);
+    return apart;
 }
 
 } // namespace
@@ -335,47 +739,8 @@ void TransferWsp(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* a
                  TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
                  int debug, const TTransferObserver* observer) {
     WriteProgress("->Übertragen der Wasserstände gestartet\n");
-    {
-        TBorrowedNodes front;
-        TBorrowedNodes candidates;
-        int processed = 0;
-        int transferred = 0;
-        const int profileCount = static_cast<int>(profiles->size());
-        for (const TProfil* profile : *profiles) {
-            if (CounterDue(debug, processed, 100, 1000)) {
-                WriteProgress("%d von %d Profilen übertragen, %d Wasserstände übertragen\n",
-                              processed, profileCount, transferred);
-            }
-            const int level = profile->Wsp;
-            if (level == kNoWsp) {
-                continue;
-            }
-            double sx = 0;
-            double sy = 0;
-            if (!profile->IntersectAxis(axes, &sx, &sy)) {
-                WriteError(kAxisMissesTrace,
-                           "Die Gewässerachse schneidet die Profilspur %.4f nicht\n",
-                           StationKm(profile->Station));
-            }
-            TNode* nearest =
-                ReportedNearestNode(walk.NearestNode(nodes, profile, sx, sy), profile, debug);
-            if (debug >= 8) {
-                WriteProgress("dichtester Knoten zu Profil %.4f: (%ld,%ld)\n",
-                              StationKm(profile->Station), static_cast<long>(nearest->X),
-                              static_cast<long>(nearest->Y));
-            }
-            if (nearest->Z < level) {
-                nearest->Wsp = level;
-                ++transferred;
-            }
-            front.Add(nearest);
-            const TSpreading spreading{profile, dams,  &walk,    wetNodes,
-                                       wetOnly, debug, observer, &transferred};
-            Spread(spreading, &front, &candidates);
-            ++processed;
-        }
-        WriteProgress("%d von %d Knoten getestet, %d Wasserstände übertragen\n", processed,
-                      static_cast<int>(nodes->size()), transferred);
+    if (!TransferSideBySide(profiles, nodes, axes, dams, walk, wetNodes, wetOnly, debug)) {
+        TransferOneByOne(profiles, nodes, axes, dams, walk, wetNodes, wetOnly, debug, observer);
     }
     if (wetOnly) {
         ResetLevelsAboveGround(nodes);

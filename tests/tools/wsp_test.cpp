@@ -1,6 +1,7 @@
 #include "support/capture.h"
 #include "support/coordinates.h"
 #include "support/reports.h"
+#include "support/threads.h"
 #include "tools/wsp.h"
 #include "xy/elements.h"
 
@@ -542,6 +543,99 @@ TEST_F(TransferWspMesh, NodeListWithoutNodesEndsWithAnError) {
     EXPECT_THROW(TransferWsp(&Profiles, &empty, &Axes, &Dams, &WetNodes, false, 0),
                  std::runtime_error);
     EXPECT_TRUE(Contains(reports.ErrorText(), "->Fehler (3230)\n"));
+}
+
+// A lattice of 1 m cells, 601 columns from x = -300 m and 31 rows from
+// y = -15 m, the axis along y = 0, and 120 traces straight across with
+// levels of their own, every spacing-th column apart; ground that rises and
+// falls, a dam across some traces. What the traces give and the lines they
+// write, the wet nodes in their order, on one thread (one trace after the
+// other) and on several.
+struct TTransferRun {
+    std::vector<int> Levels;
+    std::vector<int> WetNumbers;
+    std::string Lines;
+};
+
+TTransferRun TransferAcrossLattice(int spacing) {
+    constexpr int kColumns = 601, kRows = 31, kTraces = 120;
+    TCapturedReports reports;
+    TNodeList nodes;
+    nodes.Clear();
+    std::vector<std::vector<TNode*>> grid(kColumns, std::vector<TNode*>(kRows));
+    for (int c = 0; c < kColumns; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            grid[c][r] = new TNode(c * kRows + r + 1, -30000 + 100 * c, -1500 + 100 * r,
+                                   (c * 37 + r * 53) % 700 - 200, kNoWsp);
+            nodes.Add(grid[c][r]);
+        }
+    }
+    nodes.Sort();
+    TEdgeList edges;
+    for (int c = 0; c < kColumns; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            if (r + 1 < kRows) {
+                edges.AddEdge(grid[c][r], grid[c][r + 1]);
+            }
+            if (c + 1 < kColumns) {
+                edges.AddEdge(grid[c][r], grid[c + 1][r]);
+            }
+        }
+    }
+    TGewaesserAchseList axes;
+    TGewaesserAchse* axis = new TGewaesserAchse;
+    axis->AddPoint(-40000, 0, 0);
+    axis->AddPoint(40000, 0, 0);
+    axes.push_back(axis);
+    TProfilList profiles;
+    for (int k = 0; k < kTraces; ++k) {
+        const int x = -30000 + 100 * (2 + k * spacing) + 37;
+        TProfil* trace = new TProfil(1000 + k, 150 + (k * 71) % 300);
+        trace->AddPoint(x, -2000, 0);
+        trace->AddPoint(x + 23, 2000, 0);
+        profiles.insert(trace);
+    }
+    TProfilList dams;
+    TProfil* dam = new TProfil(1, kNoWsp);
+    dam->AddPoint(-30100, 750, 0);
+    dam->AddPoint(30100, 950, 0);
+    dams.insert(dam);
+    TNodeList wet;
+    TransferWsp(&profiles, &nodes, &axes, &dams, &wet, true, 1);
+    TTransferRun run;
+    for (const TNode* node : nodes) {
+        run.Levels.push_back(node->Wsp);
+    }
+    for (const TNode* node : wet) {
+        run.WetNumbers.push_back(node->Nr);
+    }
+    wet.clear();
+    run.Lines = WithoutTimeStamps(reports.ProgressText());
+    return run;
+}
+
+TEST(TransferWsp, TracesGiveTheSameLevelsAndLinesOnEveryThreadCount) {
+    // Ten columns apart each trace spreads on its own; one column apart the
+    // traces reach the same nodes, and each takes what the ones before it
+    // left.
+    for (const int spacing : {5, 1}) {
+        TTransferRun one;
+        {
+            const TThreads threads(1);
+            one = TransferAcrossLattice(spacing);
+        }
+        const auto given =
+            std::count_if(one.Levels.begin(), one.Levels.end(), [](int l) { return l != kNoWsp; });
+        ASSERT_GT(given, 1000) << spacing;
+        ASSERT_TRUE(Contains(one.Lines, "100 von 120 Profilen übertragen")) << spacing;
+        for (const int count : {2, 8}) {
+            const TThreads threads(count);
+            const TTransferRun many = TransferAcrossLattice(spacing);
+            EXPECT_EQ(many.Levels, one.Levels) << spacing << " " << count;
+            EXPECT_EQ(many.WetNumbers, one.WetNumbers) << spacing << " " << count;
+            EXPECT_EQ(many.Lines, one.Lines) << spacing << " " << count;
+        }
+    }
 }
 
 } // namespace
