@@ -314,31 +314,35 @@ void TransferOneByOne(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseLi
 // ---- The traces spread side by side: each on its own, reading the nodes'
 // levels as they were before the transfer and keeping what it gives aside.
 // Every node a trace reads or gives lies within its reach of the trace, so
-// where no two traces come nearer than their reaches together no trace reads
-// a node another gives, and the levels, the wet nodes and the lines come out
-// as from the traces one after the other.
+// two traces that come no nearer than their reaches together never read a
+// node the other gives. Traces whose reaches meet form groups; each group
+// spreads again, its traces one after the other sharing what they gave, and
+// reads no more than its traces read alone (a node with a level stops a
+// spreading, never widens it). So the levels, the wet nodes and the lines
+// come out as from the traces one after the other.
 
 // A set of nodes by address, open addressed in a table made by the calling
-// thread; the table grows only past half full.
+// thread; the table grows only past half full. Clear empties only the slots
+// taken, so that a trace of few nodes does not pay for the whole table.
 class TNodeSet {
 public:
-    explicit TNodeSet(size_t slots) : Slots(slots, nullptr) {}
+    explicit TNodeSet(size_t slots) : Slots(slots, nullptr) { Taken.reserve(slots / 2); }
 
     void Clear() {
-        if (Count > 0) {
-            std::fill(Slots.begin(), Slots.end(), nullptr);
-            Count = 0;
+        for (const size_t slot : Taken) {
+            Slots[slot] = nullptr;
         }
+        Taken.clear();
     }
     bool Contains(const TNode* node) const { return Slots[SlotOf(node)] == node; }
     void Insert(const TNode* node) {
-        if (2 * (Count + 1) > Slots.size()) {
+        if (2 * (Taken.size() + 1) > Slots.size()) {
             Grow();
         }
         const size_t slot = SlotOf(node);
         if (Slots[slot] == nullptr) {
             Slots[slot] = node;
-            ++Count;
+            Taken.push_back(slot);
         }
     }
 
@@ -355,7 +359,7 @@ private:
     void Grow() {
         std::vector<const TNode*> old(2 * Slots.size(), nullptr);
         old.swap(Slots);
-        Count = 0;
+        Taken.clear();
         for (const TNode* node : old) {
             if (node != nullptr) {
                 Insert(node);
@@ -364,7 +368,7 @@ private:
     }
 
     std::vector<const TNode*> Slots;
-    size_t Count = 0;
+    std::vector<size_t> Taken;
 };
 
 // The plane distance (cm) of a point from a trace's polyline.
@@ -415,8 +419,8 @@ struct TTraceSpread {
     bool NearestGiven = false;
     // Whether a candidate was taken (the candidates' list then first grows).
     bool TookCandidates = false;
-    // The nodes given the level, in order: Given[Part] from Begin to End.
-    int Part = 0;
+    // The nodes given the level, in order: (*Given) from Begin to End.
+    const std::vector<TNode*>* Given = nullptr;
     size_t Begin = 0;
     size_t End = 0;
     long double Reach = 0;
@@ -520,44 +524,98 @@ bool ReachesMeet(const TTraceSpread& a, const TTraceSpread& b) {
     return DistanceBetweenTraces(a.Trace, b.Trace) <= reach;
 }
 
-bool AnyReachesMeet(const std::vector<TTraceSpread>& spreads) {
+// The groups of two or more traces (positions in spreads, in order) joined
+// by reaches that meet.
+std::vector<std::vector<size_t>> GroupsOfMeetingTraces(const std::vector<TTraceSpread>& spreads) {
+    std::vector<size_t> root(spreads.size());
+    for (size_t t = 0; t < root.size(); ++t) {
+        root[t] = t;
+    }
+    const auto rootOf = [&](size_t t) {
+        while (root[t] != t) {
+            t = root[t];
+        }
+        return t;
+    };
     for (size_t i = 0; i < spreads.size(); ++i) {
         for (size_t j = i + 1; j < spreads.size(); ++j) {
             if (ReachesMeet(spreads[i], spreads[j])) {
-                return true;
+                const size_t a = rootOf(i), b = rootOf(j);
+                root[std::max(a, b)] = std::min(a, b);
             }
         }
     }
-    return false;
+    std::vector<std::vector<size_t>> byRoot(spreads.size());
+    for (size_t t = 0; t < spreads.size(); ++t) {
+        byRoot[rootOf(t)].push_back(t);
+    }
+    std::vector<std::vector<size_t>> groups;
+    for (std::vector<size_t>& members : byRoot) {
+        if (members.size() >= 2) {
+            groups.push_back(std::move(members));
+        }
+    }
+    return groups;
 }
 
-// Every trace spread on the threads, kept aside.
-std::vector<std::unique_ptr<TSpreadPart>>
-SpreadSideBySide(std::vector<TTraceSpread>* spreads, TNodeList* nodes, const TProfilList* dams,
-                 const TEdgeWalk& walk, bool wetOnly, int debug) {
-    const int parts = RangeCount(spreads->size(), 1);
+std::vector<std::unique_ptr<TSpreadPart>> MakeParts(int parts, const TNodeList* nodes) {
     std::vector<std::unique_ptr<TSpreadPart>> work;
     for (int part = 0; part < parts; ++part) {
         work.push_back(std::make_unique<TSpreadPart>(nodes->size() / size_t(parts) + 1024));
     }
+    return work;
+}
+
+// One trace spread with the levels its part keeps aside.
+void SpreadKept(TTraceSpread* spread, TSpreadPart* mine, const TProfilList* dams,
+                const TEdgeWalk& walk, bool wetOnly, int debug) {
+    spread->Given = &mine->Given;
+    spread->Begin = mine->Given.size();
+    spread->TookCandidates = false;
+    spread->NearestGiven = false;
+    TKeptLevels book(mine, spread);
+    TNode* nearest = spread->Nearest;
+    spread->Reach = DistanceToTrace(spread->Trace, nearest->X, nearest->Y);
+    if (nearest->Z < spread->Trace->Wsp) {
+        mine->Own.Insert(nearest);
+        spread->NearestGiven = true;
+    }
+    mine->Front.Add(nearest);
+    const TSpreading spreading{spread->Trace, dams, &walk, &book, wetOnly, debug, nullptr};
+    Spread(spreading, &mine->Front, &mine->Candidates);
+    spread->End = mine->Given.size();
+}
+
+// Every trace spread on the threads, each on its own, kept aside.
+std::vector<std::unique_ptr<TSpreadPart>>
+SpreadSideBySide(std::vector<TTraceSpread>* spreads, TNodeList* nodes, const TProfilList* dams,
+                 const TEdgeWalk& walk, bool wetOnly, int debug) {
+    std::vector<std::unique_ptr<TSpreadPart>> work =
+        MakeParts(RangeCount(spreads->size(), 1), nodes);
     ForRanges(spreads->size(), 1, [&](int part, size_t begin, size_t end) {
         TSpreadPart& mine = *work[size_t(part)];
         for (size_t t = begin; t < end; ++t) {
-            TTraceSpread& spread = (*spreads)[t];
             mine.Own.Clear();
-            spread.Part = part;
-            spread.Begin = mine.Given.size();
-            TKeptLevels book(&mine, &spread);
-            TNode* nearest = spread.Nearest;
-            spread.Reach = DistanceToTrace(spread.Trace, nearest->X, nearest->Y);
-            if (nearest->Z < spread.Trace->Wsp) {
-                mine.Own.Insert(nearest);
-                spread.NearestGiven = true;
+            SpreadKept(&(*spreads)[t], &mine, dams, walk, wetOnly, debug);
+        }
+    });
+    return work;
+}
+
+// Each group spread again on the threads, its traces one after the other
+// sharing what they gave, kept aside.
+std::vector<std::unique_ptr<TSpreadPart>>
+SpreadGroups(const std::vector<std::vector<size_t>>& groups, std::vector<TTraceSpread>* spreads,
+             TNodeList* nodes, const TProfilList* dams, const TEdgeWalk& walk, bool wetOnly,
+             int debug) {
+    std::vector<std::unique_ptr<TSpreadPart>> work = MakeParts(RangeCount(groups.size(), 1), nodes);
+    ForRanges(groups.size(), 1, [&](int part, size_t begin, size_t end) {
+        TSpreadPart& mine = *work[size_t(part)];
+        for (size_t g = begin; g < end; ++g) {
+            mine.Own.Clear();
+            for (const size_t t : groups[g]) {
+                SpreadKept(&(*spreads)[t], &mine, dams, walk, wetOnly, debug);
             }
-            mine.Front.Add(nearest);
-            const TSpreading spreading{spread.Trace, dams, &walk, &book, wetOnly, debug, nullptr};
-            Spread(spreading, &mine.Front, &mine.Candidates);
-            spread.End = mine.Given.size();
         }
     });
     return work;
@@ -567,8 +625,7 @@ SpreadSideBySide(std::vector<TTraceSpread>* spreads, TNodeList* nodes, const TPr
 // traces one after the other write: the counter lines, the first growth of
 // the work lists and the growth of the wet nodes' list.
 void TakeKeptLevels(TProfilList* profiles, const std::vector<TTraceSpread>& spreads,
-                    const std::vector<std::unique_ptr<TSpreadPart>>& work, TNodeList* nodes,
-                    TNodeList* wetNodes, int debug) {
+                    TNodeList* nodes, TNodeList* wetNodes, int debug) {
     TBorrowedNodes front;
     TBorrowedNodes candidates;
     int processed = 0;
@@ -595,9 +652,8 @@ void TakeKeptLevels(TProfilList* profiles, const std::vector<TTraceSpread>& spre
             candidates.Add(spread->Nearest);
             candidates.clear();
         }
-        const std::vector<TNode*>& given = work[size_t(spread->Part)]->Given;
         for (size_t k = spread->Begin; k < spread->End; ++k) {
-            onNodes.Give(given[k], level);
+            onNodes.Give((*spread->Given)[k], level);
         }
         ++spread;
         ++processed;
@@ -615,8 +671,8 @@ void DropQuietly(std::vector<std::unique_ptr<TSpreadPart>>* work) {
     ProgressStream = stream;
 }
 
-// The traces spread side by side, where they can; false where they must
-// spread one after the other.
+// The traces spread side by side, where every start is had without a line or
+// an error; false where they must spread one after the other.
 bool TransferSideBySide(TProfilList* profiles, TNodeList* nodes, TGewaesserAchseList* axes,
                         TProfilList* dams, const TEdgeWalk& walk, TNodeList* wetNodes, bool wetOnly,
                         int debug) {
@@ -626,14 +682,14 @@ bool TransferSideBySide(TProfilList* profiles, TNodeList* nodes, TGewaesserAchse
         !FindStarts(profiles, nodes, axes, dams, walk, &spreads)) {
         return false;
     }
-    std::vector<std::unique_ptr<TSpreadPart>> work =
+    std::vector<std::unique_ptr<TSpreadPart>> alone =
         SpreadSideBySide(&spreads, nodes, dams, walk, wetOnly, debug);
-    const bool apart = !AnyReachesMeet(spreads);
-    if (apart) {
-        TakeKeptLevels(profiles, spreads, work, nodes, wetNodes, debug);
-    }
-    DropQuietly(&work);
-    return apart;
+    std::vector<std::unique_ptr<TSpreadPart>> grouped =
+        SpreadGroups(GroupsOfMeetingTraces(spreads), &spreads, nodes, dams, walk, wetOnly, debug);
+    TakeKeptLevels(profiles, spreads, nodes, wetNodes, debug);
+    DropQuietly(&alone);
+    DropQuietly(&grouped);
+    return true;
 }
 
 } // namespace

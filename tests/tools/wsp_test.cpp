@@ -547,7 +547,8 @@ TEST_F(TransferWspMesh, NodeListWithoutNodesEndsWithAnError) {
 
 // A lattice of 1 m cells, 601 columns from x = -300 m and 31 rows from
 // y = -15 m, the axis along y = 0, and 120 traces straight across with
-// levels of their own, every spacing-th column apart; ground that rises and
+// levels of their own, every spacing-th column apart (0: in pairs a column
+// apart, the pairs nine columns apart); ground that rises and
 // falls, a dam across some traces. What the traces give and the lines they
 // write, the wet nodes in their order, on one thread (one trace after the
 // other) and on several.
@@ -589,7 +590,8 @@ TTransferRun TransferAcrossLattice(int spacing) {
     axes.push_back(axis);
     TProfilList profiles;
     for (int k = 0; k < kTraces; ++k) {
-        const int x = -30000 + 100 * (2 + k * spacing) + 37;
+        const int column = spacing > 0 ? 2 + k * spacing : 2 + (k / 2) * 9 + k % 2;
+        const int x = -30000 + 100 * column + 37;
         TProfil* trace = new TProfil(1000 + k, 150 + (k * 71) % 300);
         trace->AddPoint(x, -2000, 0);
         trace->AddPoint(x + 23, 2000, 0);
@@ -615,10 +617,10 @@ TTransferRun TransferAcrossLattice(int spacing) {
 }
 
 TEST(TransferWsp, TracesGiveTheSameLevelsAndLinesOnEveryThreadCount) {
-    // Ten columns apart each trace spreads on its own; one column apart the
+    // Five columns apart each trace spreads on its own; one column apart the
     // traces reach the same nodes, and each takes what the ones before it
-    // left.
-    for (const int spacing : {5, 1}) {
+    // left; in pairs, each pair does.
+    for (const int spacing : {5, 1, 0}) {
         TTransferRun one;
         {
             const TThreads threads(1);
